@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing need; skips what is present.
+# Usage: scripts/install-deps.sh [run|test]
+set -euo pipefail
+mode="${1:-test}"
+pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-pdf-dev
+      libqt6opengl6-dev nlohmann-json3-dev libzip-dev zlib1g-dev libpcre2-dev libcli11-dev
+      libgtest-dev libgmock-dev libbenchmark-dev)
+if [ "$mode" = test ]; then
+  pkgs+=(python3-ezdxf librsvg2-bin xvfb xauth)
+fi
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

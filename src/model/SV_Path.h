@@ -1,0 +1,225 @@
+#pragma once
+
+#include "infra/Guid.h"
+#include "model/Geometry.h"
+#include "model/PathData.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// 32-bit ARGB colour, alpha in the top byte.
+using TAlphaColor = uint32_t;
+
+enum class TDashStyle : uint8_t {
+    Solid = 0,
+    Dash = 1,
+    Dot = 2,
+    DashDot = 3,
+    DashDotDot = 4,
+    Custom = 5
+};
+
+class TPrickingIron; // owned by the pricking-iron groups; shapes only point at one
+
+// The one record for every drawn thing: a line, cubic Bezier, circular arc, ellipse,
+// dot, stitching hole, text converted to outlines or a free-form compound outline.
+// It keeps both the defining values of its type (ends, centre, radius, sweep, control
+// points, text and font) and the outline they produce as path data, so painting,
+// hit testing, measuring and export work on `FData` alone while editing works on the
+// defining values. The type is one of the names below; operations dispatch on it.
+//
+// Fields are public on purpose: the record is data plus its own operations, and the
+// document, the files and the editor read and write it field by field. Whoever changes
+// the geometry calls `resetBoundary` (every builder does) so the caches never outlive
+// the path data they came from.
+class TSV_Path {
+public:
+    static constexpr const char* kLine = "LINE";
+    static constexpr const char* kBezier = "BEZIER";
+    static constexpr const char* kArc = "ARC";
+    static constexpr const char* kEllipse = "ELLIPSE";
+    static constexpr const char* kDot = "DOT";
+    static constexpr const char* kHole = "S_HOLE";
+    static constexpr const char* kText = "TEXT";
+    static constexpr const char* kOther = "OTHER";
+
+    // Slope stored for a vertical LINE: 2^31, a marker rather than a slope.
+    static constexpr float kVerticalSlope = 2147483648.0f;
+    static constexpr TAlphaColor kDefaultThreadColor = 0xFFFFFFFF;
+
+    TSV_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TDashStyle ADash, int ID);
+
+    TAlphaColor FColor;
+    bool FSelected = false;
+    TDashStyle FDash;
+    std::string FShapeType = kOther;
+    TPointF FCenter;
+    TPathData FData;
+    float FRotation = 0;
+    float FWidth = 0;
+    float FHeight = 0;
+    std::string FStitchType; // "D", "F", "L" or "R" for a hole
+    bool FStitchInversed = false;
+    TPointF FStartPt;
+    TPointF FEndPt;
+    TPointF FBezierCp2;
+    TPointF FBezierCp1;
+    float FThickness;
+    const TPrickingIron* FPrickingIron = nullptr;
+    int32_t FID;
+    float FLine_param_a = 0;
+    float FLine_param_b = 0;
+    bool FIsVerticalLine = false;
+    bool FIsHorizontalLine = false;
+    TPointF FClickedPoint;
+    float FSweepAngle = 0;
+    float FStartAngle = 0;
+    bool FTemp_HasStichingHole = false;
+    TPointF FTemp_vector;
+    TSV_Path* FTemp_OnPath = nullptr;
+    std::string FText;
+    float FFontSize = 10;
+    std::string FFontFamily = "Meiryo UI";
+    std::string FName;
+    TGuid FGUID;
+    bool FIsBoundaryCalculated = false;
+    TRectF FBoundaryCache;
+    std::vector<TPointF> FControlPointsCache;
+    int32_t FGroupID = 0;
+    bool FIsSymmetryTarget = false;
+    int32_t FClickedPathIndex = 0;
+    bool FIsDimensionLine = false;
+    bool FShowArrowSt = false;
+    bool FShowArrowEd = false;
+    float FArrowLen = 1;
+    TPointF FStitchIn;
+    TPointF FStitchOut;
+    int32_t FPrevStitchID = -1;
+    int32_t FNextStitchID = -1;
+    int32_t FMandalaID = 0;
+    int32_t FMandalaSectionID = 0;
+    TPointF FMandalaCenter;
+    int32_t FNumMandalaSections = 0;
+    float FMandalaRotation = 0;
+    int32_t FLayerID = 0;
+    bool FShowBezierOffsetSupport = false;
+    int32_t FPalletIndex;
+    bool FExportStrokeDashToSVG = false;
+    float FOpacity = 0.5f;
+    float FTextStretch = 1;
+    float FTextRadius = 0;
+    TGuid FCatalogGUID;
+    TAlphaColor FThreadColor = kDefaultThreadColor;
+    bool FIsManuallyClicked = false;
+    float FCatalogRotation = 0;
+    bool FAlwaysShowStitchSimulator = false;
+    TPointF FCatalogScale{1, 1};
+
+    bool isType(const char* type) const { return FShapeType == type; }
+
+    // --- record ---
+    // An exact twin, id and GUID included; editing state, arrow length, the SVG dash
+    // flag and the caches start fresh. Callers adding the copy as a new shape give it a
+    // new id with updateId.
+    std::unique_ptr<TSV_Path> createCopy() const;
+    void copyPalletValuesFrom(const TSV_Path& src);
+    void updateId(int newId) { FID = newId; }
+    void SetSelected(bool value) { FSelected = value; }
+    void SetRotation(float value) { FRotation = value; }
+    void clearTempParams();
+    void resetBoundary();
+    // Bounds of all path points (cached). With empty path data: the unnormalised
+    // rectangle FStartPt..FEndPt, not cached. `SetStartEndCenter` stores the corners in
+    // FStartPt/FEndPt and the mean of the points in FCenter.
+    TRectF getBoundary(bool SetStartEndCenter = false);
+    TPointF GetCenter();
+    // Moves the path data so that the centre of its bounds is the origin; returns (0, 0).
+    TPointF calcCenter();
+    TRectF getMinMaxRect() const;
+    std::vector<TPointF> getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints,
+                                          bool DoBezierQuaters);
+    bool isIdentical(const TSV_Path& p) const;
+    bool fillPath() const;
+
+    // --- builders (each resets the bounds, sets the type and rebuilds FData) ---
+    void drawLinePath(TPointF st, TPointF ep);
+    void drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep);
+    // `radius` holds the x and y radius (equal for a circular arc).
+    void drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPointF endPt,
+                     float SweepAngle);
+    void drawEllipsePath(TPointF center, float width, float height);
+    void drawDotPath(TPointF center, float radius);
+
+    // --- path data operations ---
+    void flattenAndClean(float flatness);
+    void cleanPathData();
+    std::vector<TInterval> getIntervals(bool DoReverse = false) const;
+    void convertArcToBezier();
+    std::vector<std::unique_ptr<TSV_Path>> splitArc();
+    void reversePath();
+    double findNearestBezierT(TPointF pt, TPointF& ActualPt) const;
+    bool isOnPath(TPointF rp, int& intervalIdx, float Threshold = 0) const;
+    bool inRange(TPointF rsp, TPointF rep, bool AllowPartial);
+    bool isInRect(TPointF rp) const;
+    bool isAPointInsideShape(TPointF pt);
+
+    // --- measuring ---
+    void calcLineParam();
+
+private:
+    TSV_Path(const TSV_Path&) = default; // only createCopy copies, with its own rules
+};
+
+// The flattening tolerance an arc of radius r is built with: finer for small radii so
+// that tiny arcs keep their roundness.
+float arcFlatness(float radius);
+
+// Bezier curve functions on the four defining points, in double.
+struct TBezierPoints {
+    TPointF P0, P1, P2, P3;
+};
+// Arc length of the curve between parameters b and a (10-point Gauss-Legendre).
+double bezierArcLength(const TBezierPoints& bz, double b, double a);
+double bezierTotalLength(const TBezierPoints& bz);
+// The curve point at arc length s from P0; `totalLength` receives the curve's length.
+TPointF bezierPointAtDistance(const TBezierPoints& bz, double s, double* totalLength = nullptr);
+
+// The segment test of isOnPath: the cross product within e, the projection on the segment.
+bool pointOnSegment(TPointF a, TPointF b, TPointF p, double e);
+
+// Values a new shape takes from the current line type.
+struct TLineValues {
+    int PalletIndex = 0;
+    TAlphaColor Color = 0xFF000000;
+    float Thickness = 0.1f;
+    TDashStyle Dash = TDashStyle::Solid;
+};
+
+// Bezier curves approximating the elliptic arc about `center` whose axes end at p1 and
+// p2, sweeping `sweepRad` from `startRad`. Each new curve takes `lv` and an id from
+// `nextId`. A full ellipse is (c, c + (a, 0), 2*pi, 0, c + (0, b)), which gives four curves.
+template <class NextId>
+std::vector<std::unique_ptr<TSV_Path>> ellipseToBeziers(TPointF center, TPointF p1, double sweepRad,
+                                                        double startRad, TPointF p2,
+                                                        const TLineValues& lv, NextId&& nextId);
+struct TBezierPiece {
+    TPointF St, Cp1, Cp2, Ep;
+};
+std::vector<TBezierPiece> ellipseArcPieces(TPointF center, TPointF p1, double sweepRad,
+                                           double startRad, TPointF p2);
+
+template <class NextId>
+std::vector<std::unique_ptr<TSV_Path>> ellipseToBeziers(TPointF center, TPointF p1, double sweepRad,
+                                                        double startRad, TPointF p2,
+                                                        const TLineValues& lv, NextId&& nextId) {
+    std::vector<std::unique_ptr<TSV_Path>> out;
+    for (const TBezierPiece& pc : ellipseArcPieces(center, p1, sweepRad, startRad, p2)) {
+        auto bz =
+            std::make_unique<TSV_Path>(lv.PalletIndex, lv.Color, lv.Thickness, lv.Dash, nextId());
+        bz->drawBezierPath(pc.St, pc.Cp1, pc.Cp2, pc.Ep);
+        out.push_back(std::move(bz));
+    }
+    return out;
+}
