@@ -1,7 +1,7 @@
 #include "infra/NumberText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace sv {
 
@@ -12,14 +12,11 @@ std::string formatGeneral(double value, int digits) {
         return value > 0 ? "INF" : "-INF";
     if (value == 0)
         return "0";
+    // to_chars is locale-independent and several times faster than printf, which matters
+    // when a big drawing's outlines are written as text.
     char buf[64];
-    // "%.*g" is locale-independent for the separator only under the C locale, which
-    // the program never changes (Qt leaves LC_NUMERIC alone); the fix-up below guards anyway.
-    std::snprintf(buf, sizeof buf, "%.*g", digits, value);
-    std::string s(buf);
-    for (auto& c : s)
-        if (c == ',')
-            c = '.';
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    std::string s(buf, res.ptr);
     auto e = s.find('e');
     if (e == std::string::npos)
         return s;
@@ -31,13 +28,6 @@ std::string formatGeneral(double value, int digits) {
         ++first;
     return mantissa + "E" + (negative ? "-" : "") + exponent.substr(first);
 }
-
-} // namespace sv
-
-#include <charconv>
-#include <limits>
-
-namespace sv {
 
 std::string formatRealText(double value) {
     std::string s = formatGeneral(value, 17);

@@ -1,0 +1,257 @@
+#include "document/ShapeList.h"
+
+#include "infra/MultiLang.h"
+
+#include <algorithm>
+#include <set>
+
+TShapeList::TShapeList(const TMultiLang* AMultilang, std::string ALangID)
+    : FMultiLang(AMultilang), FLangID(std::move(ALangID)) {
+    addLayer(-1);
+}
+
+void TShapeList::setLanguage(const TMultiLang* ml, std::string langId) {
+    FMultiLang = ml;
+    FLangID = std::move(langId);
+}
+
+int TShapeList::add(TShapePtr shape, int layer) {
+    shape->FLayerID = layer;
+    FShapes.push_back(std::move(shape));
+    return int(FShapes.size()) - 1;
+}
+
+void TShapeList::insert(size_t index, TShapePtr shape) {
+    FShapes.insert(FShapes.begin() + std::ptrdiff_t(std::min(index, FShapes.size())),
+                   std::move(shape));
+}
+
+TShapeList::TShapePtr TShapeList::removeAt(size_t index) {
+    TShapePtr s = std::move(FShapes[index]);
+    FShapes.erase(FShapes.begin() + std::ptrdiff_t(index));
+    return s;
+}
+
+int TShapeList::indexOfId(int id) const {
+    for (size_t i = 0; i < FShapes.size(); ++i)
+        if (FShapes[i]->FID == id)
+            return int(i);
+    return -1;
+}
+
+TSV_Path* TShapeList::findById(int id) const {
+    int i = indexOfId(id);
+    return i < 0 ? nullptr : FShapes[size_t(i)].get();
+}
+
+void TShapeList::clearAll() {
+    FMemo.clear();
+    FShapes.clear();
+    FLayerDict.clear();
+    FLayers.clear();
+    FLayerVisible.clear();
+    FIsIndependentLayer.clear();
+    FGroupBoundary.clear();
+    addLayer(-1);
+    clearPrintPagesInfo();
+    FIsChanged = false;
+    FLastChangeTime = FLastSavedTime = FLastOperatedTime = TTime{};
+    FNumAlwaysShowStitchSimulator = 0;
+}
+
+int TShapeList::addLayer(int layerId, const std::string& name, bool visible) {
+    int id = layerId;
+    std::string layerName = name;
+    bool shown = visible;
+    if (layerId < 0) {
+        id = FLayers.empty() ? 0 : *std::max_element(FLayers.begin(), FLayers.end()) + 1;
+        std::string word = FMultiLang ? FMultiLang->textOr(FLangID, "lblLayerCaption", "Layer")
+                                      : std::string("Layer");
+        layerName = word + " " + std::to_string(id + 1);
+        shown = true;
+    }
+    if (FLayerDict.count(id))
+        throw TDuplicateLayerError(id);
+    FLayers.push_back(id);
+    FLayerDict[id] = layerName;
+    FLayerVisible[id] = shown;
+    FIsIndependentLayer[id] = false;
+    return id;
+}
+
+void TShapeList::deleteLayer(int layerId) {
+    FLayerDict.erase(layerId);
+    FLayerVisible.erase(layerId);
+    FIsIndependentLayer.erase(layerId);
+    FLayers.erase(std::remove(FLayers.begin(), FLayers.end(), layerId), FLayers.end());
+}
+
+void TShapeList::restoreLayers() {
+    for (const TShapePtr& s : FShapes)
+        if (!hasLayer(s->FLayerID) && s->FLayerID >= 0)
+            addLayer(s->FLayerID, "Layer " + std::to_string(s->FLayerID + 1), true);
+}
+
+void TShapeList::copyLayersFrom(const TShapeList& other) {
+    FLayers = other.FLayers;
+    FLayerDict = other.FLayerDict;
+    FLayerVisible = other.FLayerVisible;
+    FIsIndependentLayer = other.FIsIndependentLayer;
+}
+
+void TShapeList::setLayerOrder(std::vector<int32_t> order) {
+    std::vector<int32_t> a = order, b = FLayers;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a != b)
+        throw std::invalid_argument("New layer order is not a permutation of the layers");
+    FLayers = std::move(order);
+}
+
+bool TShapeList::GetlayerVisible(int id) const {
+    auto it = FLayerVisible.find(id);
+    return it != FLayerVisible.end() && it->second;
+}
+
+bool TShapeList::GetIsIndependentLayer(int id) const {
+    auto it = FIsIndependentLayer.find(id);
+    return it != FIsIndependentLayer.end() && it->second;
+}
+
+std::string TShapeList::GetLayerName(int id) const {
+    auto it = FLayerDict.find(id);
+    return it == FLayerDict.end() ? std::string() : it->second;
+}
+
+void TShapeList::SetlayerVisible(int id, bool value) {
+    if (auto it = FLayerVisible.find(id); it != FLayerVisible.end())
+        it->second = value;
+}
+
+void TShapeList::SetIsIndependentLayer(int id, bool value) {
+    if (auto it = FIsIndependentLayer.find(id); it != FIsIndependentLayer.end())
+        it->second = value;
+}
+
+void TShapeList::SetLayerName(int id, const std::string& value) {
+    if (auto it = FLayerDict.find(id); it != FLayerDict.end())
+        it->second = value;
+}
+
+int TShapeList::shapesOnLayer(int layerId) const {
+    return int(std::count_if(FShapes.begin(), FShapes.end(),
+                             [&](const TShapePtr& s) { return s->FLayerID == layerId; }));
+}
+
+void TShapeList::clearPrintPagesInfo() {
+    FPrintScalePos = {0};
+    FPrintTarget = {true};
+    FPrintOffset = {TPointF()};
+}
+
+void TShapeList::recalcLastId() {
+    int32_t last = 0;
+    for (const TShapePtr& s : FShapes)
+        last = std::max({last, s->FID, s->FGroupID});
+    FLastID = last;
+}
+
+void TShapeList::setChanged(bool flag) {
+    FIsChanged = flag;
+    if (flag)
+        FLastChangeTime = TClock::now();
+}
+
+void TShapeList::countNumOfAlwaysShowStitchSimulator() {
+    FNumAlwaysShowStitchSimulator =
+        int32_t(std::count_if(FShapes.begin(), FShapes.end(),
+                              [](const TShapePtr& s) { return s->FAlwaysShowStitchSimulator; }));
+}
+
+int TShapeList::deleteDuplicates(bool countOnly,
+                                 const std::function<void(TSV_Path&)>& beforeRemove) {
+    // Only shapes of the same type on the same layer can be duplicates, so pairs are
+    // compared within those buckets rather than across the whole drawing.
+    std::vector<bool> marked(FShapes.size(), false);
+    std::set<int32_t> markedSets;
+    int markedShapes = 0;
+    std::map<std::tuple<int32_t, std::string>, std::vector<size_t>> buckets;
+    for (size_t i = 0; i < FShapes.size(); ++i)
+        buckets[{FShapes[i]->FLayerID, FShapes[i]->FShapeType}].push_back(i);
+    for (auto& [key, members] : buckets) {
+        for (size_t a = 0; a < members.size(); ++a) {
+            for (size_t b = a + 1; b < members.size(); ++b) {
+                size_t i = members[a], j = members[b];
+                if (!FShapes[i]->isIdentical(*FShapes[j]))
+                    continue;
+                TSV_Path& dup = *FShapes[j];
+                if (dup.FMandalaID != 0) {
+                    markedSets.insert(dup.FMandalaID);
+                } else if (!marked[j]) {
+                    marked[j] = true;
+                    ++markedShapes;
+                }
+            }
+        }
+    }
+    int found = markedShapes + int(markedSets.size());
+    if (countOnly || found == 0)
+        return found;
+    std::vector<TShapePtr> kept;
+    kept.reserve(FShapes.size());
+    for (size_t i = 0; i < FShapes.size(); ++i) {
+        TSV_Path& s = *FShapes[i];
+        bool drop = marked[i] || (s.FMandalaID != 0 && markedSets.count(s.FMandalaID));
+        if (!drop) {
+            kept.push_back(std::move(FShapes[i]));
+            continue;
+        }
+        if (s.FGroupID != 0)
+            forgetGroupBounds(s.FGroupID);
+        if (beforeRemove)
+            beforeRemove(s);
+    }
+    FShapes = std::move(kept);
+    return found;
+}
+
+TRectF TShapeList::groupBounds(int groupId) {
+    if (auto it = FGroupBoundary.find(groupId); it != FGroupBoundary.end())
+        return it->second;
+    bool any = false;
+    TRectF r;
+    auto take = [&](TPointF p) {
+        if (!any) {
+            r = TRectF(p, p);
+            any = true;
+            return;
+        }
+        r.Left = std::min(r.Left, p.X);
+        r.Top = std::min(r.Top, p.Y);
+        r.Right = std::max(r.Right, p.X);
+        r.Bottom = std::max(r.Bottom, p.Y);
+    };
+    for (const TShapePtr& s : FShapes) {
+        if (s->FGroupID != groupId)
+            continue;
+        for (TPointF p : s->getControlPoints(false, false, false))
+            take(p);
+        if (s->FShapeType != TSV_Path::kLine)
+            for (const TPathPoint& e : s->FData)
+                if (e.Kind == TPathPointKind::LineTo || e.Kind == TPathPointKind::CurveTo)
+                    take(e.Point);
+    }
+    FGroupBoundary[groupId] = r;
+    return r;
+}
+
+bool TShapeList::selectGroup(int groupId, bool flag) {
+    bool changed = false;
+    for (const TShapePtr& s : FShapes) {
+        if (s->FGroupID == groupId && s->FSelected != flag) {
+            s->FSelected = flag;
+            changed = true;
+        }
+    }
+    return changed;
+}

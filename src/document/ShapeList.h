@@ -1,0 +1,137 @@
+#pragma once
+
+#include "model/SV_Path.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TMultiLang;
+
+// Thrown for a layer id that already exists: the layer maps must stay consistent, and
+// a file with a repeated layer id is refused rather than half-loaded.
+class TDuplicateLayerError : public std::runtime_error {
+public:
+    explicit TDuplicateLayerError(int layerId)
+        : std::runtime_error("Layer id " + std::to_string(layerId) + " occurs twice") {}
+};
+
+// The document: all shapes in drawing order (later shapes paint over earlier ones),
+// their layers, the print areas, the memo and the change times. Further instances serve
+// as undo snapshots, clipboard buffers and scratch lists.
+//
+// Shapes are held by shared pointer so that undo snapshots can share unchanged records
+// instead of copying them. Layers are ordered (first = top of the layer panel), named,
+// individually visible and may be independent (their shapes are not intersected with
+// other layers'). Groups are not objects: members share a non-zero FGroupID.
+//
+// Invariants: layer ids are non-negative and unique; FLayers, FLayerDict, FLayerVisible
+// and FIsIndependentLayer hold the same ids; the three print lists have equal length.
+class TShapeList {
+public:
+    using TClock = std::chrono::system_clock;
+    using TTime = TClock::time_point; // the epoch stands for "never"
+    using TShapePtr = std::shared_ptr<TSV_Path>;
+
+    explicit TShapeList(const TMultiLang* AMultilang = nullptr, std::string ALangID = "en");
+
+    // --- shapes ---
+    size_t count() const { return FShapes.size(); }
+    bool isEmpty() const { return FShapes.empty(); }
+    TSV_Path& operator[](size_t i) { return *FShapes[i]; }
+    const TSV_Path& operator[](size_t i) const { return *FShapes[i]; }
+    const TShapePtr& sharedAt(size_t i) const { return FShapes[i]; }
+    const std::vector<TShapePtr>& shapes() const { return FShapes; }
+    // Sets the shape's layer and appends it; returns its index.
+    int add(TShapePtr shape, int layer);
+    int add(std::unique_ptr<TSV_Path> shape, int layer) {
+        return add(TShapePtr(std::move(shape)), layer);
+    }
+    void insert(size_t index, TShapePtr shape);
+    // Removes the shape at `index` from the list and hands it back.
+    TShapePtr removeAt(size_t index);
+    void replaceAt(size_t index, TShapePtr shape) { FShapes[index] = std::move(shape); }
+    // Index of the shape with that id, -1 when none.
+    int indexOfId(int id) const;
+    TSV_Path* findById(int id) const;
+    // Empties memo, shapes and layers, adds one default layer and one print area, and
+    // resets the change flag, times and counters.
+    void clearAll();
+
+    // --- layers ---
+    const std::vector<int32_t>& Layers() const { return FLayers; }
+    // A negative id takes one more than the largest existing id and the name "Layer n"
+    // (translated), visible whatever `visible` says. Throws TDuplicateLayerError when
+    // the id exists. Returns the id used.
+    int addLayer(int layerId, const std::string& name = {}, bool visible = true);
+    void deleteLayer(int layerId);
+    bool hasLayer(int layerId) const { return FLayerDict.count(layerId) != 0; }
+    // Gives every layer id used by a shape but missing from the list a layer "Layer n".
+    void restoreLayers();
+    void copyLayersFrom(const TShapeList& other);
+    // Replaces the layer order (a permutation of the existing ids).
+    void setLayerOrder(std::vector<int32_t> order);
+    bool GetlayerVisible(int id) const;
+    bool GetIsIndependentLayer(int id) const;
+    std::string GetLayerName(int id) const;
+    void SetlayerVisible(int id, bool value);
+    void SetIsIndependentLayer(int id, bool value);
+    void SetLayerName(int id, const std::string& value);
+    int shapesOnLayer(int layerId) const;
+
+    // --- print areas (parallel lists, entry i describes area i) ---
+    void clearPrintPagesInfo();
+    std::vector<int32_t> FPrintScalePos;
+    std::vector<bool> FPrintTarget;
+    std::vector<TPointF> FPrintOffset;
+
+    // --- ids ---
+    int32_t FLastID = 0;
+    // The only source of shape, group and mandala ids.
+    int nextId() { return ++FLastID; }
+    // The largest FID or FGroupID of any shape (0 when empty).
+    void recalcLastId();
+
+    // --- change state ---
+    bool FIsChanged = false;
+    TTime FLastChangeTime{};
+    TTime FLastSavedTime{};
+    TTime FLastOperatedTime{};
+    void setChanged(bool flag);
+
+    int32_t FNumAlwaysShowStitchSimulator = 0;
+    void countNumOfAlwaysShowStitchSimulator();
+    std::string FMemo;
+    std::string LangID() const { return FLangID; }
+    void setLanguage(const TMultiLang* ml, std::string langId);
+
+    // --- duplicates ---
+    // Pairs on the same layer for which isIdentical holds: the later shape of each pair is
+    // a duplicate; a duplicate in a mandala set marks its whole set. Returns the number of
+    // marked shapes plus marked sets. Unless `countOnly`, removes the marked shapes,
+    // calling `beforeRemove` for each first (to drop its crossings).
+    int deleteDuplicates(bool countOnly, const std::function<void(TSV_Path&)>& beforeRemove = {});
+
+    // --- groups ---
+    // Cached bounds of a group's members: their control points plus, for members other
+    // than lines, every line-to and curve point of their outlines.
+    TRectF groupBounds(int groupId);
+    void forgetGroupBounds(int groupId) { FGroupBoundary.erase(groupId); }
+    void forgetAllGroupBounds() { FGroupBoundary.clear(); }
+    // Sets the selection flag of every member; true when any flag changed.
+    bool selectGroup(int groupId, bool flag);
+
+private:
+    std::vector<TShapePtr> FShapes;
+    std::map<int32_t, std::string> FLayerDict;
+    std::vector<int32_t> FLayers;
+    std::map<int32_t, bool> FLayerVisible;
+    std::map<int32_t, bool> FIsIndependentLayer;
+    const TMultiLang* FMultiLang = nullptr;
+    std::string FLangID;
+    std::map<int32_t, TRectF> FGroupBoundary;
+};
