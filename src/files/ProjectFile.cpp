@@ -1,0 +1,552 @@
+#include "files/ProjectFile.h"
+
+#include "document/LinePalette.h"
+#include "files/PictureArchive.h"
+#include "files/ShapeJson.h"
+#include "files/ValueText.h"
+#include "infra/FileIO.h"
+#include "infra/JsonWriter.h"
+#include "infra/Version.h"
+#include "stitching/PrickingIron.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using namespace sv;
+
+// Ellipses whose axes differ by more than this are stored as four Bezier curves on load;
+// closer ones are circles and stay ellipses.
+constexpr float kOvalToBezierMm = 0.01f;
+
+// "Shape 12: " and friends in front of a key error.
+std::string elementPrefix(const char* what, size_t index) {
+    return std::string(what) + " " + std::to_string(index) + ": ";
+}
+
+[[noreturn]] void failAt(const char* what, size_t index, const std::string& message) {
+    throw TProjectFileError(elementPrefix(what, index) + message);
+}
+
+// A top-level member that must be an array when present; nullptr when absent.
+const json* rootArray(const json& root, const char* key) {
+    const json* v = findKey(root, key);
+    if (v && !v->is_array())
+        throw TProjectFileError(
+            TKeyError(key, "expected an array, found " + describeJsonValue(*v)).what());
+    return v;
+}
+
+// The file-name part of a path written on any system: both "/" and "\" separate folders,
+// because projects travel between Windows and other systems.
+std::string fileNamePart(const std::string& path) {
+    size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool isExistingFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
+// --- text decoding ---
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2 != 0)
+        throw TNotProjectFileError("UTF-16 text with an odd number of bytes");
+    auto unitAt = [&](size_t i) {
+        uint32_t a = uint8_t(bytes[i]), b = uint8_t(bytes[i + 1]);
+        return bigEndian ? (a << 8) | b : (b << 8) | a;
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        uint32_t u = unitAt(i);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            uint32_t low = i + 3 < bytes.size() ? unitAt(i + 2) : 0;
+            if (low < 0xDC00 || low > 0xDFFF)
+                throw TNotProjectFileError("UTF-16 text with an unpaired surrogate");
+            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+            i += 2;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            throw TNotProjectFileError("UTF-16 text with an unpaired surrogate");
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+// Refuses text that would nest too deep or hold too many values before the parser
+// builds anything from it. Strings are skipped; brackets inside them do not count.
+void checkJsonLimits(std::string_view text) {
+    int depth = 0;
+    size_t values = 1;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > kMaxJsonNesting)
+                throw TProjectFileError("The file nests values deeper than " +
+                                        std::to_string(kMaxJsonNesting) + " levels");
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        case ',':
+            if (++values > kMaxJsonValues)
+                throw TProjectFileError("The file holds more than " +
+                                        std::to_string(kMaxJsonValues) + " values");
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// --- reading ---
+
+struct TReadContext {
+    const std::vector<TDrawPallet>& Pallets;
+    TPrickingIronGroups& Irons;
+    const TLineValues& LineValues;
+};
+
+void readMeta(const json& root, TShapeList& doc) {
+    const json* meta = findKey(root, "meta");
+    if (!meta)
+        return;
+    if (!meta->is_object())
+        throw TProjectFileError(
+            TKeyError("meta", "expected an object, found " + describeJsonValue(*meta)).what());
+    try {
+        doc.FMemo = optionalKey(*meta, "memo", readString, "");
+    } catch (const TKeyError& e) {
+        throw TProjectFileError(std::string("Meta: ") + e.what());
+    }
+}
+
+void readLayers(const json& root, TShapeList& doc) {
+    if (const json* layers = rootArray(root, "layers")) {
+        for (size_t i = 0; i < layers->size(); ++i) {
+            const json& el = (*layers)[i];
+            if (!el.is_object())
+                failAt("Layer", i, "expected a layer object, found " + describeJsonValue(el));
+            try {
+                int32_t id = requiredKey(el, "id", readInt);
+                std::string name = requiredKey(el, "nam", readString);
+                bool visible = requiredKey(el, "chk", readBool);
+                // A negative id would ask addLayer for a fresh one and silently detach
+                // every shape that names it.
+                if (id < 0)
+                    throw TKeyError("id",
+                                    "a layer id cannot be negative (" + std::to_string(id) + ")");
+                if (doc.hasLayer(id))
+                    throw TKeyError("id", "layer id " + std::to_string(id) + " occurs twice");
+                doc.addLayer(id, name, visible);
+                if (findKey(el, "indp"))
+                    doc.SetIsIndependentLayer(id, requiredKey(el, "indp", readBool));
+            } catch (const TKeyError& e) {
+                failAt("Layer", i, e.what());
+            }
+        }
+    }
+    if (doc.Layers().empty())
+        doc.addLayer(-1);
+}
+
+// One shape of the file, or nothing when it is dropped; an oval becomes its curves.
+struct TReadShape {
+    std::vector<std::unique_ptr<TSV_Path>> Shapes;
+    bool Replaced = false; // the shapes are new curves that need ids
+};
+
+TReadShape readShape(const json& el, size_t index, const TReadContext& ctx) {
+    const TLineValues& lv = ctx.LineValues;
+    auto shape = std::make_unique<TSV_Path>(-1, lv.Color, lv.Thickness, lv.Dash, -1);
+    try {
+        if (!el.is_object())
+            throw TKeyError("", "expected a shape object, found " + describeJsonValue(el));
+        const TPrickingIron* iron = nullptr;
+        if (const json* pr = findKey(el, "pr")) {
+            try {
+                iron = ctx.Irons.resolveShapeReference(*pr);
+            } catch (const std::exception& e) {
+                throw TKeyError("pr", e.what());
+            }
+        }
+        loadJson(*shape, el, iron);
+        if (shape->FLayerID < 0)
+            throw TKeyError("layer", "a layer id cannot be negative (" +
+                                         std::to_string(shape->FLayerID) + ")");
+    } catch (const TKeyError& e) {
+        failAt("Shape", index, e.what());
+    }
+
+    TSV_Path& s = *shape;
+    if (s.FPalletIndex < 0)
+        s.FPalletIndex = findPalletIndexFor(ctx.Pallets, s.FColor, s.FDash);
+    if (s.isType(TSV_Path::kHole))
+        s.FPalletIndex = kStitchHolePalletIndex;
+
+    TReadShape out;
+    if (s.isType(TSV_Path::kLine) && isSamePoint(s.FStartPt, s.FEndPt, 0))
+        return out; // a line of no length cannot be seen, picked or cut
+
+    if (s.isType(TSV_Path::kEllipse) && std::fabs(s.FWidth - s.FHeight) > kOvalToBezierMm) {
+        // Ovals are edited as Bezier curves. The curves' ids are handed out after the
+        // whole file is read (see readShapes), so they cannot take an id a later shape
+        // of the file already carries.
+        TLineValues own{s.FPalletIndex, s.FColor, s.FThickness, s.FDash};
+        TPointF c = s.FCenter;
+        out.Shapes = ellipseToBeziers(c, c + TPointF(s.FWidth / 2, 0), 2 * kPi, 0,
+                                      c + TPointF(0, s.FHeight / 2), own, [] { return -1; });
+        for (auto& curve : out.Shapes) {
+            curve->FSelected = s.FSelected;
+            curve->FLayerID = s.FLayerID;
+            // The pieces stay in the oval's group, or the group would lose a member.
+            curve->FGroupID = s.FGroupID;
+        }
+        out.Replaced = true;
+        return out;
+    }
+
+    if (s.isType(TSV_Path::kLine))
+        s.drawLinePath(roundTo4(s.FStartPt), roundTo4(s.FEndPt));
+    out.Shapes.push_back(std::move(shape));
+    return out;
+}
+
+void readShapes(const json& root, TShapeList& doc, const TReadContext& ctx) {
+    const json* shapes = rootArray(root, "shapes");
+    if (!shapes)
+        return;
+    // Shapes that get a new id, in file order: a negative id, an id an earlier shape of
+    // the file already has, or a curve made from an oval. Ids are only remembered for
+    // shapes that are kept, so a dropped shape never forces a later one to change id.
+    std::vector<TSV_Path*> needNewId;
+    std::unordered_set<int32_t> seen;
+    for (size_t i = 0; i < shapes->size(); ++i) {
+        TReadShape read = readShape((*shapes)[i], i, ctx);
+        for (auto& s : read.Shapes) {
+            if (read.Replaced || s->FID < 0 || !seen.insert(s->FID).second)
+                needNewId.push_back(s.get());
+            int layer = s->FLayerID;
+            doc.add(std::move(s), layer);
+        }
+    }
+    doc.recalcLastId();
+    for (TSV_Path* s : needNewId)
+        s->updateId(doc.nextId());
+}
+
+TBackdropRecord readBackdrop(const json& el, const std::string& fullPath,
+                             const std::string& projectFolder) {
+    TBackdropRecord b;
+    b.TopLeft = requiredKey(el, "topleft", readPoint);
+    b.Angle = requiredKey(el, "angle", readSingle);
+    b.Dpi = requiredKey(el, "dpi", readSingle);
+    b.Width = requiredKey(el, "w", readSingle);
+    b.Height = requiredKey(el, "h", readSingle);
+    b.RotationCenter = optionalKey(el, "rotc", readPoint, TPointF());
+
+    if (findKey(el, "zipbmp")) {
+        b.FullPath = fileNamePart(fullPath);
+        std::string text = requiredKey(el, "zipbmp", readString);
+        try {
+            b.Png = decodePictureText(text);
+        } catch (const TPictureArchiveError& e) {
+            // An archive without exactly one entry carries no picture we could show;
+            // older versions opened such a project without the picture, and so do we,
+            // keeping the text so that saving gives it back unchanged. Damaged text is
+            // another matter: the project is refused rather than silently stripped.
+            if (e.kind() != TPictureErrorKind::EntryCount)
+                throw TKeyError("zipbmp", e.what());
+            b.PictureProblem = e.what();
+        }
+        b.ZipBmp = std::move(text);
+        return b;
+    }
+
+    // Older files refer to the picture on disk: where it was, else next to the project.
+    b.FullPath = fullPath;
+    b.PictureOnDisk = true;
+    if (isExistingFile(fullPath) || projectFolder.empty()) {
+        b.PicturePath = fullPath;
+    } else {
+        std::string name = fileNamePart(fullPath);
+        b.PicturePath =
+            name.empty() ? fullPath : (std::filesystem::path(projectFolder) / name).string();
+    }
+    b.PictureFileExists = isExistingFile(b.PicturePath);
+    return b;
+}
+
+void readBackdrops(const json& root, std::vector<TBackdropRecord>& out,
+                   const std::string& projectFolder) {
+    const json* backdrops = rootArray(root, "backdrops");
+    if (!backdrops)
+        return;
+    for (size_t i = 0; i < backdrops->size(); ++i) {
+        const json& el = (*backdrops)[i];
+        if (!el.is_object())
+            failAt("Backdrop", i, "expected a backdrop object, found " + describeJsonValue(el));
+        try {
+            // An element without a picture reference describes nothing to show.
+            if (!findKey(el, "fullpath"))
+                continue;
+            std::string fullPath = requiredKey(el, "fullpath", readString);
+            out.push_back(readBackdrop(el, fullPath, projectFolder));
+        } catch (const TKeyError& e) {
+            failAt("Backdrop", i, e.what());
+        }
+    }
+}
+
+void readPrintAreas(const json& root, TShapeList& doc) {
+    const json* areas = rootArray(root, "printareas");
+    if (!areas)
+        return; // the lists keep the single default area
+    std::vector<int32_t> scalePos;
+    std::vector<bool> target;
+    std::vector<TPointF> offset;
+    for (size_t i = 0; i < areas->size(); ++i) {
+        const json& el = (*areas)[i];
+        if (!el.is_object())
+            failAt("Print area", i, "expected an object, found " + describeJsonValue(el));
+        try {
+            offset.push_back(requiredKey(el, "offset", readPoint));
+            target.push_back(requiredKey(el, "target", readBool));
+            scalePos.push_back(requiredKey(el, "scalepos", readInt));
+        } catch (const TKeyError& e) {
+            failAt("Print area", i, e.what());
+        }
+    }
+    if (offset.empty()) {
+        doc.clearPrintPagesInfo();
+        return;
+    }
+    doc.FPrintOffset = std::move(offset);
+    doc.FPrintTarget = std::move(target);
+    doc.FPrintScalePos = std::move(scalePos);
+}
+
+// A hole's previous link is the one the file trusts: its previous hole is made to point
+// forward to it, and a link to an id no shape has is cut.
+void repairStitchLinks(TShapeList& doc) {
+    std::unordered_map<int32_t, TSV_Path*> byId;
+    for (const auto& s : doc.shapes())
+        byId.emplace(s->FID, s.get());
+    for (const auto& s : doc.shapes()) {
+        if (!s->isType(TSV_Path::kHole) || s->FPrevStitchID < 0)
+            continue;
+        auto it = byId.find(s->FPrevStitchID);
+        if (it == byId.end())
+            s->FPrevStitchID = -1;
+        else
+            it->second->FNextStitchID = s->FID;
+    }
+}
+
+// --- writing ---
+
+void writeLayers(TJsonWriter& w, const TShapeList& doc) {
+    w.key("layers").beginArray();
+    for (int32_t id : doc.Layers()) {
+        w.beginObject();
+        w.key("id").integer(id);
+        writeBool(w.key("chk"), doc.GetlayerVisible(id));
+        w.key("nam").string(doc.GetLayerName(id));
+        writeBool(w.key("indp"), doc.GetIsIndependentLayer(id));
+        w.endObject();
+    }
+    w.endArray();
+}
+
+void writeBackdrop(TJsonWriter& w, const TBackdropRecord& b) {
+    w.beginObject();
+    w.key("fullpath").string(b.FullPath);
+    writePoint(w.key("topleft"), b.TopLeft);
+    writeReal(w.key("angle"), b.Angle);
+    writePoint(w.key("rotc"), b.RotationCenter);
+    writeReal(w.key("dpi"), b.Dpi);
+    writeReal(w.key("w"), b.Width);
+    writeReal(w.key("h"), b.Height);
+    // Without a picture the element keeps referring to the file on disk, as older
+    // versions wrote it, and reading it back looks the picture up there again.
+    if (!b.ZipBmp.empty())
+        w.key("zipbmp").string(b.ZipBmp);
+    else if (!b.Png.empty())
+        w.key("zipbmp").string(encodePictureText(b.Png));
+    w.endObject();
+}
+
+void writePrintAreas(TJsonWriter& w, const TShapeList& doc) {
+    size_t n =
+        std::min({doc.FPrintOffset.size(), doc.FPrintTarget.size(), doc.FPrintScalePos.size()});
+    w.key("printareas").beginArray();
+    for (size_t i = 0; i < n; ++i) {
+        w.beginObject();
+        writePoint(w.key("offset"), doc.FPrintOffset[i]);
+        w.key("target").boolean(doc.FPrintTarget[i]);
+        w.key("scalepos").integer(doc.FPrintScalePos[i]);
+        w.endObject();
+    }
+    w.endArray();
+}
+
+} // namespace
+
+void TBackdropRecord::setPicture(std::string png) {
+    ZipBmp = encodePictureText(png);
+    Png = std::move(png);
+    PictureProblem.clear();
+}
+
+std::string projectFileText(const TShapeList& doc, const std::vector<TBackdropRecord>& backdrops) {
+    TJsonWriter w;
+    w.beginObject();
+    w.key("meta").beginObject();
+    w.key("file_type").string(kProductName);
+    w.key("version").string(kProductVersion);
+    w.key("memo").string(doc.FMemo);
+    w.endObject();
+    writeLayers(w, doc);
+    w.key("shapes").beginArray();
+    for (size_t i = 0; i < doc.count(); ++i) {
+        try {
+            toJson(doc[i], w);
+        } catch (const TKeyError& e) {
+            failAt("Shape", i, e.what());
+        }
+    }
+    w.endArray();
+    w.key("backdrops").beginArray();
+    for (size_t i = 0; i < backdrops.size(); ++i) {
+        try {
+            writeBackdrop(w, backdrops[i]);
+        } catch (const TValueError& e) {
+            failAt("Backdrop", i, e.what());
+        }
+    }
+    w.endArray();
+    try {
+        writePrintAreas(w, doc);
+    } catch (const TValueError& e) {
+        throw TProjectFileError(std::string("Print areas: ") + e.what());
+    }
+    w.endObject();
+    std::string text;
+    text.reserve(kUtf8Bom.size() + w.text().size() + kCrLf.size());
+    text += kUtf8Bom;
+    text += w.text();
+    text += kCrLf;
+    return text;
+}
+
+std::string projectFileText(const TProjectData& data) {
+    return projectFileText(data.Document, data.Backdrops);
+}
+
+void writeProjectFile(const std::string& path, const TShapeList& document,
+                      const std::vector<TBackdropRecord>& backdrops) {
+    writeFileAtomically(path, projectFileText(document, backdrops));
+}
+
+void writeProjectFile(const std::string& path, const TProjectData& data) {
+    writeProjectFile(path, data.Document, data.Backdrops);
+}
+
+std::string projectTextToUtf8(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Bom))
+        return std::string(bytes.substr(kUtf8Bom.size()));
+    if (bytes.starts_with("\xFF\xFE"))
+        return utf16ToUtf8(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF"))
+        return utf16ToUtf8(bytes.substr(2), true);
+    return std::string(bytes);
+}
+
+TProjectData readProjectText(std::string_view bytes, const std::string& projectFolder,
+                             const std::vector<TDrawPallet>& pallets, TPrickingIronGroups& irons,
+                             const TLineValues& currentLineValues, const TMultiLang* multiLang,
+                             const std::string& langId) {
+    std::string text = projectTextToUtf8(bytes);
+    checkJsonLimits(text);
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw TNotProjectFileError(std::string("Not a project file: ") + e.what());
+    } catch (const json::exception& e) {
+        // Well-formed text with a number no double can hold ("1e400").
+        throw TProjectFileError(std::string("The file holds a value out of range: ") + e.what());
+    }
+    if (!root.is_object())
+        throw TNotProjectFileError("Not a project file: the JSON text is " +
+                                   describeJsonValue(root) + ", not an object");
+
+    TProjectData data{TShapeList(multiLang, langId), {}, 0};
+    TShapeList& doc = data.Document;
+    // The file brings its own layers; the new list's default one would be an extra.
+    for (int32_t id : std::vector<int32_t>(doc.Layers()))
+        doc.deleteLayer(id);
+    doc.clearPrintPagesInfo();
+
+    TReadContext ctx{pallets, irons, currentLineValues};
+    readMeta(root, doc);
+    readLayers(root, doc);
+    readShapes(root, doc, ctx);
+    readBackdrops(root, data.Backdrops, projectFolder);
+    readPrintAreas(root, doc);
+    repairStitchLinks(doc);
+    doc.restoreLayers();
+    doc.countNumOfAlwaysShowStitchSimulator();
+    data.DuplicateCount = doc.deleteDuplicates(true);
+    return data;
+}
+
+TProjectData readProjectFile(const std::string& path, const std::vector<TDrawPallet>& pallets,
+                             TPrickingIronGroups& irons, const TLineValues& currentLineValues,
+                             const TMultiLang* multiLang, const std::string& langId) {
+    std::string bytes = readFileBytes(path, kMaxProjectFileBytes);
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    return readProjectText(bytes, folder, pallets, irons, currentLineValues, multiLang, langId);
+}

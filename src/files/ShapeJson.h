@@ -1,0 +1,42 @@
+#pragma once
+
+#include "files/ValueText.h"
+#include "infra/JsonWriter.h"
+#include "model/SV_Path.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The JSON object of one shape: the unit of project files, template files and the
+// clipboard file alike.
+//
+// Writing puts the keys in one fixed order and leaves out the keys that only some shapes
+// carry (stitch keys for holes, mandala keys for mandala members, catalog keys for shapes
+// with a leather, ...), so two saves of the same drawing give the same bytes. Reading
+// accepts every older form: keys it does not know are skipped, values come in any of the
+// encodings of ValueText.h, and optional keys take their defaults.
+
+// A shape object that cannot be read names the key: see sv::TKeyError.
+using TShapeJsonError = sv::TKeyError;
+
+// Writes the shape object. A hole's iron is written as {"bt","p"} under "pr"; the
+// editing state (selection, clicked point, temporaries, caches, arrow length, the SVG
+// dash flag) is not stored. Throws TShapeJsonError for a real that is NaN or infinite.
+void toJson(const TSV_Path& shape, sv::TJsonWriter& w);
+std::string toJson(const TSV_Path& shape);
+
+// Fills `shape` from a shape object. Every stored field is set: from the object, or to
+// its default when an optional key is missing (opacity 0.5, font "Meiryo UI" at 10, a new
+// GUID, no mandala, layer 0, palette index -1, thread colour white, catalog scale (1, 1),
+// ...). The iron is resolved by the caller (it needs the program's iron groups) and
+// stored as given. Throws TShapeJsonError (also for an element that is no object, with an
+// empty key); the record may then be partly filled, so
+// callers read into a fresh record and drop it on error.
+void loadJson(TSV_Path& shape, const nlohmann::ordered_json& obj,
+              const TPrickingIron* iron = nullptr);
+
+// The catalog scale is written only when it is at least this far from (1, 1).
+inline constexpr double kCatalogScaleTolerance = 0.001;
