@@ -1,18 +1,78 @@
 #include "cli/SorvikCli.h"
 
+#include "cli/CliProject.h"
+#include "infra/FileIO.h"
 #include "infra/Version.h"
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
+#include <filesystem>
 
 namespace sv::cli {
+
+namespace {
+
+std::string lowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+int runInfo(const std::string& file, bool asJson, std::ostream& out, std::ostream& err) {
+    TCliProject project;
+    try {
+        loadCliProject(file, project);
+    } catch (const std::exception& e) {
+        err << "sorvik-cli: " << file << ": " << e.what() << "\n";
+        return kExitFailure;
+    }
+    nlohmann::ordered_json summary = projectSummary(project);
+    if (asJson)
+        out << summary.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            << "\n";
+    else
+        out << summaryText(summary);
+    return kExitOk;
+}
+
+int runConvert(const std::string& in, const std::string& outFile, std::ostream& out,
+               std::ostream& err) {
+    std::string ext = lowerExtension(outFile);
+    if (ext != ".svk") {
+        err << "sorvik-cli: cannot write \"" << ext << "\" files; use .svk\n";
+        return kExitUsage;
+    }
+    TCliProject project;
+    try {
+        loadCliProject(in, project);
+        writeProjectFile(outFile, project.Data);
+    } catch (const std::exception& e) {
+        err << "sorvik-cli: " << e.what() << "\n";
+        return kExitFailure;
+    }
+    out << "Wrote " << project.Data.Document.count() << " shapes to " << outFile << "\n";
+    return kExitOk;
+}
+
+} // namespace
 
 int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{std::string(kProductName) + " command line: the drawing engine without a window",
                  "sorvik-cli"};
     app.set_version_flag("--version", std::string(kProductName) + " ver" + kProductVersion);
     app.require_subcommand(0, 1);
+
+    std::string infoFile;
+    bool infoJson = false;
+    CLI::App* info = app.add_subcommand("info", "Summarise a project file");
+    info->add_option("FILE", infoFile, "Project file (.svk)")->required();
+    info->add_flag("--json", infoJson, "Print one JSON object");
+
+    std::string convIn, convOut;
+    CLI::App* convert = app.add_subcommand("convert", "Read a project and write it in another form");
+    convert->add_option("IN", convIn, "Project file to read (.svk)")->required();
+    convert->add_option("OUT", convOut, "File to write (.svk)")->required();
 
     // CLI11 parses the arguments in reverse order from a vector.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -31,10 +91,11 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "sorvik-cli: " << e.what() << "\n\n" << app.help();
         return kExitUsage;
     }
-    if (args.empty()) {
-        out << app.help();
-        return kExitOk;
-    }
+    if (*info)
+        return runInfo(infoFile, infoJson, out, err);
+    if (*convert)
+        return runConvert(convIn, convOut, out, err);
+    out << app.help();
     return kExitOk;
 }
 

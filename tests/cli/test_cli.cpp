@@ -33,3 +33,76 @@ TEST(Cli, UnknownArgumentsAreUsageErrors) {
         EXPECT_TRUE(r.out.empty());
     }
 }
+
+#include "infra/FileIO.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+namespace {
+const std::string kOlderProject = std::string(SORVIK_TEST_DATA_DIR) + "/project/older_2_0_8.svk";
+
+struct TempDir {
+    std::filesystem::path Path;
+    TempDir() {
+        Path = std::filesystem::temp_directory_path() /
+               ("sorvik_cli_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(Path);
+    }
+    ~TempDir() { std::filesystem::remove_all(Path); }
+    std::string file(const std::string& name) const { return (Path / name).string(); }
+};
+} // namespace
+
+TEST(Cli, InfoJsonSummarisesAProject) {
+    CliRun r = run({"info", kOlderProject, "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["layers"].size(), 2u);
+    EXPECT_EQ(j["layers"][0]["name"], "\u578B\u7D19");
+    EXPECT_EQ(j["layers"][1]["visible"], false);
+    EXPECT_EQ(j["counts"]["S_HOLE"], 2);
+    EXPECT_EQ(j["holes"]["count"], 2);
+    EXPECT_EQ(j["holes"]["irons"], 1);
+    ASSERT_EQ(j["bounds"].size(), 4u);
+    EXPECT_EQ(j["print_areas"].size(), 1u);
+    EXPECT_EQ(j["max_id"], 7);
+    for (const char* key : {"layers", "counts", "holes", "bounds", "print_areas", "memo", "max_id"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(run({"info", kOlderProject}).code, 0);
+}
+
+TEST(Cli, ConvertWritesTheCurrentFormatStably) {
+    TempDir dir;
+    std::string once = dir.file("once.svk"), twice = dir.file("twice.svk");
+    CliRun first = run({"convert", kOlderProject, once});
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(run({"convert", once, twice}).code, 0);
+    EXPECT_EQ(sv::readFileBytes(once), sv::readFileBytes(twice));
+    EXPECT_EQ(run({"info", once, "--json"}).out, run({"info", kOlderProject, "--json"}).out);
+}
+
+TEST(Cli, BadFilesAndArguments) {
+    TempDir dir;
+    std::string bad = dir.file("bad.svk");
+    sv::writeFileAtomically(bad, "{\"layers\": [");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"info", bad}, 1},
+        {{"info", dir.file("missing.svk")}, 1},
+        {{"convert", bad, dir.file("out.svk")}, 1},
+        {{"info"}, 2},
+        {{"info", kOlderProject, "--frob"}, 2},
+        {{"convert", kOlderProject}, 2},
+        {{"convert", kOlderProject, dir.file("out.xyz")}, 2},
+    };
+    for (const Case& c : cases) {
+        CliRun r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_FALSE(r.err.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.svk"))); // nothing written on failure
+}

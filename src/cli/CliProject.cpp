@@ -1,0 +1,99 @@
+#include "cli/CliProject.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace sv::cli {
+
+void loadCliProject(const std::string& path, TCliProject& project) {
+    project.Irons.createSystemPrickingIrons(false, "en");
+    project.Data = readProjectFile(path, project.Pallet.entries(), project.Irons,
+                                   project.Pallet.currentLineValues());
+}
+
+nlohmann::ordered_json projectSummary(const TCliProject& project) {
+    using json = nlohmann::ordered_json;
+    const TShapeList& doc = project.Data.Document;
+    json out;
+    json layers = json::array();
+    for (int id : doc.Layers())
+        layers.push_back({{"id", id},
+                          {"name", doc.GetLayerName(id)},
+                          {"visible", doc.GetlayerVisible(id)},
+                          {"independent", doc.GetIsIndependentLayer(id)}});
+    out["layers"] = layers;
+
+    std::map<std::string, int> counts;
+    int holes = 0;
+    std::set<const TPrickingIron*> irons;
+    bool any = false;
+    TRectF bounds;
+    int32_t maxId = 0;
+    for (size_t i = 0; i < doc.count(); ++i) {
+        const TSV_Path& s = doc[i];
+        ++counts[s.FShapeType];
+        if (s.FShapeType == TSV_Path::kHole) {
+            ++holes;
+            if (s.FPrickingIron)
+                irons.insert(s.FPrickingIron);
+        }
+        maxId = std::max(maxId, s.FID);
+        // Bounds of what is drawn: every point of every outline.
+        for (const TPathPoint& e : s.FData) {
+            if (e.Kind == TPathPointKind::Close)
+                continue;
+            if (!any) {
+                bounds = TRectF(e.Point, e.Point);
+                any = true;
+            }
+            bounds.Left = std::min(bounds.Left, e.Point.X);
+            bounds.Top = std::min(bounds.Top, e.Point.Y);
+            bounds.Right = std::max(bounds.Right, e.Point.X);
+            bounds.Bottom = std::max(bounds.Bottom, e.Point.Y);
+        }
+    }
+    json c = json::object();
+    for (const auto& [type, n] : counts)
+        c[type] = n;
+    out["counts"] = c;
+    out["holes"] = {{"count", holes}, {"irons", irons.size()}};
+    out["bounds"] = any ? json::array({bounds.Left, bounds.Top, bounds.Right, bounds.Bottom})
+                        : json(nullptr);
+    json areas = json::array();
+    for (size_t i = 0; i < doc.FPrintTarget.size(); ++i)
+        areas.push_back({{"offset", {doc.FPrintOffset[i].X, doc.FPrintOffset[i].Y}},
+                         {"target", bool(doc.FPrintTarget[i])},
+                         {"scalepos", doc.FPrintScalePos[i]}});
+    out["print_areas"] = areas;
+    out["memo"] = doc.FMemo;
+    out["max_id"] = maxId;
+    return out;
+}
+
+std::string summaryText(const nlohmann::ordered_json& s) {
+    std::ostringstream o;
+    auto str = [](const nlohmann::ordered_json& v) {
+        return v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    };
+    o << "Layers:\n";
+    for (const auto& l : s["layers"])
+        o << "  " << l["id"].get<int>() << " " << str(l["name"])
+          << (l["visible"].get<bool>() ? "" : " (hidden)")
+          << (l["independent"].get<bool>() ? " (independent)" : "") << "\n";
+    o << "Shapes:\n";
+    for (const auto& [type, n] : s["counts"].items())
+        o << "  " << type << ": " << n.get<int>() << "\n";
+    o << "Holes: " << s["holes"]["count"].get<int>() << " made with "
+      << s["holes"]["irons"].get<size_t>() << " iron(s)\n";
+    if (s.contains("crossings"))
+        o << "Meeting points: " << s["crossings"]["crossing"].get<int>() << " crossing(s), "
+          << s["crossings"]["touch"].get<int>() << " touch(es)\n";
+    o << "Bounds (mm): " << str(s["bounds"]) << "\n";
+    o << "Print areas: " << s["print_areas"].size() << "\n";
+    o << "Largest id: " << s["max_id"].get<int>() << "\n";
+    o << "Memo: " << str(s["memo"]) << "\n";
+    return o.str();
+}
+
+} // namespace sv::cli

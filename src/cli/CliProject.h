@@ -1,0 +1,30 @@
+#pragma once
+
+#include "document/LinePalette.h"
+#include "files/ProjectFile.h"
+#include "stitching/PrickingIron.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace sv::cli {
+
+// A project read the way the program reads it, without a window: the default line types
+// resolve shapes without a palette index and the built-in irons resolve holes.
+struct TCliProject {
+    TLinePalette Pallet;
+    TPrickingIronGroups Irons;
+    TProjectData Data;
+};
+
+// Throws TProjectFileError / sv::TFileError with the reason.
+void loadCliProject(const std::string& path, TCliProject& project);
+
+// The summary `sorvik-cli info` prints, as a JSON object with the keys layers, counts,
+// holes, bounds, print_areas, memo, max_id.
+nlohmann::ordered_json projectSummary(const TCliProject& project);
+// The same summary as text for people.
+std::string summaryText(const nlohmann::ordered_json& summary);
+
+} // namespace sv::cli
