@@ -1,5 +1,7 @@
 #include "cli/CliProject.h"
 
+#include "document/Crossings.h"
+
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,9 +14,9 @@ void loadCliProject(const std::string& path, TCliProject& project) {
                                    project.Pallet.currentLineValues());
 }
 
-nlohmann::ordered_json projectSummary(const TCliProject& project) {
+nlohmann::ordered_json projectSummary(TCliProject& project) {
     using json = nlohmann::ordered_json;
-    const TShapeList& doc = project.Data.Document;
+    TShapeList& doc = project.Data.Document;
     json out;
     json layers = json::array();
     for (int id : doc.Layers())
@@ -66,6 +68,14 @@ nlohmann::ordered_json projectSummary(const TCliProject& project) {
                          {"target", bool(doc.FPrintTarget[i])},
                          {"scalepos", doc.FPrintScalePos[i]}});
     out["print_areas"] = areas;
+    // Meeting points as the program finds them when it opens the file: each shape with
+    // the shapes before it, in file order.
+    TDocumentCrossings crossings(doc);
+    crossings.addAllInOrder();
+    int crossing = 0, touch = 0;
+    for (const TIntersection& ict : crossings.intersections().items())
+        ++(ict.FIsCrossing ? crossing : touch);
+    out["crossings"] = {{"crossing", crossing}, {"touch", touch}};
     out["memo"] = doc.FMemo;
     out["max_id"] = maxId;
     return out;

@@ -22,8 +22,8 @@ struct TCliProject {
 void loadCliProject(const std::string& path, TCliProject& project);
 
 // The summary `sorvik-cli info` prints, as a JSON object with the keys layers, counts,
-// holes, bounds, print_areas, memo, max_id.
-nlohmann::ordered_json projectSummary(const TCliProject& project);
+// holes, bounds, print_areas, crossings, memo, max_id.
+nlohmann::ordered_json projectSummary(TCliProject& project);
 // The same summary as text for people.
 std::string summaryText(const nlohmann::ordered_json& summary);
 

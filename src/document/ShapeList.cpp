@@ -32,6 +32,13 @@ TShapeList::TShapePtr TShapeList::removeAt(size_t index) {
     return s;
 }
 
+int TShapeList::indexOf(const TSV_Path* shape) const {
+    for (size_t i = 0; i < FShapes.size(); ++i)
+        if (FShapes[i].get() == shape)
+            return int(i);
+    return -1;
+}
+
 int TShapeList::indexOfId(int id) const {
     for (size_t i = 0; i < FShapes.size(); ++i)
         if (FShapes[i]->FID == id)

@@ -55,6 +55,8 @@ public:
     // Removes the shape at `index` from the list and hands it back.
     TShapePtr removeAt(size_t index);
     void replaceAt(size_t index, TShapePtr shape) { FShapes[index] = std::move(shape); }
+    // Index of that record, -1 when it is not in the list.
+    int indexOf(const TSV_Path* shape) const;
     // Index of the shape with that id, -1 when none.
     int indexOfId(int id) const;
     TSV_Path* findById(int id) const;

@@ -165,8 +165,23 @@ public:
     bool isInRect(TPointF rp) const;
     bool isAPointInsideShape(TPointF pt);
 
-    // --- measuring ---
+    // --- measuring (along getIntervals: the outline flattened at 0.25 mm) ---
     void calcLineParam();
+    float calcTotalLength() const;
+    // Length from interval fromIndex to toIndex, both counted whole, walking by
+    // `direction` (+1 or -1). NaN when the walk would pass the end of the list, except
+    // for an ELLIPSE, whose walk wraps round.
+    float calcLengthBetween(int fromIndex, int toIndex, int direction) const;
+    float calcLengthFromAnIndex(int fromIndex, int direction) const;
+    float calcLengthFromAPoint(TPointF fromPt, int direction) const;
+    void getFirstTwoPoints(TPointF& pt1, TPointF& pt2) const;
+    void getLastTwoPoints(TPointF& pt1, TPointF& pt2) const;
+
+    // --- crossings ---
+    // The bounds of the two shapes overlap or are less than 0.01 mm apart on every side.
+    bool doesItIntersectWith(TSV_Path& tp);
+    // Crossing point of the infinite lines through two LINE shapes; false when parallel.
+    bool calcCrossPointWith(const TSV_Path& line2, float& x, float& y) const;
 
 private:
     TSV_Path(const TSV_Path&) = default; // only createCopy copies, with its own rules

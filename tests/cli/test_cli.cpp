@@ -34,6 +34,7 @@ TEST(Cli, UnknownArgumentsAreUsageErrors) {
     }
 }
 
+#include "files/ProjectFile.h"
 #include "infra/FileIO.h"
 
 #include <filesystem>
@@ -68,9 +69,31 @@ TEST(Cli, InfoJsonSummarisesAProject) {
     ASSERT_EQ(j["bounds"].size(), 4u);
     EXPECT_EQ(j["print_areas"].size(), 1u);
     EXPECT_EQ(j["max_id"], 7);
-    for (const char* key : {"layers", "counts", "holes", "bounds", "print_areas", "memo", "max_id"})
+    ASSERT_TRUE(j["crossings"].is_object());
+    for (const char* key :
+         {"layers", "counts", "holes", "bounds", "print_areas", "crossings", "memo", "max_id"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(run({"info", kOlderProject}).code, 0);
+}
+
+TEST(Cli, InfoCountsMeetingPointsAsTheProgramFindsThem) {
+    TempDir dir;
+    TShapeList doc;
+    auto line = [&](TPointF a, TPointF b) {
+        auto s = std::make_shared<TSV_Path>(0, 0xFF000000, 1.0f, TDashStyle::Solid, doc.nextId());
+        s->drawLinePath(a, b);
+        doc.add(s, 0);
+    };
+    line({0, 0}, {10, 10});  // an X with the next line
+    line({0, 10}, {10, 0});  // ... whose end touches the next one's start
+    line({10, 0}, {20, 0});
+    std::string file = dir.file("x.svk");
+    writeProjectFile(file, doc, {});
+    CliRun r = run({"info", file, "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["crossings"]["crossing"], 1);
+    EXPECT_EQ(j["crossings"]["touch"], 1);
 }
 
 TEST(Cli, ConvertWritesTheCurrentFormatStably) {
