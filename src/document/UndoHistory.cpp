@@ -1,0 +1,168 @@
+#include "document/UndoHistory.h"
+
+#include <tuple>
+
+namespace {
+// Lines are stored and compared with their ends on a 0.0001 mm grid.
+void normaliseLine(TSV_Path& s) {
+    TPointF st = roundTo4(s.FStartPt), ep = roundTo4(s.FEndPt);
+    TPointF ct = roundTo4(s.FCenter);
+    if (st == s.FStartPt && ep == s.FEndPt && ct == s.FCenter)
+        return;
+    s.drawLinePath(st, ep);
+    s.FCenter = ct;
+}
+
+std::vector<TIntersection> byIds(const TIntersections& crossings) {
+    std::vector<TIntersection> out;
+    out.reserve(crossings.count());
+    for (const TIntersection& ict : crossings.items()) {
+        TIntersection c = ict.createCopy();
+        c.FPathID1 = ict.FPath1 ? ict.FPath1->FID : -1;
+        c.FPathID2 = ict.FPath2 ? ict.FPath2->FID : -1;
+        c.FPath1 = c.FPath2 = nullptr;
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool sameMeetingPoints(const std::vector<TIntersection>& a, const std::vector<TIntersection>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i].FPoint == b[i].FPoint) || a[i].FPathID1 != b[i].FPathID1 ||
+            a[i].FPathID2 != b[i].FPathID2 || a[i].FIsCrossing != b[i].FIsCrossing)
+            return false;
+    return true;
+}
+} // namespace
+
+void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings) {
+    auto snap = std::make_unique<TUndoSnapshot>();
+    const TUndoSnapshot* prev = current();
+    snap->FLayers.copyLayersFrom(doc);
+    snap->FIsChanged = true;
+    snap->FCount = doc.count();
+    snap->FSelected.resize(doc.count());
+
+    std::unordered_map<const TSV_Path*, TTwin> twins;
+    twins.reserve(doc.count());
+    for (size_t base = 0; base < doc.count(); base += TUndoSnapshot::kChunk) {
+        size_t end = std::min(doc.count(), base + TUndoSnapshot::kChunk);
+        TUndoSnapshot::TChunkData chunk;
+        chunk.reserve(end - base);
+        for (size_t i = base; i < end; ++i) {
+            const TShapeList::TShapePtr& live = doc.sharedAt(i);
+            snap->FSelected[i] = live->FSelected;
+            TUndoSnapshot::TConstShape copy;
+            auto twin = FTwins.find(live.get());
+            bool known = twin != FTwins.end() && !FDirty.count(live.get()) &&
+                         twin->second.Live.lock() == live;
+            if (known) {
+                copy = twin->second.Copy;
+            } else {
+                if (live->FShapeType == TSV_Path::kLine)
+                    normaliseLine(*live);
+                copy = live->createCopy();
+            }
+            twins[live.get()] = {live, copy};
+            chunk.push_back(std::move(copy));
+        }
+        // Reuse the previous snapshot's chunk when it holds exactly these copies.
+        size_t k = base / TUndoSnapshot::kChunk;
+        if (prev && k < prev->FChunks.size() && *prev->FChunks[k] == chunk)
+            snap->FChunks.push_back(prev->FChunks[k]);
+        else
+            snap->FChunks.push_back(
+                std::make_shared<const TUndoSnapshot::TChunkData>(std::move(chunk)));
+    }
+
+    std::vector<TIntersection> ids = byIds(crossings);
+    if (prev && sameMeetingPoints(*prev->FIntersections, ids))
+        snap->FIntersections = prev->FIntersections;
+    else
+        snap->FIntersections = std::make_shared<const std::vector<TIntersection>>(std::move(ids));
+
+    FTwins = std::move(twins);
+    FDirty.clear();
+    FUndo.push_back(std::move(snap));
+    FRedo.clear();
+}
+
+void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersections& crossings,
+                           bool keepSelection) {
+    crossings.clear();
+    bool changed = doc.FIsChanged;
+    std::string memo = doc.FMemo;
+    auto prints = std::tuple(doc.FPrintScalePos, doc.FPrintTarget, doc.FPrintOffset);
+    auto times = std::tuple(doc.FLastChangeTime, doc.FLastSavedTime, doc.FLastOperatedTime);
+    doc.clearAll();
+    // The memo, print areas and change times are not part of the history: undoing a
+    // drawing step must not wipe the memo or the print layout.
+    doc.FMemo = std::move(memo);
+    std::tie(doc.FPrintScalePos, doc.FPrintTarget, doc.FPrintOffset) = std::move(prints);
+    std::tie(doc.FLastChangeTime, doc.FLastSavedTime, doc.FLastOperatedTime) = times;
+    doc.FIsChanged = changed;
+    doc.copyLayersFrom(snap.FLayers);
+    FTwins.clear();
+    FDirty.clear();
+    for (size_t i = 0; i < snap.shapeCount(); ++i) {
+        const TUndoSnapshot::TConstShape& copy = snap.shapeAt(i);
+        std::shared_ptr<TSV_Path> live(copy->createCopy());
+        live->FSelected = keepSelection && snap.selectedAt(i);
+        doc.add(live, live->FLayerID);
+        FTwins[live.get()] = {live, copy};
+        if (live->FGroupID != 0)
+            doc.forgetGroupBounds(live->FGroupID);
+    }
+    std::unordered_map<int32_t, TSV_Path*> byId; // the first shape with each id
+    byId.reserve(doc.count());
+    for (const auto& s : doc.shapes())
+        byId.emplace(s->FID, s.get());
+    auto lookup = [&](int32_t id) -> TSV_Path* {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
+    };
+    for (const TIntersection& ict : snap.intersections()) {
+        TIntersection c = ict.createCopy();
+        c.FPathID1 = ict.FPathID1;
+        c.FPathID2 = ict.FPathID2;
+        c.FPath1 = lookup(ict.FPathID1);
+        c.FPath2 = lookup(ict.FPathID2);
+        crossings.Add(c);
+    }
+    doc.countNumOfAlwaysShowStitchSimulator();
+}
+
+bool TUndoHistory::undo(TShapeList& doc, TIntersections& crossings) {
+    if (FUndo.size() < 2)
+        return false;
+    FRedo.push_back(std::move(FUndo.back()));
+    FUndo.pop_back();
+    const TUndoSnapshot& snap = *FUndo.back();
+    restore(snap, doc, crossings, false);
+    doc.FIsChanged = snap.FIsChanged;
+    return true;
+}
+
+bool TUndoHistory::redo(TShapeList& doc, TIntersections& crossings) {
+    if (FRedo.empty())
+        return false;
+    FUndo.push_back(std::move(FRedo.back()));
+    FRedo.pop_back();
+    restore(*FUndo.back(), doc, crossings, true);
+    return true;
+}
+
+bool TUndoHistory::restoreCurrent(TShapeList& doc, TIntersections& crossings) {
+    if (FUndo.empty())
+        return false;
+    restore(*FUndo.back(), doc, crossings, true);
+    return true;
+}
+
+void TUndoHistory::clearUndoHistory() {
+    FUndo.clear();
+    FTwins.clear();
+    FDirty.clear();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "document/ShapeList.h"
+#include "model/Intersections.h"
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// One recorded state of the document: its layers, copies of its shapes with their
+// selection flags, its meeting points (by shape id) and its changed flag.
+//
+// Shape copies are immutable once recorded and are shared between snapshots: a snapshot
+// after an edit that moved one shape of five thousand stores one new copy and reuses the
+// others, and even the list of copies is shared in chunks, so memory per step follows the
+// size of the edit, not of the document.
+class TUndoSnapshot {
+public:
+    using TConstShape = std::shared_ptr<const TSV_Path>;
+    static constexpr size_t kChunk = 64; // shapes per shared chunk of the list
+
+    size_t shapeCount() const { return FCount; }
+    const TConstShape& shapeAt(size_t i) const { return (*FChunks[i / kChunk])[i % kChunk]; }
+    bool selectedAt(size_t i) const { return FSelected[i]; }
+    const TShapeList& layers() const { return FLayers; }
+    const std::vector<TIntersection>& intersections() const { return *FIntersections; }
+    bool isChanged() const { return FIsChanged; }
+
+private:
+    friend class TUndoHistory;
+    using TChunkData = std::vector<TConstShape>;
+    std::vector<std::shared_ptr<const TChunkData>> FChunks;
+    size_t FCount = 0;
+    std::vector<bool> FSelected;
+    TShapeList FLayers; // layer order, names, visibility, independence; no shapes
+    std::shared_ptr<const std::vector<TIntersection>> FIntersections;
+    bool FIsChanged = true;
+};
+
+// The undo and redo lists of whole-document snapshots, oldest first; the last undo
+// snapshot equals the document. The history has no limit and lives only in memory.
+//
+// The document's own records stay mutable. Whoever changes a record calls markChanged
+// for it (the editor does so in its one entry point for edits); a record not marked
+// since the last snapshot is known to equal its recorded copy and is shared. New records
+// are recognised by themselves: a record the history has never seen is always copied.
+class TUndoHistory {
+public:
+    void markChanged(const TSV_Path& shape) { FDirty.insert(&shape); }
+
+    // Records `doc` and its meeting points; clears the redo list. Lines are normalised
+    // first (ends rounded to 0.0001 mm and rebuilt), in the document too, so that what is
+    // recorded is what later comparisons and saves see.
+    void takeSnapshot(TShapeList& doc, const TIntersections& crossings);
+
+    bool canUndo() const { return FUndo.size() > 1; }
+    bool canRedo() const { return !FRedo.empty(); }
+    size_t undoCount() const { return FUndo.size(); }
+    size_t redoCount() const { return FRedo.size(); }
+    const TUndoSnapshot* current() const { return FUndo.empty() ? nullptr : FUndo.back().get(); }
+
+    // Moves the last snapshot to the redo list and restores the one before into `doc` and
+    // `crossings`: shapes deselected, the changed flag of that snapshot. False when there
+    // is nothing to undo.
+    bool undo(TShapeList& doc, TIntersections& crossings);
+    // Moves the last redo snapshot back and restores it, with its selection flags; the
+    // document's changed flag is left as it is.
+    bool redo(TShapeList& doc, TIntersections& crossings);
+
+    // Restores the last snapshot without moving either list: a command that failed half
+    // way puts the document back as it was. Selection flags are kept as recorded.
+    bool restoreCurrent(TShapeList& doc, TIntersections& crossings);
+
+    void clearUndoHistory();
+    void clearRedoHistory() { FRedo.clear(); }
+    void clear() {
+        clearUndoHistory();
+        clearRedoHistory();
+    }
+
+private:
+    void restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersections& crossings,
+                 bool keepSelection);
+
+    std::vector<std::unique_ptr<TUndoSnapshot>> FUndo;
+    std::vector<std::unique_ptr<TUndoSnapshot>> FRedo;
+    // Document record -> its copy in the last snapshot, with a weak reference to the
+    // record itself so that a freed record whose address is reused is not mistaken for it.
+    struct TTwin {
+        std::weak_ptr<TSV_Path> Live;
+        TUndoSnapshot::TConstShape Copy;
+    };
+    std::unordered_map<const TSV_Path*, TTwin> FTwins;
+    std::unordered_set<const TSV_Path*> FDirty;
+};

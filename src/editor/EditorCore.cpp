@@ -1,0 +1,169 @@
+// The session's own machinery: construction, texts, the edit protocol, selection and
+// the undo commands.
+#include "editor/SV_Editor.h"
+
+#include <set>
+
+TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
+    : PathList(&FMultiLang, "en"), FCrossings(PathList), FPrompts(prompts) {
+    FPrickingIronGroups.createSystemPrickingIrons(false, FLangID);
+    // A new document: one layer, one print area, nothing changed.
+    PathList.clearAll();
+    FActiveLayer = PathList.Layers().front();
+    registerActions();
+    // The history always starts with the state the user saw first.
+    takeUndoSnapshot();
+    PathList.setChanged(false);
+}
+
+std::string TSV_Editor::text(const std::string& key, const std::string& english) const {
+    return FMultiLang.textOr(FLangID, key, english);
+}
+
+void TSV_Editor::showError(const std::string& key, const std::string& english) {
+    FPrompts.showError(key, text(key, english));
+}
+
+void TSV_Editor::showInformation(const std::string& key, const std::string& english) {
+    FPrompts.showInformation(key, text(key, english));
+}
+
+void TSV_Editor::beginChange(TSV_Path& shape) {
+    FCrossings.removeIntersectionsOf(shape);
+    if (shape.FGroupID != 0)
+        PathList.forgetGroupBounds(shape.FGroupID);
+    FHistory.markChanged(shape);
+}
+
+void TSV_Editor::endChange(TSV_Path& shape) {
+    if (shape.FGroupID != 0)
+        PathList.forgetGroupBounds(shape.FGroupID);
+    FHistory.markChanged(shape);
+    FCrossings.addIntersectionsOf(shape);
+}
+
+TSV_Path& TSV_Editor::addShape(std::shared_ptr<TSV_Path> shape, int layer) {
+    TSV_Path& s = *shape;
+    PathList.add(std::move(shape), layer);
+    if (s.FGroupID != 0)
+        PathList.forgetGroupBounds(s.FGroupID);
+    FCrossings.addIntersectionsOf(s);
+    return s;
+}
+
+void TSV_Editor::deleteShape(TSV_Path& shape) {
+    FCrossings.removeIntersectionsOf(shape);
+    if (shape.FGroupID != 0)
+        PathList.forgetGroupBounds(shape.FGroupID);
+    int i = PathList.indexOf(&shape);
+    if (i >= 0)
+        PathList.removeAt(size_t(i));
+}
+
+std::shared_ptr<TSV_Path> TSV_Editor::newShape() {
+    TLineValues lv = FPallet.currentLineValues();
+    return std::make_shared<TSV_Path>(lv.PalletIndex, lv.Color, lv.Thickness, lv.Dash, nextId());
+}
+
+std::vector<TSV_Path*> TSV_Editor::selectedShapes(bool excludeDots, bool excludeHoles) {
+    std::vector<TSV_Path*> out;
+    std::set<int32_t> mandalas;
+    for (const auto& s : PathList.shapes()) {
+        if (!s->FSelected)
+            continue;
+        if (s->FMandalaID != 0 && !mandalas.insert(s->FMandalaID).second)
+            continue;
+        if (excludeDots && s->FShapeType == TSV_Path::kDot)
+            continue;
+        if (excludeHoles && s->FShapeType == TSV_Path::kHole)
+            continue;
+        out.push_back(s.get());
+    }
+    FSelectionCount = int(out.size());
+    return out;
+}
+
+void TSV_Editor::deselectAll() {
+    for (const auto& s : PathList.shapes())
+        s->FSelected = false;
+    FIsRotationCenterSpecified = false;
+    FSelectionCount = 0;
+    FView->repaintCanvas();
+    FView->updateCommandStates();
+}
+
+void TSV_Editor::actSelectAllExecute() {
+    // Only shapes that could be picked: on the active layer unless layers are ignored,
+    // on visible layers, of visible line types.
+    for (const auto& s : PathList.shapes()) {
+        bool onLayer = FIgnoreLayer || s->FLayerID == FActiveLayer;
+        s->FSelected =
+            onLayer && PathList.GetlayerVisible(s->FLayerID) && FPallet.isLineTypeVisible(*s);
+    }
+    selectedShapes();
+    FView->repaintCanvas();
+    FView->updateCommandStates();
+}
+
+void TSV_Editor::selectShape(TSV_Path& shape, bool flag) {
+    if (shape.FGroupID != 0)
+        PathList.selectGroup(shape.FGroupID, flag);
+    else
+        shape.FSelected = flag;
+}
+
+void TSV_Editor::takeUndoSnapshot() {
+    PathList.FLastOperatedTime = TShapeList::TClock::now();
+    PathList.setChanged(true);
+    FHistory.takeSnapshot(PathList, FCrossings.intersections());
+    FView->updateCommandStates();
+}
+
+void TSV_Editor::flushWheelSnapshot() {
+    if (FRequireSnapshotRotate == 0 && FRequireSnapshotScale == 0)
+        return;
+    FRequireSnapshotRotate = FRequireSnapshotScale = 0;
+    takeUndoSnapshot();
+}
+
+void TSV_Editor::undo() {
+    flushWheelSnapshot();
+    if (!FHistory.canUndo())
+        return;
+    FPrompts.setBusy(true);
+    FHistory.undo(PathList, FCrossings.intersections());
+    FCrossings.documentReplaced();
+    FPrompts.setBusy(false);
+    FView->refreshLayerPanel();
+    FView->repaintCanvas();
+    FView->updateCommandStates();
+}
+
+void TSV_Editor::redo() {
+    if (!FHistory.canRedo())
+        return;
+    FPrompts.setBusy(true);
+    FHistory.redo(PathList, FCrossings.intersections());
+    FCrossings.documentReplaced();
+    FPrompts.setBusy(false);
+    FView->refreshLayerPanel();
+    FView->repaintCanvas();
+    FView->updateCommandStates();
+}
+
+void TSV_Editor::actUndoExecute() {
+    undo();
+    PathList.FLastOperatedTime = TShapeList::TClock::now();
+}
+
+void TSV_Editor::actRedoExecute() {
+    redo();
+    PathList.FLastOperatedTime = TShapeList::TClock::now();
+}
+
+void TSV_Editor::rollbackToLastSnapshot() {
+    if (!FHistory.restoreCurrent(PathList, FCrossings.intersections()))
+        return;
+    FCrossings.documentReplaced();
+    FView->repaintCanvas();
+}

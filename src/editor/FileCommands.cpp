@@ -1,0 +1,158 @@
+// New, open and save, and the question before a document is discarded.
+#include "editor/SV_Editor.h"
+
+#include "infra/FileIO.h"
+
+#include <filesystem>
+
+namespace {
+std::string fileNamePart(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+} // namespace
+
+bool TSV_Editor::askSaveChanges() {
+    if (!PathList.FIsChanged)
+        return true;
+    TPromptAnswer a = FPrompts.ask(
+        "SaveProject?",
+        text("SaveProject?", "Do you want to save the changes to the current project?"), true);
+    if (a == TPromptAnswer::Cancel)
+        return false;
+    if (a == TPromptAnswer::Yes && !saveProject())
+        return false;
+    return true;
+}
+
+void TSV_Editor::resetAfterNewDocument() {
+    FHistory.clear();
+    FView->updateWindowTitle(FFilename);
+    FView->refreshLayerPanel();
+    takeUndoSnapshot();
+    PathList.setChanged(false);
+    FIsRotationCenterSpecified = false;
+    FView->resetView();
+    FView->repaintCanvas();
+    FView->updateCommandStates();
+}
+
+void TSV_Editor::actNewProjectExecute() {
+    if (!askSaveChanges())
+        return;
+    FHistory.clear();
+    FCrossings.clear();
+    PathList.clearAll();
+    PathList.FMemo.clear();
+    FView->setMemoText("");
+    FBackdrops.clear();
+    FFilename.clear();
+    setAllLineTypesVisible(true);
+    FActiveLayer = PathList.Layers().front();
+    FLayerHighlightOff = false;
+    resetAfterNewDocument();
+}
+
+void TSV_Editor::actLoadProjectExecute() {
+    if (!askSaveChanges())
+        return;
+    std::optional<std::string> name = FPrompts.openFileName(kProjectFilter, "svk", FFilename);
+    if (!name)
+        return;
+    setAllLineTypesVisible(true);
+    loadProject(*name);
+}
+
+bool TSV_Editor::loadProject(const std::string& fileName) {
+    FPrompts.setBusy(true);
+    TProjectData data;
+    try {
+        data = readProjectFile(fileName, FPallet.entries(), FPrickingIronGroups,
+                               FPallet.currentLineValues(), &FMultiLang, FLangID);
+    } catch (const TNotProjectFileError&) {
+        FPrompts.setBusy(false);
+        showError("NotSVKFile", "Not a Sorvik file or the file is corrupted.");
+        return false;
+    } catch (const std::exception& e) {
+        FPrompts.setBusy(false);
+        FPrompts.showError("", e.what());
+        return false;
+    }
+
+    // Everything was read: only now does the document change.
+    FCrossings.clear();
+    PathList = std::move(data.Document);
+    PathList.setLanguage(&FMultiLang, FLangID);
+    FBackdrops.clear();
+    for (TBackdropRecord& b : data.Backdrops) {
+        if (b.PictureOnDisk && !b.PictureFileExists) {
+            FPrompts.showError("FileNotFound",
+                               text("FileNotFound", "File not found: ") + b.PicturePath);
+            continue;
+        }
+        FBackdrops.push_back(std::move(b));
+    }
+    // Each shape meets the shapes before it, in file order, as when it was drawn.
+    FCrossings.addAllInOrder();
+    FFilename = fileName;
+    FView->setMemoText(PathList.FMemo);
+    FIsRotationCenterSpecified = false;
+    FActiveLayer = PathList.Layers().front();
+    FPrompts.setBusy(false);
+
+    resetAfterNewDocument();
+    PathList.FLastChangeTime = PathList.FLastSavedTime = TShapeList::TTime{};
+
+    int duplicates = data.DuplicateCount;
+    if (duplicates > 0) {
+        std::string q = text("num_duplicates",
+                             "There exists duplicates at the same location on the same layer:") +
+                        std::to_string(duplicates) + "\r\n" +
+                        text("ask_duplicates_deleted", "Do you want to delete them?");
+        if (FPrompts.ask("num_duplicates", q, false) == TPromptAnswer::Yes) {
+            int deleted = PathList.deleteDuplicates(
+                false, [&](TSV_Path& s) { FCrossings.removeIntersectionsOf(s); });
+            FView->repaintCanvas();
+            takeUndoSnapshot();
+            FPrompts.showInformation("duplicates_deleted",
+                                     text("duplicates_deleted", "Number of deleted duplicates:") +
+                                         std::to_string(deleted));
+        }
+    }
+    return true;
+}
+
+bool TSV_Editor::saveProject() {
+    if (FFilename.empty())
+        return saveProjectAs();
+    std::string memo = FView->memoText(PathList.FMemo);
+    if (memo != PathList.FMemo)
+        PathList.FMemo = memo;
+    try {
+        writeProjectFile(FFilename, PathList, FBackdrops);
+    } catch (const std::exception& e) {
+        FPrompts.showError("", e.what());
+        return false;
+    }
+    FView->updateWindowTitle(FFilename);
+    PathList.setChanged(false);
+    FPrompts.setStatusText("Saved " + fileNamePart(FFilename));
+    PathList.FLastSavedTime = TShapeList::TClock::now();
+    return true;
+}
+
+bool TSV_Editor::saveProjectAs() {
+    std::optional<std::string> name = FPrompts.saveFileName(kProjectFilter, "svk", FFilename);
+    if (!name)
+        return false;
+    std::string previous = FFilename;
+    FFilename = *name;
+    if (std::filesystem::path(FFilename).extension().empty())
+        FFilename += ".svk";
+    if (!saveProject()) {
+        // A failed save keeps the old name, so the next save does not aim at a file that
+        // was never written.
+        FFilename = previous;
+        return false;
+    }
+    return true;
+}

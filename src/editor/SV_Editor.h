@@ -1,0 +1,191 @@
+#pragma once
+
+#include "document/Crossings.h"
+#include "document/LinePalette.h"
+#include "document/ShapeList.h"
+#include "document/UndoHistory.h"
+#include "editor/ActionRegistry.h"
+#include "editor/Prompts.h"
+#include "files/ProjectFile.h"
+#include "infra/MultiLang.h"
+#include "stitching/PrickingIron.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the editing session tells its shell. The window repaints and refreshes its
+// panels; tests and sorvik-cli ignore it. Every method has an empty default.
+class TSV_EditorView {
+public:
+    virtual ~TSV_EditorView() = default;
+    virtual void repaintCanvas() {}
+    virtual void refreshLayerPanel() {}
+    virtual void repaintPalettePanels() {}
+    virtual void updateWindowTitle(const std::string& /*fileName*/) {}
+    virtual void updateCommandStates() {}
+    // Show the whole drawing (after new and load).
+    virtual void resetView() {}
+    // The memo box: the shell keeps it in step with the document's memo.
+    virtual void setMemoText(const std::string& /*text*/) {}
+    virtual std::string memoText(const std::string& current) { return current; }
+};
+
+// The editing session without widgets: it owns the document, its meeting points, the
+// undo history, the line types, the pricking irons, the translations, the selection and
+// the current file, and offers every command under its own name. The window (app/) and
+// sorvik-cli drive it; tests script it through TScriptedPrompts.
+//
+// Every command that changes the document follows one protocol: beginChange on each
+// shape it will change (drops the shape's meeting points, its group's cached bounds and
+// tells the history), change it with the shape builders, endChange (recomputes its
+// meeting points), then exactly one takeUndoSnapshot. Shapes enter and leave the
+// document only through addShape and deleteShape. A command that fails reports through
+// the prompts and leaves the document as it was, with no snapshot.
+class TSV_Editor {
+public:
+    explicit TSV_Editor(TSV_Prompts& prompts);
+    TSV_Editor(const TSV_Editor&) = delete;
+    TSV_Editor& operator=(const TSV_Editor&) = delete;
+
+    void setView(TSV_EditorView* view) { FView = view ? view : &FNoView; }
+    TSV_EditorView& view() { return *FView; }
+    TSV_Prompts& prompts() { return FPrompts; }
+
+    // --- state ---
+    // The translations come first: the document names its first layer with them.
+    TMultiLang FMultiLang;
+    std::string FLangID = "en";
+    TShapeList PathList;
+    TDocumentCrossings FCrossings;
+    TUndoHistory FHistory;
+    TLinePalette FPallet;
+    TPrickingIronGroups FPrickingIronGroups;
+    std::string FFilename;
+    std::vector<TBackdropRecord> FBackdrops; // tracing images as the file holds them
+    // The per-user data folder (clipboard file, options); empty: none, nothing is kept.
+    std::string FDataFolder;
+
+    int FActiveLayer = 0;
+    int FOldActiveLayer = 0;
+    bool FIgnoreLayer = false;
+    bool FIsLayerMoveMode = false;
+    bool FLayerHighlightOff = false;
+    // Mouse position in mm, set by the shell (or a script) before commands that use it.
+    TPointF FMousePos;
+    int FRequireSnapshotRotate = 0;
+    int FRequireSnapshotScale = 0;
+    // Pivot of rotation and scaling; cleared by deselectAll.
+    TPointF FRotationCenter;
+    bool FIsRotationCenterSpecified = false;
+
+    // --- texts ---
+    // The text of a translation key in the current language, `english` when missing.
+    std::string text(const std::string& key, const std::string& english) const;
+    void showError(const std::string& key, const std::string& english);
+    void showInformation(const std::string& key, const std::string& english);
+
+    // --- the edit protocol ---
+    void beginChange(TSV_Path& shape);
+    void endChange(TSV_Path& shape);
+    // Appends the shape on `layer` and computes its meeting points.
+    TSV_Path& addShape(std::shared_ptr<TSV_Path> shape, int layer);
+    // Removes the shape with its meeting points. The reference is invalid afterwards.
+    void deleteShape(TSV_Path& shape);
+    int nextId() { return PathList.nextId(); }
+    // A new record with the current line type's values and a new id.
+    std::shared_ptr<TSV_Path> newShape();
+
+    // --- selection ---
+    // The selected shapes in document order, one per mandala set.
+    std::vector<TSV_Path*> selectedShapes(bool excludeDots = false, bool excludeHoles = false);
+    int FSelectionCount = 0;
+    void deselectAll();
+    void actSelectAllExecute();
+    void actDeselectAllExecute() { deselectAll(); }
+    // Selecting one member of a group selects them all.
+    void selectShape(TSV_Path& shape, bool flag);
+
+    // --- undo ---
+    void takeUndoSnapshot();
+    void flushWheelSnapshot();
+    void undo();
+    void redo();
+    void actUndoExecute();
+    void actRedoExecute();
+    bool canUndo() const { return FHistory.canUndo(); }
+    bool canRedo() const { return FHistory.canRedo(); }
+    // Puts the document back to the last snapshot (a command that failed half way).
+    void rollbackToLastSnapshot();
+
+    // --- files ---
+    // False when the user cancelled (or saving failed): the caller stops.
+    bool askSaveChanges();
+    void actNewProjectExecute();
+    void actLoadProjectExecute();
+    // Replaces the document by the file's content. On any error the message is shown and
+    // the document and the current file name stay as they were; the result is false.
+    bool loadProject(const std::string& fileName);
+    bool saveProject();
+    bool saveProjectAs();
+    void actSaveProjectExecute() { saveProject(); }
+    void actSaveProjectAsExecute() { saveProjectAs(); }
+    static constexpr const char* kProjectFilter = "Sorvik|*.svk";
+
+    // --- layers ---
+    int activeLayerIndex() const;
+    void setActiveLayer(int layerId);
+    void actLayer_AddNewLayerExecute();
+    void actLayer_DeleteLayerExecute();
+    void actLayer_ChangeNameExecute();
+    void actLayer_MoveUpExecute();
+    void actLayer_MoveDownExecute();
+    void actLayer_MergeIntoBelowExecute();
+    void actLayer_FlattenAllLayersExecute();
+    void actLayer_HideOtherLayersExecute();
+    void actLayer_ShowAllLayersExecute();
+    void actLayer_ToggleIndependentLayerExecute();
+    void actLayer_IgnoreLayerExecute();
+    void actLayer_HighlightShapesOnCurrentLayerExecute();
+    void actLayer_MoveToAnotherLayerExecute();
+    void actLayer_MoveSelectedShapesToTheLayerBelowExecute();
+    void actLayer_DuplicateSelectedShapesOnBelowLayerExecute();
+    void moveSelectedToLayer(int layerId);
+    void duplicateSelectedToLayer(int layerId);
+    // The layer chosen in the panel while the layer-move mode is on.
+    void layerChosenInPanel(int layerId);
+    // Layer selected in the panel (-1: none, the active layer is meant).
+    int FSelectedLayerInPanel = -1;
+
+    // --- groups and duplicates ---
+    void actCreateGroupExecute();
+    void actUngroupExecute();
+    bool canCreateGroup();
+    bool canUngroup();
+    void actDeleteDuplicatesExecute();
+    void actDeleteSelectedShapesExecute();
+
+    // --- line types acting on shapes ---
+    void applyLineTypeToSelection(int entry);
+    void toggleLineTypeVisibility(int entry);
+    void setAllLineTypesVisible(bool value);
+    void actLinePaletteShowHideExecute();
+    void actLinePaletteSelectAllExecute();
+    void actLinePaletteUnselectLineTypeExecute();
+    void actLinePaletteUnselectOthersExecute();
+    // True while a tool that keeps its own line type (holes, offset, tracing) is active.
+    bool FToolKeepsLineType = false;
+
+    // --- actions by name (menus, shortcuts, sorvik-cli) ---
+    TActionRegistry& actions() { return FActions; }
+
+private:
+    void registerActions();
+    void resetAfterNewDocument();
+    void recalcAllCrossings();
+
+    TSV_Prompts& FPrompts;
+    TSV_EditorView FNoView;
+    TSV_EditorView* FView = &FNoView;
+    TActionRegistry FActions;
+};

@@ -1,0 +1,159 @@
+// Groups, deletion, duplicates and the line-type commands that act on shapes.
+#include "editor/SV_Editor.h"
+
+#include <set>
+
+bool TSV_Editor::canCreateGroup() {
+    int ungrouped = 0;
+    std::set<int32_t> groups;
+    for (TSV_Path* s : selectedShapes())
+        if (s->FGroupID == 0)
+            ++ungrouped;
+        else
+            groups.insert(s->FGroupID);
+    return ungrouped > 1 || groups.size() > 1 || (groups.size() == 1 && ungrouped >= 1);
+}
+
+bool TSV_Editor::canUngroup() {
+    for (TSV_Path* s : selectedShapes())
+        if (s->FGroupID != 0)
+            return true;
+    return false;
+}
+
+void TSV_Editor::actCreateGroupExecute() {
+    std::vector<TSV_Path*> sel = selectedShapes();
+    if (sel.size() < 2)
+        return;
+    int id = nextId();
+    for (TSV_Path* s : sel) {
+        if (s->FGroupID != 0)
+            PathList.forgetGroupBounds(s->FGroupID);
+        FHistory.markChanged(*s);
+        s->FGroupID = id;
+    }
+    FView->repaintCanvas();
+    takeUndoSnapshot();
+}
+
+void TSV_Editor::actUngroupExecute() {
+    std::set<int32_t> groups;
+    for (TSV_Path* s : selectedShapes())
+        if (s->FGroupID != 0)
+            groups.insert(s->FGroupID);
+    if (groups.empty())
+        return;
+    for (const auto& s : PathList.shapes()) {
+        if (s->FGroupID == 0 || !groups.count(s->FGroupID))
+            continue;
+        PathList.forgetGroupBounds(s->FGroupID);
+        FHistory.markChanged(*s);
+        s->FGroupID = 0;
+        s->FSelected = true;
+    }
+    FView->repaintCanvas();
+    takeUndoSnapshot();
+}
+
+void TSV_Editor::actDeleteDuplicatesExecute() {
+    int n =
+        PathList.deleteDuplicates(false, [&](TSV_Path& s) { FCrossings.removeIntersectionsOf(s); });
+    if (n > 0) {
+        FView->repaintCanvas();
+        takeUndoSnapshot();
+    }
+    FPrompts.showInformation("duplicates_deleted",
+                             text("duplicates_deleted", "Number of deleted duplicates:") + " " +
+                                 std::to_string(n));
+}
+
+void TSV_Editor::actDeleteSelectedShapesExecute() {
+    std::set<int32_t> sets;
+    for (TSV_Path* s : selectedShapes())
+        if (s->FMandalaID != 0)
+            sets.insert(s->FMandalaID);
+    bool any = false;
+    for (size_t i = PathList.count(); i-- > 0;) {
+        TSV_Path& s = PathList[i];
+        if (s.FSelected || (s.FMandalaID != 0 && sets.count(s.FMandalaID))) {
+            deleteShape(s);
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    FIsRotationCenterSpecified = false;
+    FView->repaintCanvas();
+    takeUndoSnapshot();
+}
+
+void TSV_Editor::applyLineTypeToSelection(int entry) {
+    if (!FPallet.selectLineType(entry))
+        return;
+    FView->repaintPalettePanels();
+    if (FToolKeepsLineType)
+        return;
+    const TDrawPallet& lt = FPallet[entry];
+    bool changed = false;
+    for (TSV_Path* s : selectedShapes()) {
+        if (s->FShapeType == TSV_Path::kHole)
+            continue;
+        FHistory.markChanged(*s);
+        s->FPalletIndex = entry;
+        s->FColor = lt.GetColor();
+        s->FThickness = lt.FThickness;
+        s->FDash = lt.FDash;
+        changed = true;
+    }
+    if (changed) {
+        deselectAll();
+        takeUndoSnapshot();
+    }
+    FView->repaintCanvas();
+}
+
+void TSV_Editor::toggleLineTypeVisibility(int entry) {
+    if (!TLinePalette::isValidIndex(entry))
+        return;
+    TDrawPallet& lt = FPallet[entry];
+    lt.FIsVisible = !lt.FIsVisible;
+    if (!lt.FIsVisible)
+        for (const auto& s : PathList.shapes())
+            if (s->FSelected && s->FPalletIndex == entry)
+                s->FSelected = false;
+    FView->repaintPalettePanels();
+    FView->repaintCanvas();
+}
+
+void TSV_Editor::setAllLineTypesVisible(bool value) {
+    FPallet.setAllLineTypesVisible(value);
+    FView->repaintPalettePanels();
+}
+
+void TSV_Editor::actLinePaletteShowHideExecute() {
+    toggleLineTypeVisibility(FPallet.selectedPaletteIndex());
+}
+
+void TSV_Editor::actLinePaletteSelectAllExecute() {
+    int k = FPallet.selectedPaletteIndex();
+    for (const auto& s : PathList.shapes())
+        if (s->FPalletIndex == k)
+            s->FSelected = true;
+    FView->repaintCanvas();
+}
+
+void TSV_Editor::actLinePaletteUnselectLineTypeExecute() {
+    int k = FPallet.selectedPaletteIndex();
+    for (const auto& s : PathList.shapes())
+        if (s->FSelected && s->FPalletIndex == k)
+            s->FSelected = false;
+    FView->repaintCanvas();
+}
+
+void TSV_Editor::actLinePaletteUnselectOthersExecute() {
+    int k = FPallet.selectedPaletteIndex();
+    for (const auto& s : PathList.shapes())
+        if (s->FSelected && s->FPalletIndex != k)
+            s->FSelected = false;
+    FView->repaintCanvas();
+}

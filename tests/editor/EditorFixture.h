@@ -1,0 +1,49 @@
+#pragma once
+
+#include "editor/SV_Editor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// A session with scripted answers and helpers to draw on it the way commands do.
+class EditorTest : public ::testing::Test {
+protected:
+    TScriptedPrompts prompts;
+    TSV_Editor ed{prompts};
+
+    TSV_Path& line(TPointF a, TPointF b, int layer = -1) {
+        auto s = ed.newShape();
+        s->drawLinePath(a, b);
+        return ed.addShape(s, layer < 0 ? ed.FActiveLayer : layer);
+    }
+    TSV_Path& circle(TPointF c, float d, int layer = -1) {
+        auto s = ed.newShape();
+        s->drawEllipsePath(c, d, d);
+        return ed.addShape(s, layer < 0 ? ed.FActiveLayer : layer);
+    }
+    std::vector<int> ids() const {
+        std::vector<int> out;
+        for (const auto& s : ed.PathList.shapes())
+            out.push_back(s->FID);
+        return out;
+    }
+    size_t meetingPoints() { return ed.FCrossings.intersections().count(); }
+
+    std::filesystem::path tempDir() {
+        if (FDir.empty()) {
+            FDir = std::filesystem::temp_directory_path() /
+                   ("sorvik_editor_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            std::filesystem::create_directories(FDir);
+        }
+        return FDir;
+    }
+    void TearDown() override {
+        if (!FDir.empty())
+            std::filesystem::remove_all(FDir);
+    }
+
+private:
+    std::filesystem::path FDir;
+};

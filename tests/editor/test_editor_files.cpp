@@ -1,0 +1,118 @@
+#include "EditorFixture.h"
+
+#include "infra/FileIO.h"
+
+TEST_F(EditorTest, SaveQuestionHasThreeAnswers) {
+    std::string file = (tempDir() / "bag.svk").string();
+    line({0, 0}, {10, 0});
+    ed.takeUndoSnapshot();
+
+    prompts.Answers = {TPromptAnswer::Cancel};
+    EXPECT_FALSE(ed.askSaveChanges());
+
+    prompts.Answers = {TPromptAnswer::No};
+    EXPECT_TRUE(ed.askSaveChanges());
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // Yes with a cancelled save dialog stops the caller.
+    prompts.Answers = {TPromptAnswer::Yes};
+    EXPECT_FALSE(ed.askSaveChanges());
+
+    prompts.Answers = {TPromptAnswer::Yes};
+    prompts.FileNames = {file};
+    EXPECT_TRUE(ed.askSaveChanges());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(ed.PathList.FIsChanged);
+    EXPECT_EQ(ed.FFilename, file);
+    EXPECT_TRUE(ed.askSaveChanges()); // nothing to ask now
+}
+
+TEST_F(EditorTest, NewProjectAfterCancelKeepsTheDrawing) {
+    line({0, 0}, {10, 0});
+    ed.takeUndoSnapshot();
+    prompts.Answers = {TPromptAnswer::Cancel};
+    ed.actNewProjectExecute();
+    EXPECT_EQ(ed.PathList.count(), 1u);
+    prompts.Answers = {TPromptAnswer::No};
+    ed.actNewProjectExecute();
+    EXPECT_EQ(ed.PathList.count(), 0u);
+    EXPECT_FALSE(ed.canUndo());
+    EXPECT_FALSE(ed.PathList.FIsChanged);
+    EXPECT_TRUE(ed.FFilename.empty());
+}
+
+TEST_F(EditorTest, SaveAndLoadRoundTrip) {
+    std::string file = (tempDir() / "wallet.svk").string();
+    line({0, 0}, {10, 10});
+    line({0, 10}, {10, 0});
+    circle({30, 30}, 20);
+    ed.PathList.FMemo = "veg tan 1.4 mm";
+    ed.takeUndoSnapshot();
+    prompts.FileNames = {file};
+    ASSERT_TRUE(ed.saveProjectAs());
+    std::string bytes = sv::readFileBytes(file);
+
+    prompts.Answers = {TPromptAnswer::No};
+    ed.actNewProjectExecute();
+    ASSERT_TRUE(ed.loadProject(file));
+    EXPECT_EQ(ed.PathList.count(), 3u);
+    EXPECT_EQ(ed.PathList.FMemo, "veg tan 1.4 mm");
+    EXPECT_EQ(meetingPoints(), 1u);
+    EXPECT_FALSE(ed.PathList.FIsChanged);
+    EXPECT_FALSE(ed.canUndo());
+    EXPECT_EQ(ed.FFilename, file);
+    ASSERT_TRUE(ed.saveProject());
+    EXPECT_EQ(sv::readFileBytes(file), bytes);
+}
+
+TEST_F(EditorTest, DamagedFileLeavesDocumentAndNameUntouched) {
+    std::string good = (tempDir() / "good.svk").string();
+    line({0, 0}, {10, 0});
+    ed.takeUndoSnapshot();
+    prompts.FileNames = {good};
+    ASSERT_TRUE(ed.saveProjectAs());
+    line({0, 5}, {10, 5});
+    ed.takeUndoSnapshot();
+
+    struct Case {
+        const char* name;
+        const char* content;
+        const char* key;
+    } cases[] = {
+        {"notjson.svk", "this is not a project", "NotSVKFile"},
+        {"cut.svk",
+         "{\"layers\":[{\"id\":0,\"chk\":\"-1\",\"nam\":\"L\"}],\"shapes\":[{\"id\":\"1\"}]}", ""},
+    };
+    for (const Case& c : cases) {
+        std::string bad = (tempDir() / c.name).string();
+        sv::writeFileAtomically(bad, c.content);
+        size_t errors = prompts.shownOf("error").size();
+        EXPECT_FALSE(ed.loadProject(bad)) << c.name;
+        ASSERT_EQ(prompts.shownOf("error").size(), errors + 1) << c.name;
+        EXPECT_EQ(prompts.shownOf("error").back().Key, c.key);
+        EXPECT_EQ(ed.PathList.count(), 2u);
+        EXPECT_EQ(ed.FFilename, good);
+        EXPECT_TRUE(ed.PathList.FIsChanged);
+        EXPECT_TRUE(ed.canUndo());
+    }
+}
+
+TEST_F(EditorTest, LoadingOffersToDeleteDuplicates) {
+    std::string file = (tempDir() / "dups.svk").string();
+    for (int i = 0; i < 3; ++i)
+        line({0, 0}, {10, 0});
+    ed.takeUndoSnapshot();
+    prompts.FileNames = {file};
+    ASSERT_TRUE(ed.saveProjectAs());
+
+    prompts.Answers = {TPromptAnswer::No};
+    ASSERT_TRUE(ed.loadProject(file));
+    EXPECT_EQ(ed.PathList.count(), 3u);
+    EXPECT_NE(prompts.shownOf("question").back().Text.find("same layer:2\r\n"), std::string::npos);
+
+    prompts.Answers = {TPromptAnswer::Yes};
+    ASSERT_TRUE(ed.loadProject(file));
+    EXPECT_EQ(ed.PathList.count(), 1u);
+    EXPECT_EQ(prompts.shownOf("information").back().Text, "Number of deleted duplicates:2");
+    EXPECT_TRUE(ed.canUndo()); // the deletion can be undone
+}
