@@ -14,9 +14,8 @@ void loadCliProject(const std::string& path, TCliProject& project) {
                                    project.Pallet.currentLineValues());
 }
 
-nlohmann::ordered_json projectSummary(TCliProject& project) {
+nlohmann::ordered_json documentSummary(TShapeList& doc) {
     using json = nlohmann::ordered_json;
-    TShapeList& doc = project.Data.Document;
     json out;
     json layers = json::array();
     for (int id : doc.Layers())
@@ -60,8 +59,8 @@ nlohmann::ordered_json projectSummary(TCliProject& project) {
         c[type] = n;
     out["counts"] = c;
     out["holes"] = {{"count", holes}, {"irons", irons.size()}};
-    out["bounds"] = any ? json::array({bounds.Left, bounds.Top, bounds.Right, bounds.Bottom})
-                        : json(nullptr);
+    out["bounds"] =
+        any ? json::array({bounds.Left, bounds.Top, bounds.Right, bounds.Bottom}) : json(nullptr);
     json areas = json::array();
     for (size_t i = 0; i < doc.FPrintTarget.size(); ++i)
         areas.push_back({{"offset", {doc.FPrintOffset[i].X, doc.FPrintOffset[i].Y}},

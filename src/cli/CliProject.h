@@ -22,8 +22,12 @@ struct TCliProject {
 void loadCliProject(const std::string& path, TCliProject& project);
 
 // The summary `sorvik-cli info` prints, as a JSON object with the keys layers, counts,
-// holes, bounds, print_areas, crossings, memo, max_id.
-nlohmann::ordered_json projectSummary(TCliProject& project);
+// holes, bounds, print_areas, crossings, memo, max_id. The meeting points are computed
+// afresh, in document order, as the program does when it opens a file.
+nlohmann::ordered_json documentSummary(TShapeList& doc);
+inline nlohmann::ordered_json projectSummary(TCliProject& project) {
+    return documentSummary(project.Data.Document);
+}
 // The same summary as text for people.
 std::string summaryText(const nlohmann::ordered_json& summary);
 

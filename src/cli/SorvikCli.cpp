@@ -1,6 +1,7 @@
 #include "cli/SorvikCli.h"
 
 #include "cli/CliProject.h"
+#include "editor/ActionScript.h"
 #include "infra/FileIO.h"
 #include "infra/Version.h"
 
@@ -55,6 +56,45 @@ int runConvert(const std::string& in, const std::string& outFile, std::ostream& 
     return kExitOk;
 }
 
+int runActions(const std::string& in, const std::string& script, const std::string& outFile,
+               std::ostream& out, std::ostream& err) {
+    if (!outFile.empty() && lowerExtension(outFile) != ".svk") {
+        err << "sorvik-cli: cannot write \"" << lowerExtension(outFile) << "\" files; use .svk\n";
+        return kExitUsage;
+    }
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    // Loading asks whether to delete duplicates; a script must not lose shapes unasked.
+    prompts.Answers.push_back(TPromptAnswer::No);
+    if (!ed.loadProject(in)) {
+        auto errors = prompts.shownOf("error");
+        err << "sorvik-cli: " << in << ": "
+            << (errors.empty() ? std::string("cannot be read") : errors.back().Text) << "\n";
+        return kExitFailure;
+    }
+    prompts.Answers.clear();
+    try {
+        runActionScript(ed, prompts, script);
+    } catch (const TActionScriptError& e) {
+        err << "sorvik-cli: " << e.what() << "\n";
+        return kExitFailure;
+    }
+    if (outFile.empty()) {
+        out << documentSummary(ed.PathList)
+                   .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            << "\n";
+        return kExitOk;
+    }
+    try {
+        writeProjectFile(outFile, ed.PathList, ed.FBackdrops);
+    } catch (const std::exception& e) {
+        err << "sorvik-cli: " << e.what() << "\n";
+        return kExitFailure;
+    }
+    out << "Wrote " << ed.PathList.count() << " shapes to " << outFile << "\n";
+    return kExitOk;
+}
+
 } // namespace
 
 int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -70,9 +110,17 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     info->add_flag("--json", infoJson, "Print one JSON object");
 
     std::string convIn, convOut;
-    CLI::App* convert = app.add_subcommand("convert", "Read a project and write it in another form");
+    CLI::App* convert =
+        app.add_subcommand("convert", "Read a project and write it in another form");
     convert->add_option("IN", convIn, "Project file to read (.svk)")->required();
     convert->add_option("OUT", convOut, "File to write (.svk)")->required();
+
+    std::string runIn, runScript, runOut;
+    CLI::App* runCmd = app.add_subcommand("run", "Run editor commands on a project");
+    runCmd->add_option("IN", runIn, "Project file to read (.svk)")->required();
+    runCmd->add_option("--actions", runScript, "Commands separated by ';' (see README)")
+        ->required();
+    runCmd->add_option("-o,--output", runOut, "Write the result here (.svk)");
 
     // CLI11 parses the arguments in reverse order from a vector.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -95,6 +143,8 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         return runInfo(infoFile, infoJson, out, err);
     if (*convert)
         return runConvert(convIn, convOut, out, err);
+    if (*runCmd)
+        return runActions(runIn, runScript, runOut, out, err);
     out << app.help();
     return kExitOk;
 }

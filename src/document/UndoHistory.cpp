@@ -45,8 +45,6 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
     snap->FCount = doc.count();
     snap->FSelected.resize(doc.count());
 
-    std::unordered_map<const TSV_Path*, TTwin> twins;
-    twins.reserve(doc.count());
     for (size_t base = 0; base < doc.count(); base += TUndoSnapshot::kChunk) {
         size_t end = std::min(doc.count(), base + TUndoSnapshot::kChunk);
         TUndoSnapshot::TChunkData chunk;
@@ -54,19 +52,13 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
         for (size_t i = base; i < end; ++i) {
             const TShapeList::TShapePtr& live = doc.sharedAt(i);
             snap->FSelected[i] = live->FSelected;
-            TUndoSnapshot::TConstShape copy;
-            auto twin = FTwins.find(live.get());
-            bool known = twin != FTwins.end() && !FDirty.count(live.get()) &&
-                         twin->second.Live.lock() == live;
-            if (known) {
-                copy = twin->second.Copy;
-            } else {
+            if (live->FUndoDirty || !live->FUndoTwin) {
                 if (live->FShapeType == TSV_Path::kLine)
                     normaliseLine(*live);
-                copy = live->createCopy();
+                live->FUndoTwin = live->createCopy();
+                live->FUndoDirty = false;
             }
-            twins[live.get()] = {live, copy};
-            chunk.push_back(std::move(copy));
+            chunk.push_back(live->FUndoTwin);
         }
         // Reuse the previous snapshot's chunk when it holds exactly these copies.
         size_t k = base / TUndoSnapshot::kChunk;
@@ -83,8 +75,6 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
     else
         snap->FIntersections = std::make_shared<const std::vector<TIntersection>>(std::move(ids));
 
-    FTwins = std::move(twins);
-    FDirty.clear();
     FUndo.push_back(std::move(snap));
     FRedo.clear();
 }
@@ -104,14 +94,13 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersec
     std::tie(doc.FLastChangeTime, doc.FLastSavedTime, doc.FLastOperatedTime) = times;
     doc.FIsChanged = changed;
     doc.copyLayersFrom(snap.FLayers);
-    FTwins.clear();
-    FDirty.clear();
     for (size_t i = 0; i < snap.shapeCount(); ++i) {
         const TUndoSnapshot::TConstShape& copy = snap.shapeAt(i);
         std::shared_ptr<TSV_Path> live(copy->createCopy());
         live->FSelected = keepSelection && snap.selectedAt(i);
+        live->FUndoTwin = copy;
+        live->FUndoDirty = false;
         doc.add(live, live->FLayerID);
-        FTwins[live.get()] = {live, copy};
         if (live->FGroupID != 0)
             doc.forgetGroupBounds(live->FGroupID);
     }
@@ -163,6 +152,4 @@ bool TUndoHistory::restoreCurrent(TShapeList& doc, TIntersections& crossings) {
 
 void TUndoHistory::clearUndoHistory() {
     FUndo.clear();
-    FTwins.clear();
-    FDirty.clear();
 }

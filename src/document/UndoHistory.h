@@ -4,8 +4,6 @@
 #include "model/Intersections.h"
 
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // One recorded state of the document: its layers, copies of its shapes with their
@@ -43,11 +41,11 @@ private:
 //
 // The document's own records stay mutable. Whoever changes a record calls markChanged
 // for it (the editor does so in its one entry point for edits); a record not marked
-// since the last snapshot is known to equal its recorded copy and is shared. New records
-// are recognised by themselves: a record the history has never seen is always copied.
+// since the last snapshot is known to equal its recorded copy (TSV_Path::FUndoTwin) and
+// that copy is shared. A record the history has never seen has no copy and is copied.
 class TUndoHistory {
 public:
-    void markChanged(const TSV_Path& shape) { FDirty.insert(&shape); }
+    static void markChanged(const TSV_Path& shape) { shape.FUndoDirty = true; }
 
     // Records `doc` and its meeting points; clears the redo list. Lines are normalised
     // first (ends rounded to 0.0001 mm and rebuilt), in the document too, so that what is
@@ -85,12 +83,4 @@ private:
 
     std::vector<std::unique_ptr<TUndoSnapshot>> FUndo;
     std::vector<std::unique_ptr<TUndoSnapshot>> FRedo;
-    // Document record -> its copy in the last snapshot, with a weak reference to the
-    // record itself so that a freed record whose address is reused is not mistaken for it.
-    struct TTwin {
-        std::weak_ptr<TSV_Path> Live;
-        TUndoSnapshot::TConstShape Copy;
-    };
-    std::unordered_map<const TSV_Path*, TTwin> FTwins;
-    std::unordered_set<const TSV_Path*> FDirty;
 };

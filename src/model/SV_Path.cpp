@@ -19,6 +19,8 @@ std::unique_ptr<TSV_Path> TSV_Path::createCopy() const {
     c->FIsBoundaryCalculated = false;
     c->FBoundaryCache = TRectF();
     c->FControlPointsCache.clear();
+    c->FUndoTwin.reset();
+    c->FUndoDirty = true;
     return c;
 }
 

@@ -117,6 +117,12 @@ public:
     bool FAlwaysShowStitchSimulator = false;
     TPointF FCatalogScale{1, 1};
 
+    // Undo bookkeeping: this record's copy in the last undo snapshot, valid while
+    // FUndoDirty is false, so a snapshot can share it instead of copying the record.
+    // Whoever changes the record marks it dirty (the editor's edit protocol does).
+    mutable std::shared_ptr<const TSV_Path> FUndoTwin;
+    mutable bool FUndoDirty = true;
+
     bool isType(const char* type) const { return FShapeType == type; }
 
     // --- record ---

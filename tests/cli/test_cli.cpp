@@ -84,8 +84,8 @@ TEST(Cli, InfoCountsMeetingPointsAsTheProgramFindsThem) {
         s->drawLinePath(a, b);
         doc.add(s, 0);
     };
-    line({0, 0}, {10, 10});  // an X with the next line
-    line({0, 10}, {10, 0});  // ... whose end touches the next one's start
+    line({0, 0}, {10, 10}); // an X with the next line
+    line({0, 10}, {10, 0}); // ... whose end touches the next one's start
     line({10, 0}, {20, 0});
     std::string file = dir.file("x.svk");
     writeProjectFile(file, doc, {});
@@ -128,4 +128,41 @@ TEST(Cli, BadFilesAndArguments) {
         EXPECT_FALSE(r.err.empty());
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.svk"))); // nothing written on failure
+}
+
+TEST(Cli, RunAppliesActionsInOrder) {
+    TempDir dir;
+    std::string out = dir.file("out.svk");
+    CliRun r = run({"run", kOlderProject, "--actions",
+                    "actLayer_AddNewLayer; actLayer_ChangeName:Lining ;select:1;"
+                    "actDeleteSelectedShapes",
+                    "-o", out});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(run({"info", out, "--json"}).out);
+    ASSERT_EQ(j["layers"].size(), 3u);
+    EXPECT_EQ(j["layers"][0]["name"], "Lining");  // the active layer was renamed
+    EXPECT_EQ(j["layers"][1]["name"], "Layer 3"); // added below the active layer
+    EXPECT_EQ(j["counts"].count("LINE"), 0u);     // shape 1 was the line
+
+    // Questions: "no" keeps a layer that holds shapes, the default (yes) deletes it.
+    auto layersAfter = [&](const std::string& script) {
+        CliRun rr = run({"run", kOlderProject, "--actions", script});
+        EXPECT_EQ(rr.code, 0) << rr.err;
+        return nlohmann::json::parse(rr.out)["layers"].size();
+    };
+    EXPECT_EQ(layersAfter("no;actLayer_DeleteLayer"), 2u);
+    EXPECT_EQ(layersAfter("actLayer_DeleteLayer"), 1u);
+}
+
+TEST(Cli, RunStopsAtTheFirstBadItemAndWritesNothing) {
+    TempDir dir;
+    std::string out = dir.file("out.svk");
+    for (const char* script : {"actNoSuchThing", "select:999", "select:x", "mouse:1",
+                               "actSelectAll:5", "actLayer_AddNewLayer;actUngroup"}) {
+        CliRun r = run({"run", kOlderProject, "--actions", script, "-o", out});
+        EXPECT_EQ(r.code, 1) << script;
+        EXPECT_NE(r.err.find('"'), std::string::npos) << r.err; // names the item
+        EXPECT_FALSE(std::filesystem::exists(out)) << script;
+    }
+    EXPECT_EQ(run({"run", kOlderProject}).code, 2); // --actions is required
 }

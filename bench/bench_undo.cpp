@@ -1,0 +1,123 @@
+// Memory and time of undo snapshots on a 5,000-shape drawing where each edit moves one
+// shape: the shared snapshots of TUndoHistory against a deep copy of every shape per
+// step. Counters: bytes_per_step is the memory a step keeps alive.
+#include "document/UndoHistory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <new>
+
+namespace {
+size_t gLiveBytes = 0;
+} // namespace
+
+void* operator new(size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p)
+        throw std::bad_alloc();
+    gLiveBytes += malloc_usable_size(p);
+    return p;
+}
+namespace {
+void release(void* p) {
+    if (p)
+        gLiveBytes -= malloc_usable_size(p);
+    std::free(p);
+}
+} // namespace
+void operator delete(void* p) noexcept {
+    release(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    release(p);
+}
+
+namespace {
+constexpr int kShapes = 5000;
+constexpr int kEdits = 200;
+
+void fillDrawing(TShapeList& doc) {
+    for (int i = 0; i < kShapes; ++i) {
+        auto s = std::make_shared<TSV_Path>(0, 0xFF000000, 1.0f, TDashStyle::Solid, doc.nextId());
+        float x = float(i % 100) * 12, y = float(i / 100) * 12;
+        switch (i % 3) {
+        case 0:
+            s->drawLinePath({x, y}, {x + 10, y + 3});
+            break;
+        case 1:
+            s->drawBezierPath({x, y}, {x + 3, y + 8}, {x + 7, y - 8}, {x + 10, y});
+            break;
+        default:
+            s->drawArcPath({x + 5, y}, {5, 5}, {x + 10, y}, {x, y}, 180);
+        }
+        doc.add(s, 0);
+    }
+}
+
+void moveOne(TShapeList& doc, TUndoHistory* history, int step) {
+    TSV_Path& s = doc[size_t(step * 37 % kShapes)];
+    if (history)
+        history->markChanged(s);
+    TPointF d(0.5f, 0.25f);
+    if (s.FShapeType == TSV_Path::kLine)
+        s.drawLinePath(s.FStartPt + d, s.FEndPt + d);
+    else if (s.FShapeType == TSV_Path::kBezier)
+        s.drawBezierPath(s.FStartPt + d, s.FBezierCp1 + d, s.FBezierCp2 + d, s.FEndPt + d);
+    else
+        s.drawArcPath(s.FCenter + d, {s.FWidth, s.FHeight}, s.FStartPt + d, s.FEndPt + d,
+                      s.FSweepAngle);
+}
+} // namespace
+
+static void BM_UndoSnapshotsShared(benchmark::State& state) {
+    double bytesPerStep = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TShapeList doc;
+        fillDrawing(doc);
+        TIntersections crossings;
+        auto history = std::make_unique<TUndoHistory>();
+        history->takeSnapshot(doc, crossings);
+        size_t before = gLiveBytes;
+        state.ResumeTiming();
+        for (int e = 0; e < kEdits; ++e) {
+            moveOne(doc, history.get(), e);
+            history->takeSnapshot(doc, crossings);
+        }
+        state.PauseTiming();
+        bytesPerStep = double(gLiveBytes - before) / kEdits;
+        history.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_step"] = bytesPerStep;
+}
+BENCHMARK(BM_UndoSnapshotsShared)->Unit(benchmark::kMillisecond);
+
+static void BM_UndoSnapshotsDeepCopy(benchmark::State& state) {
+    double bytesPerStep = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TShapeList doc;
+        fillDrawing(doc);
+        std::vector<std::unique_ptr<TShapeList>> copies;
+        size_t before = gLiveBytes;
+        state.ResumeTiming();
+        for (int e = 0; e < kEdits; ++e) {
+            moveOne(doc, nullptr, e);
+            auto snap = std::make_unique<TShapeList>();
+            snap->copyLayersFrom(doc);
+            for (size_t i = 0; i < doc.count(); ++i)
+                snap->add(std::shared_ptr<TSV_Path>(doc[i].createCopy()), doc[i].FLayerID);
+            copies.push_back(std::move(snap));
+        }
+        state.PauseTiming();
+        bytesPerStep = double(gLiveBytes - before) / kEdits;
+        copies.clear();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_step"] = bytesPerStep;
+}
+BENCHMARK(BM_UndoSnapshotsDeepCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+BENCHMARK_MAIN();

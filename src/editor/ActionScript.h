@@ -1,0 +1,31 @@
+#pragma once
+
+#include "editor/SV_Editor.h"
+
+#include <stdexcept>
+#include <string>
+
+// Runs editor commands from text, for sorvik-cli and scripted tests:
+//   "actSelectAll;actRotateCW5Deg;actSpecifyRotationAngle:30;select:3,7;mouse:10,20;yes"
+// Items are separated by ";" and run in order:
+//   NAME            an action by name (actFlipHorizontally, actLayer_AddNewLayer, ...)
+//   NAME:ARG        the action, with ARG as the answer to its one-line input box
+//   select:all      select every shape; select:none deselects all
+//   select:ID,ID    select exactly the shapes with these ids
+//   mouse:X,Y       the mouse position in mm, used by offset, trim and the like
+//   yes, no, cancel the answer to the next question (unanswered questions take Yes)
+// Blanks around items are ignored. The first item that cannot run stops the script.
+class TActionScriptError : public std::runtime_error {
+public:
+    TActionScriptError(const std::string& item, const std::string& reason)
+        : std::runtime_error("\"" + item + "\": " + reason), FItem(item) {}
+    const std::string& item() const { return FItem; }
+
+private:
+    std::string FItem;
+};
+
+// `prompts` must be the session's prompts. Throws TActionScriptError for an unknown
+// action, a bad argument, an action not available in the current state, an action that
+// reported an error, or an argument the action never asked for.
+void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::string& script);
