@@ -1,5 +1,7 @@
 #include "document/LinePalette.h"
 
+#include "infra/NumberText.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -51,14 +53,7 @@ namespace {
 int hexDigit(std::string_view ch) {
     if (ch.size() != 1)
         return -1; // a multi-byte character is never a digit
-    const char c = ch[0];
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return sv::hexDigitValue(ch[0]);
 }
 
 } // namespace

@@ -31,14 +31,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string_view trimBlanks(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
-        t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
-        t.remove_suffix(1);
-    return t;
-}
-
 [[noreturn]] void fail(const char* expected, const json& found) {
     throw TValueError(std::string("expected ") + expected + ", found " + describeJsonValue(found));
 }

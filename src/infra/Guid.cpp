@@ -1,5 +1,7 @@
 #include "infra/Guid.h"
 
+#include "infra/NumberText.h"
+
 #include <random>
 
 namespace {
@@ -14,15 +16,6 @@ std::mt19937_64& guidEngine() {
     return engine;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 TGuid TGuid::newGuid() {
@@ -75,7 +68,7 @@ std::optional<TGuid> TGuid::fromString(std::string_view text) {
             ++i;
             continue;
         }
-        int hi = hexValue(text[i]), lo = hexValue(text[i + 1]);
+        int hi = sv::hexDigitValue(text[i]), lo = sv::hexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         g.Bytes[byte++] = uint8_t(hi * 16 + lo);

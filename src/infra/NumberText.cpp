@@ -37,7 +37,6 @@ std::string formatRealText(double value) {
     return s;
 }
 
-namespace {
 std::string_view trimBlanks(std::string_view t) {
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
         t.remove_prefix(1);
@@ -45,7 +44,16 @@ std::string_view trimBlanks(std::string_view t) {
         t.remove_suffix(1);
     return t;
 }
-} // namespace
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 bool parseRealText(std::string_view text, double& value) {
     text = trimBlanks(text);

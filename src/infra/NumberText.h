@@ -26,6 +26,12 @@ std::string formatRealText(double value);
 // garbage, NaN and infinities.
 bool parseRealText(std::string_view text, double& value);
 
+// `t` without leading and trailing blanks and tabs.
+std::string_view trimBlanks(std::string_view t);
+
+// The value of one hexadecimal digit, -1 for any other character.
+int hexDigitValue(char c);
+
 // Reads a decimal integer ("829", "-1", " 7"). Rejects fractions, garbage and values
 // outside 32 bits.
 bool parseIntText(std::string_view text, int32_t& value);
