@@ -2,6 +2,8 @@
 // the undo commands.
 #include "editor/SV_Editor.h"
 
+#include "editor/OffsetCommands.h"
+
 #include <set>
 
 TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
@@ -11,10 +13,14 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     PathList.clearAll();
     FActiveLayer = PathList.Layers().front();
     registerActions();
+    FOffsets = std::make_unique<TOffsetCommands>(*this);
+    FOffsets->registerActions(FActions);
     // The history always starts with the state the user saw first.
     takeUndoSnapshot();
     PathList.setChanged(false);
 }
+
+TSV_Editor::~TSV_Editor() = default;
 
 std::string TSV_Editor::text(const std::string& key, const std::string& english) const {
     return FMultiLang.textOr(FLangID, key, english);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class TOffsetCommands;
+
 // What the editing session tells its shell. The window repaints and refreshes its
 // panels; tests and sorvik-cli ignore it. Every method has an empty default.
 class TSV_EditorView {
@@ -45,6 +47,7 @@ public:
 class TSV_Editor {
 public:
     explicit TSV_Editor(TSV_Prompts& prompts);
+    ~TSV_Editor();
     TSV_Editor(const TSV_Editor&) = delete;
     TSV_Editor& operator=(const TSV_Editor&) = delete;
 
@@ -179,6 +182,10 @@ public:
     // --- actions by name (menus, shortcuts, sorvik-cli) ---
     TActionRegistry& actions() { return FActions; }
 
+    // --- command groups kept in their own files ---
+    // Offsets, boundary, extend/trim, corner rounding, trimming and notches.
+    TOffsetCommands& offsets() { return *FOffsets; }
+
 private:
     void registerActions();
     void resetAfterNewDocument();
@@ -188,4 +195,5 @@ private:
     TSV_EditorView FNoView;
     TSV_EditorView* FView = &FNoView;
     TActionRegistry FActions;
+    std::unique_ptr<TOffsetCommands> FOffsets;
 };
