@@ -2,7 +2,9 @@
 // the undo commands.
 #include "editor/SV_Editor.h"
 
+#include "editor/ClipboardCommands.h"
 #include "editor/OffsetCommands.h"
+#include "editor/TransformCommands.h"
 
 #include <set>
 
@@ -15,6 +17,10 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     registerActions();
     FOffsets = std::make_unique<TOffsetCommands>(*this);
     FOffsets->registerActions(FActions);
+    FTransforms = std::make_unique<TTransformCommands>(*this);
+    FTransforms->registerActions(FActions);
+    FClipboard = std::make_unique<TClipboardCommands>(*this, *FTransforms);
+    FClipboard->registerActions(FActions);
     // The history always starts with the state the user saw first.
     takeUndoSnapshot();
     PathList.setChanged(false);

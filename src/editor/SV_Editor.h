@@ -15,6 +15,8 @@
 #include <vector>
 
 class TOffsetCommands;
+class TTransformCommands;
+class TClipboardCommands;
 
 // What the editing session tells its shell. The window repaints and refreshes its
 // panels; tests and sorvik-cli ignore it. Every method has an empty default.
@@ -185,6 +187,10 @@ public:
     // --- command groups kept in their own files ---
     // Offsets, boundary, extend/trim, corner rounding, trimming and notches.
     TOffsetCommands& offsets() { return *FOffsets; }
+    // Move, rotate, scale, flip, align, mirror, sizes, order.
+    TTransformCommands& transforms() { return *FTransforms; }
+    // Copy, cut and paste through the shared clipboard file.
+    TClipboardCommands& clipboard() { return *FClipboard; }
 
 private:
     void registerActions();
@@ -196,4 +202,6 @@ private:
     TSV_EditorView* FView = &FNoView;
     TActionRegistry FActions;
     std::unique_ptr<TOffsetCommands> FOffsets;
+    std::unique_ptr<TTransformCommands> FTransforms;
+    std::unique_ptr<TClipboardCommands> FClipboard;
 };
