@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "editor/TransformCommands.h"
+
 TEST_F(EditorTest, HistoryStartsWithTheFirstStateAndRedoEndsWithANewEdit) {
     EXPECT_FALSE(ed.canUndo());
     EXPECT_FALSE(ed.actions().isEnabled("actUndo"));
@@ -185,4 +187,23 @@ TEST_F(EditorTest, DeletingAndDuplicatesTakeOneSnapshotEach) {
     EXPECT_EQ(meetingPoints(), 0u);
     ed.undo();
     EXPECT_EQ(ed.PathList.count(), 1u);
+}
+
+// The wheel turns the selection at once but records one step when the key is released
+// (or before an undo): three notches undo together.
+TEST_F(EditorTest, ThreeWheelNotchesUndoAsOneStep) {
+    TSV_Path& l = line({0, 0}, {10, 0});
+    ed.takeUndoSnapshot();
+    l.FSelected = true;
+    for (int notch = 0; notch < 3; ++notch) {
+        ed.transforms().rotateShapes(ed.selectedShapes(), false, 5);
+        ++ed.FRequireSnapshotRotate;
+    }
+    EXPECT_NE(ed.PathList[0].FEndPt, TPointF(10, 0));
+    size_t steps = ed.FHistory.undoCount();
+    ed.undo(); // flushes the pending wheel step first, then undoes it
+    EXPECT_EQ(ed.FHistory.undoCount(), steps);
+    EXPECT_EQ(ed.FRequireSnapshotRotate, 0);
+    EXPECT_EQ(ed.PathList[0].FEndPt, TPointF(10, 0));
+    EXPECT_EQ(ed.PathList[0].FStartPt, TPointF(0, 0));
 }
