@@ -4,6 +4,7 @@
 #include "editor/ActionScript.h"
 #include "infra/FileIO.h"
 #include "infra/Version.h"
+#include "output/ExportDrawing.h"
 
 #include <CLI/CLI.hpp>
 
@@ -37,22 +38,49 @@ int runInfo(const std::string& file, bool asJson, std::ostream& out, std::ostrea
     return kExitOk;
 }
 
-int runConvert(const std::string& in, const std::string& outFile, std::ostream& out,
-               std::ostream& err) {
+struct TConvertFlags {
+    bool DxfR12 = false, NoFlipY = false, HolesAsIs = false, WithText = false;
+    bool WithTemplates = false, WithHiddenLineTypes = false, WithDash = false;
+    double DotRadius = -1; // mm; negative: the options' default
+};
+
+int runConvert(const std::string& in, const std::string& outFile, const TConvertFlags& flags,
+               std::ostream& out, std::ostream& err) {
     std::string ext = lowerExtension(outFile);
-    if (ext != ".svk") {
-        err << "sorvik-cli: cannot write \"" << ext << "\" files; use .svk\n";
+    if (ext != ".svk" && ext != ".svg" && ext != ".dxf") {
+        err << "sorvik-cli: cannot write \"" << ext << "\" files; use .svk, .svg or .dxf\n";
+        return kExitUsage;
+    }
+    if (flags.DotRadius >= 0 && !(flags.DotRadius > 0 && flags.DotRadius <= 1.5)) {
+        err << "sorvik-cli: --dot-radius must be more than 0 and at most 1.5 mm\n";
         return kExitUsage;
     }
     TCliProject project;
     try {
         loadCliProject(in, project);
-        writeProjectFile(outFile, project.Data);
+        if (ext == ".svk") {
+            writeProjectFile(outFile, project.Data);
+            out << "Wrote " << project.Data.Document.count() << " shapes to " << outFile << "\n";
+            return kExitOk;
+        }
+        TExportOptions opt; // the options' defaults, then the flags
+        opt.rbDxfR14 = !flags.DxfR12;
+        opt.chkDXFExportFlipY = !flags.NoFlipY;
+        opt.rbHole_AsDot = !flags.HolesAsIs;
+        if (flags.DotRadius > 0)
+            opt.setDotDiameter(float(flags.DotRadius * 2));
+        opt.chkSVG_Out_Text = flags.WithText;
+        opt.chkSVG_Out_Template = flags.WithTemplates;
+        opt.chkSVGOPT_DoNotExportHiddenLineType = !flags.WithHiddenLineTypes;
+        opt.chkSVGOPT_DoNotOutputStrokeDash = !flags.WithDash;
+        TExportFormat format = ext == ".svg" ? TExportFormat::Svg : opt.dxfFormat();
+        int n = exportDrawing(project.Data.Document, project.Pallet.entries(), opt, format, outFile,
+                              {});
+        out << "Wrote " << n << " shapes to " << outFile << "\n";
     } catch (const std::exception& e) {
         err << "sorvik-cli: " << e.what() << "\n";
         return kExitFailure;
     }
-    out << "Wrote " << project.Data.Document.count() << " shapes to " << outFile << "\n";
     return kExitOk;
 }
 
@@ -110,10 +138,20 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     info->add_flag("--json", infoJson, "Print one JSON object");
 
     std::string convIn, convOut;
-    CLI::App* convert =
-        app.add_subcommand("convert", "Read a project and write it in another form");
+    TConvertFlags conv;
+    CLI::App* convert = app.add_subcommand(
+        "convert", "Read a project and write it as a project (.svk), SVG or DXF at true scale");
     convert->add_option("IN", convIn, "Project file to read (.svk)")->required();
-    convert->add_option("OUT", convOut, "File to write (.svk)")->required();
+    convert->add_option("OUT", convOut, "File to write (.svk, .svg or .dxf)")->required();
+    convert->add_flag("--dxf-r12", conv.DxfR12, "DXF release 12 instead of release 14");
+    convert->add_flag("--no-flip-y", conv.NoFlipY, "Release 12: keep y pointing down");
+    convert->add_flag("--holes-as-is", conv.HolesAsIs, "Stitching holes as outlines, not dots");
+    convert->add_option("--dot-radius", conv.DotRadius, "Radius of hole dots in mm");
+    convert->add_flag("--with-text", conv.WithText, "Include text shapes and dimensions");
+    convert->add_flag("--with-templates", conv.WithTemplates, "Include placed templates");
+    convert->add_flag("--with-hidden-line-types", conv.WithHiddenLineTypes,
+                      "Include shapes of hidden line types");
+    convert->add_flag("--with-dash", conv.WithDash, "Write dash patterns");
 
     std::string runIn, runScript, runOut;
     CLI::App* runCmd = app.add_subcommand("run", "Run editor commands on a project");
@@ -142,7 +180,7 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     if (*info)
         return runInfo(infoFile, infoJson, out, err);
     if (*convert)
-        return runConvert(convIn, convOut, out, err);
+        return runConvert(convIn, convOut, conv, out, err);
     if (*runCmd)
         return runActions(runIn, runScript, runOut, out, err);
     out << app.help();

@@ -16,6 +16,8 @@ void TSV_Editor::registerActions() {
     a.add("actSaveProjectAs", [this] { actSaveProjectAsExecute(); });
     a.add(
         "actDeleteSelectedShapes", [this] { actDeleteSelectedShapesExecute(); }, hasSelection);
+    a.add("actExportAsSVG", [this] { actExportAsSVGExecute(); });
+    a.add("actExportAsDXF", [this] { actExportAsDXFExecute(); });
     a.add("actDeleteDuplicates", [this] { actDeleteDuplicatesExecute(); });
     a.add(
         "actCreateGroup", [this] { actCreateGroupExecute(); }, [this] { return canCreateGroup(); });

@@ -8,6 +8,7 @@
 #include "editor/Prompts.h"
 #include "files/ProjectFile.h"
 #include "infra/MultiLang.h"
+#include "output/ExportOptions.h"
 #include "stitching/PrickingIron.h"
 
 #include <memory>
@@ -136,6 +137,14 @@ public:
     void actSaveProjectExecute() { saveProject(); }
     void actSaveProjectAsExecute() { saveProjectAs(); }
     static constexpr const char* kProjectFilter = "Sorvik|*.svk";
+
+    // --- export ---
+    // The export options dialog's choices; the window shows the dialog, then calls these.
+    TExportOptions FExportOptions;
+    void actExportAsSVGExecute() { exportAs(TExportFormat::Svg); }
+    void actExportAsDXFExecute() { exportAs(FExportOptions.dxfFormat()); }
+    // Asks for the file name and writes; false when cancelled or nothing was written.
+    bool exportAs(TExportFormat format);
 
     // --- layers ---
     int activeLayerIndex() const;

@@ -166,3 +166,48 @@ TEST(Cli, RunStopsAtTheFirstBadItemAndWritesNothing) {
     }
     EXPECT_EQ(run({"run", kOlderProject}).code, 2); // --actions is required
 }
+
+TEST(Cli, ConvertExportsSvgAndDxf) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> extra;
+        const char* file;
+        const char* mustContain;
+    } cases[] = {
+        {{}, "a.svg", "<svg"},
+        {{}, "a.dxf", "AC1014"},
+        {{"--dxf-r12"}, "b.dxf", "ENTITIES"},
+        {{"--holes-as-is", "--with-dash", "--with-text", "--with-templates",
+          "--with-hidden-line-types", "--no-flip-y", "--dot-radius", "0.6"},
+         "c.svg",
+         "<svg"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"convert", kOlderProject, dir.file(c.file)};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        CliRun r = run(args);
+        ASSERT_EQ(r.code, 0) << c.file << ": " << r.err;
+        EXPECT_NE(r.out.find("Wrote "), std::string::npos);
+        EXPECT_NE(sv::readFileBytes(dir.file(c.file)).find(c.mustContain), std::string::npos)
+            << c.file;
+    }
+    EXPECT_EQ(sv::readFileBytes(dir.file("b.dxf")).find("AC1014"), std::string::npos);
+    // Hidden line types and layers included: more shapes than by default.
+    auto count = [](const std::string& out) { return std::stoi(out.substr(6)); };
+    EXPECT_GT(count(run({"convert", kOlderProject, dir.file("d.svg"), "--with-hidden-line-types",
+                         "--with-text", "--with-templates"})
+                        .out),
+              count(run({"convert", kOlderProject, dir.file("e.svg")}).out));
+}
+
+TEST(Cli, ConvertOfAnEmptyDrawingIsAnError) {
+    TempDir dir;
+    TShapeList empty;
+    std::string file = dir.file("empty.svk");
+    writeProjectFile(file, empty, {});
+    CliRun r = run({"convert", file, dir.file("x.svg")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("There is nothing to export."), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("x.svg")));
+    EXPECT_EQ(run({"convert", kOlderProject, dir.file("x.svg"), "--dot-radius", "9"}).code, 2);
+}

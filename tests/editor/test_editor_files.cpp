@@ -116,3 +116,27 @@ TEST_F(EditorTest, LoadingOffersToDeleteDuplicates) {
     EXPECT_EQ(prompts.shownOf("information").back().Text, "Number of deleted duplicates:2");
     EXPECT_TRUE(ed.canUndo()); // the deletion can be undone
 }
+
+TEST_F(EditorTest, ExportWritesTheFileOrSaysThereIsNothing) {
+    std::string svg = (tempDir() / "bag.svg").string();
+    prompts.FileNames = {svg};
+    EXPECT_FALSE(ed.exportAs(TExportFormat::Svg));
+    EXPECT_EQ(prompts.shownOf("error").back().Key, "NothingToExport");
+    EXPECT_FALSE(std::filesystem::exists(svg));
+
+    // Two lines meeting end to end, the second drawn the other way: the chain turns it
+    // round in the drawing, and that turn is an undoable edit.
+    line({0, 0}, {10, 0});
+    TSV_Path& second = line({20, 0}, {10, 0});
+    ed.takeUndoSnapshot();
+    size_t steps = ed.FHistory.undoCount();
+    prompts.FileNames = {svg};
+    EXPECT_TRUE(ed.exportAs(TExportFormat::Svg));
+    EXPECT_TRUE(std::filesystem::exists(svg));
+    EXPECT_EQ(prompts.shownOf("information").back().Text, "Exported as SVG format:\r" + svg);
+    EXPECT_EQ(second.FStartPt, TPointF(10, 0));
+    EXPECT_EQ(ed.FHistory.undoCount(), steps + 1);
+    std::string text = sv::readFileBytes(svg);
+    EXPECT_NE(text.find("d=\"M0.000,0.000 L10.000,0.000 L20.000,0.000 \""), std::string::npos)
+        << text;
+}
