@@ -4,6 +4,10 @@
 
 #include "editor/ClipboardCommands.h"
 #include "editor/OffsetCommands.h"
+#include "editor/BoxStitchCommands.h"
+#include "editor/StitchCommands.h"
+#include "editor/StitchOrderCommands.h"
+#include "stitching/IronToolbox.h"
 #include "editor/TransformCommands.h"
 
 #include <set>
@@ -21,12 +25,32 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     FTransforms->registerActions(FActions);
     FClipboard = std::make_unique<TClipboardCommands>(*this, *FTransforms);
     FClipboard->registerActions(FActions);
+    FStitches = std::make_unique<TStitchCommands>(*this);
+    FStitches->registerActions(FActions);
+    FStitchOrder = std::make_unique<TStitchOrderCommands>(*this);
+    FStitchOrder->registerActions(FActions);
+    // Laying holes and linking them by hand continue the same thread.
+    FStitchOrder->shareLastStitchWith(FStitches->FLastStitchId);
+    FBoxStitch = std::make_unique<TBoxStitchCommands>(*this);
+    FBoxStitch->registerActions(FActions);
+    if (auto choice = selectDefaultPrickingIron(FPrickingIronGroups))
+        selectPrickingIron(choice->Iron, choice->NumOfBlades);
     // The history always starts with the state the user saw first.
     takeUndoSnapshot();
     PathList.setChanged(false);
 }
 
 TSV_Editor::~TSV_Editor() = default;
+
+void TSV_Editor::selectPrickingIron(const TPrickingIron* iron, int numOfBlades) {
+    FStitches->setPrickingIron(iron, numOfBlades);
+    FBoxStitch->FSelectedPrickingIron = iron;
+}
+
+void TSV_Editor::setInvertedStitchMode(bool inverted) {
+    FStitches->FIsInvertedStitchMode = inverted;
+    FBoxStitch->FIsInvertedStitchMode = inverted;
+}
 
 std::string TSV_Editor::text(const std::string& key, const std::string& english) const {
     return FMultiLang.textOr(FLangID, key, english);

@@ -18,6 +18,9 @@
 class TOffsetCommands;
 class TTransformCommands;
 class TClipboardCommands;
+class TStitchCommands;
+class TStitchOrderCommands;
+class TBoxStitchCommands;
 
 // What the editing session tells its shell. The window repaints and refreshes its
 // panels; tests and sorvik-cli ignore it. Every method has an empty default.
@@ -200,6 +203,16 @@ public:
     TTransformCommands& transforms() { return *FTransforms; }
     // Copy, cut and paste through the shared clipboard file.
     TClipboardCommands& clipboard() { return *FClipboard; }
+    // The stitch tool: closed outlines, routes and presses of the pricking iron.
+    TStitchCommands& stitches() { return *FStitches; }
+    // Sewing order, manual linking and the stitch simulator.
+    TStitchOrderCommands& stitchOrder() { return *FStitchOrder; }
+    // Projecting holes onto another seam and stretching curved seams.
+    TBoxStitchCommands& boxStitch() { return *FBoxStitch; }
+    // The iron and blade count chosen in the tree of irons, for every stitching command.
+    void selectPrickingIron(const TPrickingIron* iron, int numOfBlades);
+    // "Reverse": the inversion flag new holes get.
+    void setInvertedStitchMode(bool inverted);
 
 private:
     void registerActions();
@@ -213,4 +226,7 @@ private:
     std::unique_ptr<TOffsetCommands> FOffsets;
     std::unique_ptr<TTransformCommands> FTransforms;
     std::unique_ptr<TClipboardCommands> FClipboard;
+    std::unique_ptr<TStitchCommands> FStitches;
+    std::unique_ptr<TStitchOrderCommands> FStitchOrder;
+    std::unique_ptr<TBoxStitchCommands> FBoxStitch;
 };

@@ -1,0 +1,317 @@
+// The sewing order of the stitching holes and the stitch simulator's switches.
+#include "editor/StitchOrderCommands.h"
+
+#include "stitching/HoleShapes.h"
+
+#include <algorithm>
+
+namespace {
+
+// The thread width the "+" and "-" keys stay within, in canvas units.
+constexpr float kMinStitchThickness = 1.0f;
+constexpr float kMaxStitchThickness = 5.0f;
+
+// Brackets a change of several shapes with the edit protocol.
+template <class F> void changeShapes(TSV_Editor& ed, const std::vector<TSV_Path*>& shapes, F f) {
+    for (TSV_Path* s : shapes)
+        ed.beginChange(*s);
+    f();
+    for (TSV_Path* s : shapes)
+        ed.endChange(*s);
+}
+
+} // namespace
+
+TStitchOrderCommands::TStitchOrderCommands(TSV_Editor& ed) : FEd(ed) {}
+
+void TStitchOrderCommands::registerActions(TActionRegistry& a) {
+    auto hasHoles = [this] { return !selectedHoles().empty(); };
+    a.add("actShowHideStitchingSimulator", [this] { actShowHideStitchingSimulatorExecute(); });
+    a.add(
+        "actToggleAlwaysShowStitchSimulator",
+        [this] { actToggleAlwaysShowStitchSimulatorExecute(); }, hasHoles);
+    a.add(
+        "actChangeThreadColor", [this] { actChangeThreadColorExecute(); }, hasHoles);
+    a.add(
+        "actFixStitchingOrder", [this] { actFixStitchingOrderExecute(); }, hasHoles);
+    a.add("actSelectNextStitchingHole", [this] { actSelectNextStitchingHoleExecute(); });
+    a.add(
+        "actEndsStitchHere", [this] { actEndsStitchHereExecute(); }, hasHoles);
+}
+
+std::vector<TSV_Path*> TStitchOrderCommands::selectedHoles() const {
+    std::vector<TSV_Path*> out;
+    for (const auto& s : FEd.PathList.shapes())
+        if (s->FSelected && s->isType(TSV_Path::kHole))
+            out.push_back(s.get());
+    return out;
+}
+
+TSV_Path* TStitchOrderCommands::holeById(int id) const {
+    if (id == -1)
+        return nullptr;
+    TSV_Path* s = FEd.PathList.findById(id);
+    return s && s->isType(TSV_Path::kHole) ? s : nullptr;
+}
+
+bool TStitchOrderCommands::refreshThreadPoints(TSV_Path& hole) {
+    // Worked out first and put back, so an unchanged hole stays outside the protocol.
+    const TPointF in = hole.FStitchIn, out = hole.FStitchOut;
+    calcStitchInOutPos(hole);
+    if (hole.FStitchIn == in && hole.FStitchOut == out)
+        return false;
+    hole.FStitchIn = in;
+    hole.FStitchOut = out;
+    FEd.beginChange(hole);
+    calcStitchInOutPos(hole);
+    FEd.endChange(hole);
+    return true;
+}
+
+// --- display -------------------------------------------------------------------------------
+
+void TStitchOrderCommands::setShowStitchPattern(bool on) {
+    FShowStitchPattern = on;
+    // Set directly rather than through the line-type toggle: that one deselects the holes,
+    // and linking by hand starts from the selected hole right after switching on.
+    TDrawPallet& holes = FEd.FPallet[kStitchHolePalletIndex];
+    if (holes.FIsVisible == on) {
+        holes.FIsVisible = !on;
+        FEd.view().repaintPalettePanels();
+    }
+    FEd.view().repaintCanvas();
+}
+
+void TStitchOrderCommands::actShowHideStitchingSimulatorExecute() {
+    TClock::time_point now = FNow();
+    if (FToggledOnce && now - FLastToggle < kToggleRepeatGuard)
+        return;
+    FToggledOnce = true;
+    FLastToggle = now;
+    setShowStitchPattern(!FShowStitchPattern);
+}
+
+void TStitchOrderCommands::changeStitchThickness(int delta) {
+    FStitchThickness =
+        std::clamp(FStitchThickness + float(delta), kMinStitchThickness, kMaxStitchThickness);
+    FEd.view().repaintCanvas();
+}
+
+void TStitchOrderCommands::cycleEvenOddFilter() {
+    if (FShowEvenStitches && FShowOddStitches) {
+        FShowEvenStitches = false;
+    } else if (FShowOddStitches && !FShowEvenStitches) {
+        FShowEvenStitches = true;
+        FShowOddStitches = false;
+    } else {
+        FShowEvenStitches = true;
+        FShowOddStitches = true;
+    }
+    FEd.view().repaintCanvas();
+}
+
+bool TStitchOrderCommands::simulatorShown() const {
+    if (FShowStitchPattern || FEd.PathList.FNumAlwaysShowStitchSimulator > 0)
+        return true;
+    // The count is refreshed by the commands that change the flag; undo and loading
+    // replace records wholesale, so look at the holes rather than trust a stale count.
+    for (const auto& s : FEd.PathList.shapes())
+        if (s->FAlwaysShowStitchSimulator)
+            return true;
+    return false;
+}
+
+TStitchDisplay TStitchOrderCommands::display() const {
+    TStitchDisplay d;
+    d.ShowStitchPattern = FShowStitchPattern;
+    d.ShowEven = FShowEvenStitches;
+    d.ShowOdd = FShowOddStitches;
+    d.Thickness = FStitchThickness;
+    d.Opacity = FStitchOpacity;
+    d.Arrows = FSelectNextStitchingHoleMode;
+    return d;
+}
+
+TStitchSimulation TStitchOrderCommands::simulatorSegments() const {
+    if (!simulatorShown())
+        return {};
+    return simulateStitches(FEd.PathList, display());
+}
+
+// --- commands on the selected holes ----------------------------------------------------------
+
+void TStitchOrderCommands::actToggleAlwaysShowStitchSimulatorExecute() {
+    std::vector<TSV_Path*> holes = selectedHoles();
+    if (holes.empty())
+        return;
+    changeShapes(FEd, holes, [&] {
+        for (TSV_Path* h : holes)
+            h->FAlwaysShowStitchSimulator = !h->FAlwaysShowStitchSimulator;
+    });
+    FEd.PathList.countNumOfAlwaysShowStitchSimulator();
+    FEd.view().repaintCanvas();
+    FEd.takeUndoSnapshot();
+}
+
+void TStitchOrderCommands::actChangeThreadColorExecute() {
+    std::vector<TSV_Path*> holes = selectedHoles();
+    if (holes.empty())
+        return;
+    TAlphaColor preset = TSV_Path::kDefaultThreadColor;
+    for (TSV_Path* h : holes)
+        if (h->FThreadColor != TSV_Path::kDefaultThreadColor) {
+            preset = h->FThreadColor;
+            break;
+        }
+    std::optional<TAlphaColor> chosen = FEd.prompts().chooseColor(preset);
+    if (!chosen)
+        return;
+    std::vector<TSV_Path*> changed;
+    for (TSV_Path* h : holes)
+        if (h->FThreadColor != *chosen)
+            changed.push_back(h);
+    if (changed.empty())
+        return;
+    changeShapes(FEd, changed, [&] {
+        for (TSV_Path* h : changed)
+            h->FThreadColor = *chosen;
+    });
+    FEd.view().repaintCanvas();
+    FEd.takeUndoSnapshot();
+}
+
+void TStitchOrderCommands::actFixStitchingOrderExecute() {
+    std::vector<TSV_Path*> holes = selectedHoles();
+    if (holes.empty())
+        return;
+    std::vector<TSV_Path*> order = nearestNeighbourOrder(holes, FEd.FMousePos);
+    bool changed = false;
+    changeShapes(FEd, holes, [&] { changed = linkAsThread(order); });
+    FEd.view().repaintCanvas();
+    if (changed)
+        FEd.takeUndoSnapshot();
+}
+
+void TStitchOrderCommands::actEndsStitchHereExecute() {
+    std::vector<TSV_Path*> holes = selectedHoles();
+    std::vector<TSV_Path*> touched;
+    for (TSV_Path* h : holes) {
+        if (h->FNextStitchID == -1)
+            continue;
+        touched.push_back(h);
+        if (TSV_Path* n = holeById(h->FNextStitchID))
+            touched.push_back(n);
+    }
+    if (touched.empty())
+        return;
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    changeShapes(FEd, touched, [&] {
+        for (TSV_Path* h : holes) {
+            int n = h->FNextStitchID;
+            if (n == -1)
+                continue;
+            h->FNextStitchID = -1;
+            // Only the link back to this hole is cut: a hole whose previous hole is
+            // another one (links made by hand need not be mutual) keeps its own thread.
+            TSV_Path* next = holeById(n);
+            if (next && next->FPrevStitchID == h->FID)
+                next->FPrevStitchID = -1;
+        }
+    });
+    FEd.view().repaintCanvas();
+    FEd.takeUndoSnapshot();
+}
+
+// --- linking by hand ---------------------------------------------------------------------
+
+std::string TStitchOrderCommands::modeBannerText() const {
+    return FEd.text("selectNextStitchingHoleMode",
+                    "Please click the next stitching hole. (Press ESC key to exit)");
+}
+
+void TStitchOrderCommands::actSelectNextStitchingHoleExecute() {
+    FSelectNextStitchingHoleMode = true;
+    setShowStitchPattern(true);
+    std::vector<TSV_Path*> holes = selectedHoles();
+    *FLastStitchId = holes.empty() ? -1 : holes.front()->FID;
+    if (!holes.empty() && refreshThreadPoints(*holes.front()))
+        FEd.takeUndoSnapshot();
+    FEd.view().repaintCanvas();
+}
+
+void TStitchOrderCommands::leaveSelectNextStitchingHoleMode() {
+    FSelectNextStitchingHoleMode = false;
+    FEd.view().repaintCanvas();
+}
+
+bool TStitchOrderCommands::selectNextStitchingHoleClick(TSV_Path& hole) {
+    if (!FSelectNextStitchingHoleMode || !hole.isType(TSV_Path::kHole) ||
+        FEd.PathList.indexOf(&hole) < 0)
+        return false;
+    TSV_Path& h = hole;
+    TSV_Path* l = holeById(*FLastStitchId);
+    if (l == &h)
+        return true;
+    bool changed = false;
+    if (!l) {
+        // The last hole is gone (deleted, or undone away): the clicked hole starts the
+        // linking afresh instead of leaving the user clicking without effect.
+        *FLastStitchId = h.FID;
+        FEd.selectShape(h, true);
+        changed = refreshThreadPoints(h);
+    } else {
+        const int hPrev = h.FPrevStitchID, hNext = h.FNextStitchID;
+        const int lPrev = l->FPrevStitchID, lNext = l->FNextStitchID;
+        bool after = !(lNext != -1 && lPrev == -1);
+        FEd.beginChange(h);
+        FEd.beginChange(*l);
+        if (after) {
+            h.FPrevStitchID = l->FID;
+            l->FNextStitchID = h.FID;
+            // No two-hole loop: H no longer leads back to L, nor L back to H.
+            if (h.FNextStitchID == l->FID)
+                h.FNextStitchID = -1;
+            if (l->FPrevStitchID == h.FID)
+                l->FPrevStitchID = -1;
+        } else {
+            h.FNextStitchID = l->FID;
+            l->FPrevStitchID = h.FID;
+            if (h.FPrevStitchID == l->FID)
+                h.FPrevStitchID = -1;
+            if (l->FNextStitchID == h.FID)
+                l->FNextStitchID = -1;
+        }
+        TPointF in = h.FStitchIn, out = h.FStitchOut;
+        calcStitchInOutPos(h);
+        FEd.endChange(*l);
+        FEd.endChange(h);
+        changed = hPrev != h.FPrevStitchID || hNext != h.FNextStitchID ||
+                  lPrev != l->FPrevStitchID || lNext != l->FNextStitchID || !(in == h.FStitchIn) ||
+                  !(out == h.FStitchOut);
+        *FLastStitchId = h.FID;
+        FEd.selectShape(h, true);
+    }
+    FEd.view().repaintCanvas();
+    if (changed)
+        FEd.takeUndoSnapshot();
+    return true;
+}
+
+// --- the pricking-iron toolbox has closed ---------------------------------------------------
+
+bool TStitchOrderCommands::afterPrickingIronToolbox(const TIronToolboxResult& result) {
+    std::vector<TSV_Path*> shapes;
+    for (const auto& s : FEd.PathList.shapes())
+        shapes.push_back(s.get());
+    bool changed = false;
+    for (const TToolboxHoleRebuild& r : holesToRebuildAfterToolbox(shapes, result)) {
+        FEd.beginChange(*r.Hole);
+        changed = rebuildAfterToolbox(r) || changed;
+        FEd.endChange(*r.Hole);
+    }
+    if (changed)
+        FEd.takeUndoSnapshot();
+    FEd.view().repaintCanvas();
+    return result.GroupsUpdated;
+}
