@@ -2,13 +2,13 @@
 // the undo commands.
 #include "editor/SV_Editor.h"
 
+#include "editor/BoxStitchCommands.h"
 #include "editor/ClipboardCommands.h"
 #include "editor/OffsetCommands.h"
-#include "editor/BoxStitchCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
-#include "stitching/IronToolbox.h"
 #include "editor/TransformCommands.h"
+#include "stitching/IronToolbox.h"
 
 #include <set>
 

@@ -25,7 +25,6 @@ class BoxStitchCommandsTest : public EditorTest {
 protected:
     TBoxStitchCommands& cmds = ed.boxStitch();
 
-
     const TPrickingIron* firstIron() { return ed.FPrickingIronGroups[0].FPrickingIron.get(); }
 
     TSV_Path& hole(TPointF c) {
