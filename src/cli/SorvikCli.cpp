@@ -1,6 +1,7 @@
 #include "cli/SorvikCli.h"
 
 #include "cli/CliProject.h"
+#include "cli/PrickCommand.h"
 #include "editor/ActionScript.h"
 #include "infra/FileIO.h"
 #include "infra/Version.h"
@@ -160,6 +161,23 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         ->required();
     runCmd->add_option("-o,--output", runOut, "Write the result here (.svk)");
 
+    TPrickRequest prick;
+    CLI::App* prickCmd =
+        app.add_subcommand("prick", "Lay stitching holes as the stitch tool does for some clicks");
+    prickCmd->add_option("IN", prick.In, "Project file to read (.svk)")->required();
+    prickCmd->add_option("-o,--output", prick.Out, "Project file to write (.svk)")->required();
+    prickCmd->add_option("--iron", prick.Iron, "Built-in iron BLADE:PITCH (D, F, L or R)")
+        ->required();
+    prickCmd->add_option("--blades", prick.Blades, "Blade count (press mode)");
+    prickCmd->add_option("--mode", prick.Mode, "auto, fixed or holes:N");
+    prickCmd->add_option("--pitch", prick.Pitch, "Fixed pitch in mm (default: the iron's)");
+    prickCmd->add_flag("--reverse", prick.Reverse, "Lay the holes inverted");
+    prickCmd->add_option("--layer", prick.Layer, "Layer id for the new holes");
+    prickCmd->add_option("--outline", prick.Outline, "A point X,Y on a closed outline");
+    prickCmd->add_option("--route", prick.Route, "Start and end X1,Y1 X2,Y2")->expected(2);
+    prickCmd->add_option("--press", prick.Press, "Start, then each press target X,Y (repeat)")
+        ->take_all();
+
     // CLI11 parses the arguments in reverse order from a vector.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -181,6 +199,8 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         return runInfo(infoFile, infoJson, out, err);
     if (*convert)
         return runConvert(convIn, convOut, conv, out, err);
+    if (*prickCmd)
+        return runPrick(prick, out, err);
     if (*runCmd)
         return runActions(runIn, runScript, runOut, out, err);
     out << app.help();

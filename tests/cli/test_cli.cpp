@@ -211,3 +211,74 @@ TEST(Cli, ConvertOfAnEmptyDrawingIsAnError) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("x.svg")));
     EXPECT_EQ(run({"convert", kOlderProject, dir.file("x.svg"), "--dot-radius", "9"}).code, 2);
 }
+
+TEST(Cli, PrickLaysHolesAsTheStitchToolDoes) {
+    TempDir dir;
+    TShapeList doc;
+    doc.clearAll();
+    auto line = [&](TPointF a, TPointF b) {
+        auto s = std::make_shared<TSV_Path>(0, 0xFF000000, 1.0f, TDashStyle::Solid, doc.nextId());
+        s->drawLinePath(a, b);
+        doc.add(s, 0);
+    };
+    line({0, 0}, {40, 0}); // a 40 x 20 rectangle
+    line({40, 0}, {40, 20});
+    line({40, 20}, {0, 20});
+    line({0, 20}, {0, 0});
+    line({0, 50}, {45, 50}); // an open seam of 45 mm
+    std::string file = dir.file("rect.svk"), out = dir.file("out.svk");
+    writeProjectFile(file, doc, {});
+
+    struct Case {
+        std::vector<std::string> args;
+        int holes;
+        double pitch;
+    } cases[] = {
+        {{"--outline", "20,0"}, 30, 3.999},
+        {{"--outline", "20,0", "--mode", "fixed"}, 30, 4.0},
+        {{"--route", "0,50", "45,50", "--mode", "holes:10"}, 10, 5.0},
+        {{"--press", "0,50", "--press", "12,50", "--blades", "4"}, 4, 4.0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"prick", file, "-o", out, "--iron", "D:4"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun r = run(args);
+        ASSERT_EQ(r.code, 0) << c.args[0] << " " << c.args[1] << ": " << r.err;
+        auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["holes"], c.holes) << c.args[1];
+        EXPECT_NEAR(j["pitch"].get<double>(), c.pitch, 1e-9) << c.args[1];
+        auto info = nlohmann::json::parse(run({"info", out, "--json"}).out);
+        EXPECT_EQ(info["holes"]["count"], c.holes);
+    }
+}
+
+TEST(Cli, PrickErrorsWriteNothing) {
+    TempDir dir;
+    TShapeList doc;
+    doc.clearAll();
+    auto s = std::make_shared<TSV_Path>(0, 0xFF000000, 1.0f, TDashStyle::Solid, doc.nextId());
+    s->drawLinePath({0, 0}, {40, 0});
+    doc.add(s, 0);
+    std::string file = dir.file("open.svk"), out = dir.file("out.svk");
+    writeProjectFile(file, doc, {});
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"--iron", "D:4", "--outline", "20,0"}, 1},                 // an open outline
+        {{"--iron", "D:4", "--outline", "20,30"}, 1},                // no shape there
+        {{"--iron", "D:4", "--press", "0,0", "--press", "30,0"}, 1}, // out of reach
+        {{"--iron", "D:3.1", "--outline", "20,0"}, 1},               // no such built-in iron
+        {{"--iron", "X:4", "--outline", "20,0"}, 2},
+        {{"--iron", "D:4"}, 2}, // no clicks
+        {{"--iron", "D:4", "--outline", "20,0", "--mode", "sometimes"}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"prick", file, "-o", out};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun r = run(args);
+        EXPECT_EQ(r.code, c.code) << c.args[1] << " " << c.args.back() << ": " << r.err;
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
