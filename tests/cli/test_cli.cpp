@@ -249,6 +249,11 @@ TEST(Cli, PrickLaysHolesAsTheStitchToolDoes) {
         EXPECT_NEAR(j["pitch"].get<double>(), c.pitch, 1e-9) << c.args[1];
         auto info = nlohmann::json::parse(run({"info", out, "--json"}).out);
         EXPECT_EQ(info["holes"]["count"], c.holes);
+        // The pricked file reads back and saves to the same bytes, thread links included.
+        std::string again = dir.file("again.svk");
+        ASSERT_EQ(run({"convert", out, again}).code, 0);
+        EXPECT_EQ(sv::readFileBytes(again), sv::readFileBytes(out));
+        EXPECT_NE(sv::readFileBytes(out).find("\"NextStId\":\""), std::string::npos);
     }
 }
 
