@@ -28,8 +28,7 @@ nlohmann::ordered_json documentSummary(TShapeList& doc) {
     std::map<std::string, int> counts;
     int holes = 0;
     std::set<const TPrickingIron*> irons;
-    bool any = false;
-    TRectF bounds;
+    TBoundsAccumulator bounds;
     int32_t maxId = 0;
     for (size_t i = 0; i < doc.count(); ++i) {
         const TSV_Path& s = doc[i];
@@ -41,26 +40,17 @@ nlohmann::ordered_json documentSummary(TShapeList& doc) {
         }
         maxId = std::max(maxId, s.FID);
         // Bounds of what is drawn: every point of every outline.
-        for (const TPathPoint& e : s.FData) {
-            if (e.Kind == TPathPointKind::Close)
-                continue;
-            if (!any) {
-                bounds = TRectF(e.Point, e.Point);
-                any = true;
-            }
-            bounds.Left = std::min(bounds.Left, e.Point.X);
-            bounds.Top = std::min(bounds.Top, e.Point.Y);
-            bounds.Right = std::max(bounds.Right, e.Point.X);
-            bounds.Bottom = std::max(bounds.Bottom, e.Point.Y);
-        }
+        for (const TPathPoint& e : s.FData)
+            if (e.Kind != TPathPointKind::Close)
+                bounds.add(e.Point);
     }
     json c = json::object();
     for (const auto& [type, n] : counts)
         c[type] = n;
     out["counts"] = c;
     out["holes"] = {{"count", holes}, {"irons", irons.size()}};
-    out["bounds"] =
-        any ? json::array({bounds.Left, bounds.Top, bounds.Right, bounds.Bottom}) : json(nullptr);
+    const TRectF& b = bounds.Rect;
+    out["bounds"] = bounds.Any ? json::array({b.Left, b.Top, b.Right, b.Bottom}) : json(nullptr);
     json areas = json::array();
     for (size_t i = 0; i < doc.FPrintTarget.size(); ++i)
         areas.push_back({{"offset", {doc.FPrintOffset[i].X, doc.FPrintOffset[i].Y}},

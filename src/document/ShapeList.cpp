@@ -222,34 +222,24 @@ int TShapeList::deleteDuplicates(bool countOnly,
     return found;
 }
 
+void addShapeExtent(TSV_Path& shape, TBoundsAccumulator& acc) {
+    for (TPointF p : shape.getControlPoints(false, false, false))
+        acc.add(p);
+    if (shape.FShapeType != TSV_Path::kLine)
+        for (const TPathPoint& e : shape.FData)
+            if (e.Kind == TPathPointKind::LineTo || e.Kind == TPathPointKind::CurveTo)
+                acc.add(e.Point);
+}
+
 TRectF TShapeList::groupBounds(int groupId) {
     if (auto it = FGroupBoundary.find(groupId); it != FGroupBoundary.end())
         return it->second;
-    bool any = false;
-    TRectF r;
-    auto take = [&](TPointF p) {
-        if (!any) {
-            r = TRectF(p, p);
-            any = true;
-            return;
-        }
-        r.Left = std::min(r.Left, p.X);
-        r.Top = std::min(r.Top, p.Y);
-        r.Right = std::max(r.Right, p.X);
-        r.Bottom = std::max(r.Bottom, p.Y);
-    };
-    for (const TShapePtr& s : FShapes) {
-        if (s->FGroupID != groupId)
-            continue;
-        for (TPointF p : s->getControlPoints(false, false, false))
-            take(p);
-        if (s->FShapeType != TSV_Path::kLine)
-            for (const TPathPoint& e : s->FData)
-                if (e.Kind == TPathPointKind::LineTo || e.Kind == TPathPointKind::CurveTo)
-                    take(e.Point);
-    }
-    FGroupBoundary[groupId] = r;
-    return r;
+    TBoundsAccumulator acc;
+    for (const TShapePtr& s : FShapes)
+        if (s->FGroupID == groupId)
+            addShapeExtent(*s, acc);
+    FGroupBoundary[groupId] = acc.Rect;
+    return acc.Rect;
 }
 
 bool TShapeList::selectGroup(int groupId, bool flag) {

@@ -12,6 +12,10 @@
 
 class TMultiLang;
 
+// Adds a shape's extent as group bounds measure it: its control points plus, for shapes
+// other than lines, every line-to and curve point of its outline.
+void addShapeExtent(TSV_Path& shape, TBoundsAccumulator& acc);
+
 // Thrown for a layer id that already exists: the layer maps must stay consistent, and
 // a file with a repeated layer id is refused rather than half-loaded.
 class TDuplicateLayerError : public std::runtime_error {

@@ -65,6 +65,23 @@ struct TRectF {
     friend constexpr bool operator==(const TRectF&, const TRectF&) = default;
 };
 
+// Grows a rectangle over the points given to it; `Any` stays false until the first one.
+struct TBoundsAccumulator {
+    bool Any = false;
+    TRectF Rect;
+    void add(TPointF p) {
+        if (!Any) {
+            Rect = TRectF(p, p);
+            Any = true;
+            return;
+        }
+        Rect.Left = p.X < Rect.Left ? p.X : Rect.Left;
+        Rect.Top = p.Y < Rect.Top ? p.Y : Rect.Top;
+        Rect.Right = p.X > Rect.Right ? p.X : Rect.Right;
+        Rect.Bottom = p.Y > Rect.Bottom ? p.Y : Rect.Bottom;
+    }
+};
+
 // One straight piece of a flattened outline, from StartPt to EndPt.
 struct TInterval {
     TPointF StartPt;

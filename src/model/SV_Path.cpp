@@ -91,22 +91,11 @@ TPointF TSV_Path::calcCenter() {
 }
 
 TRectF TSV_Path::getMinMaxRect() const {
-    bool any = false;
-    TRectF r;
-    for (const TPathPoint& e : FData) {
-        if (e.Kind == TPathPointKind::Close)
-            continue;
-        if (!any) {
-            r = TRectF(e.Point, e.Point);
-            any = true;
-            continue;
-        }
-        r.Left = std::min(r.Left, e.Point.X);
-        r.Top = std::min(r.Top, e.Point.Y);
-        r.Right = std::max(r.Right, e.Point.X);
-        r.Bottom = std::max(r.Bottom, e.Point.Y);
-    }
-    return r;
+    TBoundsAccumulator acc;
+    for (const TPathPoint& e : FData)
+        if (e.Kind != TPathPointKind::Close)
+            acc.add(e.Point);
+    return acc.Rect;
 }
 
 std::vector<TPointF> TSV_Path::getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints,

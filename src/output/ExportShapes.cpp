@@ -45,22 +45,6 @@ bool hasFiniteValues(const TSV_Path& s) {
                        [](const TPathPoint& e) { return finite(e.Point); });
 }
 
-struct TBoundsBuilder {
-    bool any = false;
-    TRectF r;
-    void take(TPointF p) {
-        if (!any) {
-            r = TRectF(p, p);
-            any = true;
-            return;
-        }
-        r.Left = std::min(r.Left, p.X);
-        r.Top = std::min(r.Top, p.Y);
-        r.Right = std::max(r.Right, p.X);
-        r.Bottom = std::max(r.Bottom, p.Y);
-    }
-};
-
 bool sameLineType(const TSV_Path& a, const TSV_Path& b) {
     return a.FColor == b.FColor && a.FThickness == b.FThickness && a.FDash == b.FDash &&
            a.FPalletIndex == b.FPalletIndex;
@@ -174,7 +158,7 @@ bool isExportedShape(const TSV_Path& s, const TShapeList& doc,
 }
 
 TRectF exportBounds(const std::vector<TSV_Path*>& shapes, const TExportOptions& opt) {
-    TBoundsBuilder b;
+    TBoundsAccumulator b;
     const float dotR = opt.dotRadius();
     for (TSV_Path* s : shapes) {
         // A dot is written as a circle of the dot radius whatever its drawn size, and a
@@ -182,18 +166,18 @@ TRectF exportBounds(const std::vector<TSV_Path*>& shapes, const TExportOptions& 
         bool writtenAsDot =
             isType(*s, TSV_Path::kDot) || (isType(*s, TSV_Path::kHole) && opt.rbHole_AsDot);
         if (writtenAsDot) {
-            b.take(s->FCenter - TPointF(dotR, dotR));
-            b.take(s->FCenter + TPointF(dotR, dotR));
+            b.add(s->FCenter - TPointF(dotR, dotR));
+            b.add(s->FCenter + TPointF(dotR, dotR));
             continue;
         }
         for (TPointF p : s->getControlPoints(false, false, false))
-            b.take(p);
+            b.add(p);
         if (!isType(*s, TSV_Path::kLine))
             for (const TPathPoint& e : s->FData)
                 if (e.Kind == TPathPointKind::LineTo || e.Kind == TPathPointKind::CurveTo)
-                    b.take(e.Point);
+                    b.add(e.Point);
     }
-    return b.r;
+    return b.Rect;
 }
 
 TExportSelection chooseExportShapes(TShapeList& doc, const std::vector<TDrawPallet>& pallets,

@@ -251,29 +251,10 @@ TStretchRow layOutRow(const TStretchWalk& walk, double ratio, TPointF origin) {
 }
 
 TRectF drawingBounds(TShapeList& doc) {
-    bool any = false;
-    TRectF r;
-    auto take = [&](TPointF p) {
-        if (!any) {
-            r = TRectF(p, p);
-            any = true;
-            return;
-        }
-        r.Left = std::min(r.Left, p.X);
-        r.Top = std::min(r.Top, p.Y);
-        r.Right = std::max(r.Right, p.X);
-        r.Bottom = std::max(r.Bottom, p.Y);
-    };
-    for (size_t i = 0; i < doc.count(); ++i) {
-        TSV_Path& s = doc[i];
-        for (TPointF p : s.getControlPoints(false, false, false))
-            take(p);
-        if (!s.isType(TSV_Path::kLine))
-            for (const TPathPoint& e : s.FData)
-                if (e.Kind == TPathPointKind::LineTo || e.Kind == TPathPointKind::CurveTo)
-                    take(e.Point);
-    }
-    return r;
+    TBoundsAccumulator acc;
+    for (size_t i = 0; i < doc.count(); ++i)
+        addShapeExtent(doc[i], acc);
+    return acc.Rect;
 }
 
 bool canCutHoles(const TPrickingIron* iron) {

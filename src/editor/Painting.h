@@ -1,0 +1,128 @@
+#pragma once
+
+#include "editor/Canvas.h"
+#include "editor/SV_Editor.h"
+#include "editor/View.h"
+
+#include <optional>
+#include <vector>
+
+// The canvas painting: background, grid, print areas, the document's shapes in their line
+// types, meeting points, marks, the stitch simulator, banners and the scale legend, in
+// that fixed order, over an abstract canvas. The same code renders printing and print
+// preview with their own look (white, no grid, no handles, no banners).
+
+// The colours of one background.
+struct TStrokeDefs {
+    TAlphaColor RulerColor;
+    TAlphaColor RulerTextColor;
+    TAlphaColor SelectionColor;
+    float SelectionThickness;
+    float DotRadius;
+    float RulerThickness;
+    TAlphaColor RulerPathColor;
+    TAlphaColor OffsetTempColor;
+};
+
+struct TColorSet {
+    TAlphaColor CanvasColor;
+    TAlphaColor FHandleColor;
+    TAlphaColor FColor_Drawing;
+    TAlphaColor FColor_Centerline;
+    TAlphaColor FColor_StitchingHole;
+    TAlphaColor FMandalaSectionColor;
+    TAlphaColor FMandalaSectionColor2;
+    TStrokeDefs FStrokeDefs;
+    TAlphaColor GridColor; // grid lines and ruler ticks
+    TAlphaColor RulerBackground;
+};
+
+inline constexpr TAlphaColor kDefaultWhiteBackground = 0xFFF8F8F8;
+// `whiteBackground` is the options' colour for the white mode.
+TColorSet colorSetFor(bool blackBackground, const TLinePalette& palette,
+                      TAlphaColor whiteBackground = kDefaultWhiteBackground);
+
+class TPaintContext;
+
+// The steps whose data lives in parts of the program not built into the painter (tracing
+// images, tools, mandala, offset and trim previews, leather fills, snapping). Each draws
+// nothing until its owner overrides it.
+class TPaintHooks {
+public:
+    virtual ~TPaintHooks() = default;
+    virtual void tracingImages(TPaintContext&) {}    // 3
+    virtual void tileMarks(TPaintContext&) {}        // 5, tile printing
+    virtual void mandalaGuides(TPaintContext&) {}    // 8
+    virtual void manualSnapPoints(TPaintContext&) {} // 10
+    virtual void stitchingPreview(TPaintContext&) {} // 11
+    virtual void toolPreviews(TPaintContext&) {}     // 14
+    virtual void offsetPreview(TPaintContext&) {}    // 17
+    virtual void textPlacement(TPaintContext&) {}    // 18
+    virtual void snapTargets(TPaintContext&) {}      // 22
+    virtual void notchPreview(TPaintContext&) {}     // 23
+    // Inside drawing one shape: the leather picture of a closed shape, the template look
+    // of an "OTHER" shape, the offset support of a Bezier, the sweep label of an arc.
+    virtual void shapeExtras(TPaintContext&, const TSV_Path&) {}
+};
+
+// The display switches and painting state the painter reads.
+struct TPaintOptions {
+    bool BlackBackground = true;
+    TAlphaColor WhiteBackground = kDefaultWhiteBackground;
+    bool ShowPrintAreas = true;
+    bool IsPrintAreaAvailable = false;
+    // The page rectangles of the print areas in mm, as the print part lays them out.
+    std::vector<TRectF> PrintAreaRects;
+    bool ShowDimensionShapes = true;
+    bool ShowPathDirec = false;
+    bool ShowIntersections = false;
+    bool SimulatorOn = false; // "Show leather simulation"
+    bool FillOn = false;      // "Show filled shapes"
+    bool HighlightSnapTargets = false;
+    bool IsPrinting = false;
+    bool IsPrintPreviewing = false;
+    bool PrintSelectedShapesOnly = false;
+    bool PrintInColor = false;
+    bool PrintStitchingHoleAsDot = false;
+    bool PrintNotForPrintLines = false; // the preview shows lines marked not for printing
+    float PrintLineFactor = 1;
+    bool CtrlHeld = false;
+    bool SelectToolActive = true;
+    bool SymmetryMode = false;
+    bool DblClickLineTypeChangeDisabled = false;
+    std::vector<TPointF> ClickedPoints;   // mm, of the current tool
+    std::optional<TRectF> RangeSelection; // canvas pixels, while dragging one
+    TPaintHooks* Hooks = nullptr;
+
+    // The look of `--print` and of printing: white paper, no grid, handles or banners.
+    static TPaintOptions printLook() {
+        TPaintOptions o;
+        o.BlackBackground = false;
+        o.IsPrinting = true;
+        return o;
+    }
+};
+
+// What the steps share while one paint runs.
+class TPaintContext {
+public:
+    TSV_Editor& Ed;
+    const TViewState& View;
+    TSV_Canvas& Canvas;
+    const TPaintOptions& Options;
+    TColorSet Colors;
+    TRectF VisibleRect; // mm
+    bool Printing() const { return Options.IsPrinting || Options.IsPrintPreviewing; }
+};
+
+// The paint handler. It changes only bookkeeping of the document: shapes without an id get
+// one, and shapes cache their bounds.
+void paintCanvas(TSV_Editor& ed, const TViewState& view, TSV_Canvas& canvas,
+                 const TPaintOptions& opts);
+
+// 1.0 when printing, with the layer highlight off, in layer-ignore mode or on the active
+// layer; else 0.5.
+float layerOpacity(const TSV_Editor& ed, const TPaintOptions& opts, const TSV_Path& shape);
+// Stroke width in pixels of a line type thickness at a scale: widens by half a pixel per
+// tenfold zoom, so thin lines stay visible zoomed out and do not bloat zoomed in.
+float screenThickness(float thickness, float scale);
