@@ -14,7 +14,6 @@
 // user may edit, so reading forgives what it can (decimal commas, damaged values) and
 // writing changes only the keys this program owns, leaving everything else in place.
 
-
 // The preferences, owned by the main window for the whole run. Plain fields, F-prefixed,
 // in the order the program has always declared them; the constructor's values are what a
 // first start uses. Several of them belong to the stitch tool and the export options:
