@@ -141,18 +141,20 @@ def main():
         if k in all_keys and k not in table and t.strip():
             table[k] = t
 
-    derived = []
+    # A key without a known text is left out: the code and the window's own captions carry
+    # the English text, and a caption guessed from the key would override them.
+    missing = []
     with open(sys.argv[2], "w", encoding="utf-8", newline="\n") as out:
         for k in all_keys:
             t = table.get(k)
             if t is None:
-                t = natural_caption(k)
-                derived.append(k)
+                missing.append(k)
+                continue
             out.write(k + "\t" + escape_tsv(t) + "\n")
-    print("keys: %d, texts found: %d, derived from key names: %d"
-          % (len(all_keys), len(all_keys) - len(derived), len(derived)), file=sys.stderr)
-    for k in derived:
-        print("  derived: %s -> %s" % (k, natural_caption(k)), file=sys.stderr)
+    print("keys: %d, texts found: %d, left to the captions in the code: %d"
+          % (len(all_keys), len(all_keys) - len(missing), len(missing)), file=sys.stderr)
+    for k in missing:
+        print("  no text: %s (would read %s)" % (k, natural_caption(k)), file=sys.stderr)
 
 
 if __name__ == "__main__":

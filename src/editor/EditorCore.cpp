@@ -8,12 +8,14 @@
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
 #include "editor/TransformCommands.h"
+#include "infra/BuiltinTranslations.h"
 #include "stitching/IronToolbox.h"
 
 #include <set>
 
 TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     : PathList(&FMultiLang, "en"), FCrossings(PathList), FPrompts(prompts) {
+    loadBuiltinTranslations(FMultiLang);
     FPrickingIronGroups.createSystemPrickingIrons(false, FLangID);
     // A new document: one layer, one print area, nothing changed.
     PathList.clearAll();
