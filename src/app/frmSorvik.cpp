@@ -1,24 +1,279 @@
+// The main window's life: start-up in its fixed order, the caption, the close question
+// and the writes at shutdown. Menus and commands are in Menus.cpp and MainMenus.cpp.
 #include "app/frmSorvik.h"
 
+#include "app/CanvasWidget.h"
+#include "app/Menus.h"
+#include "app/QtPrompts.h"
+#include "editor/StitchCommands.h"
+#include "files/PrickingIronsFile.h"
 #include "infra/Version.h"
+#include "stitching/IronToolbox.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
-#include <QPalette>
-#include <QWidget>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QtGlobal>
 
-TfrmSorvik::TfrmSorvik(QWidget* parent) : QMainWindow(parent) {
+#include <exception>
+
+namespace {
+std::string str(const QString& s) {
+    return s.toStdString();
+}
+
+// Where a run keeps its data when the caller named no folder: "sorvik" next to the
+// application's own folder, so the name does not depend on the organisation name Qt
+// would otherwise put in front.
+QString defaultDataFolder() {
+    QString app = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!app.isEmpty())
+        return QFileInfo(app).dir().path() + "/sorvik";
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/sorvik";
+}
+
+TViewUnits viewUnitsOf(const TLengthFormatSettings& f) {
+    TViewUnits u;
+    u.Unit = f.UnitMode == TUnitMode::umIN ? TViewUnit::Inch : TViewUnit::Millimetre;
+    u.InchDisplay = f.InchDisplayMode == TInchDisplayMode::idmDecimal    ? TInchDisplay::Decimal
+                    : f.InchDisplayMode == TInchDisplayMode::idmFraction ? TInchDisplay::Fraction
+                                                                         : TInchDisplay::Hybrid;
+    u.InchDecimalDigits = f.InchDecimalDigits;
+    u.InchFractionDenom = f.InchFractionDenom;
+    u.MmDecimalDigits = f.MmDecimalDigits;
+    u.LargeTickInterval = f.LargeTickInterval;
+    u.SmallTickInterval = f.SmallTickInterval;
+    return u;
+}
+} // namespace
+
+TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
+    : QMainWindow(parent), FPlatformLanguage(startup.PlatformLanguage) {
     setObjectName("frmSorvik");
     menuBar()->setObjectName("mnuMain");
-    FCanvas = new QWidget(this);
-    FCanvas->setObjectName("pbCanvas");
-    FCanvas->setAutoFillBackground(true);
-    QPalette pal = FCanvas->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    FCanvas->setPalette(pal);
-    setCentralWidget(FCanvas);
-    resize(1200, 800);
+
+    // The session first: it brings the translations, the 40 line types, the built-in
+    // irons and an empty document with its first undo snapshot.
+    TSV_Prompts* prompts = startup.Prompts;
+    if (!prompts) {
+        FOwnPrompts = std::make_unique<TQtPrompts>(
+            this, [this](const QString& text) { statusBar()->showMessage(text, 5000); });
+        prompts = FOwnPrompts.get();
+    }
+    FEd = std::make_unique<TSV_Editor>(*prompts);
+
+    // The data folders before anything is read from them.
+    FAppDataPath = startup.DataFolder.isEmpty() ? defaultDataFolder() : startup.DataFolder;
+    ensureDataFolders();
     updateWindowTitle(QString());
+
+    // The widgets exist before the session may call back into them (loading a project
+    // resets the view and repaints).
+    FCanvas = new TCanvasWidget(*FEd, FView, FPaintOptions, this);
+    FCanvas->OnViewChanged = [this] { updateCoordinateInfo(); };
+    setCentralWidget(FCanvas);
+    FStatusLabel = new QLabel(this);
+    FStatusLabel->setObjectName("lblStatus");
+    statusBar()->setObjectName("StatusBar1");
+    statusBar()->addWidget(FStatusLabel, 1);
+    buildMenus();
+    FEd->setView(this);
+    resize(1200, 800);
+
+    FView.resetView();
+    FEd->FPallet.setBackgroundMode(FPaintOptions.BlackBackground);
+
+    // The user's irons replace the built-in set; without a file the built-in set stays.
+    loadPrickingIrons();
+    readOptions();
+    if (FIronGroupsRead > 0 && !FOptions.FNewPrickingIronsAdded)
+        FEd->FPrickingIronGroups.createSystemPrickingIrons(true, FEd->FLangID);
+    FOptions.FNewPrickingIronsAdded = true;
+    if (auto choice = selectDefaultPrickingIron(FEd->FPrickingIronGroups))
+        FEd->selectPrickingIron(choice->Iron, choice->NumOfBlades);
+
+    applyLanguage(chooseStartupLanguage(FEd->FMultiLang, FOptions.FLangID, platformLanguage()));
+    FOptions.FDefaultFont =
+        chooseDefaultFont(FOptions.FDefaultFont, FEd->FLangID, FWindowValues.FFontFamilies);
+
+    FCommandLineHandled = handleCommandLine(startup.Arguments);
+    if (!FCommandLineHandled)
+        FEd->PathList.setChanged(false);
+    refreshLayerPanel();
+    updateCommandStates();
+    updateCoordinateInfo();
+}
+
+TfrmSorvik::~TfrmSorvik() {
+    shutdown();
+    // The canvas refers to the session; it goes first so no late event reaches a session
+    // that is already gone.
+    FEd->setView(nullptr);
+    delete FCanvas;
+    FCanvas = nullptr;
+}
+
+QWidget* TfrmSorvik::canvas() const {
+    return FCanvas;
+}
+
+void TfrmSorvik::ensureDataFolders() {
+    FRepositoryPath = FAppDataPath + "/repository";
+    FCatalogPath = FAppDataPath + "/catalogs";
+    bool ok = true;
+    for (const QString& dir : {FAppDataPath, FRepositoryPath, FCatalogPath})
+        ok = QDir().mkpath(dir) && ok;
+    if (!ok) {
+        // Without a data folder the run still works; it just keeps nothing between runs.
+        FEd->prompts().showError(
+            "", str("Cannot create the data folder " + QDir::toNativeSeparators(FAppDataPath)));
+        FEd->FDataFolder.clear();
+        return;
+    }
+    FEd->FDataFolder = str(FAppDataPath);
+}
+
+void TfrmSorvik::loadPrickingIrons() {
+    if (FEd->FDataFolder.empty())
+        return;
+    std::string path = str(FAppDataPath + "/" + sv::kPrickingIronsFileName);
+    TPrickingIronGroups read;
+    try {
+        if (!sv::loadPrickingIronGroups(path, read))
+            return;
+    } catch (const std::exception& e) {
+        // A damaged file must not stop the program: the built-in irons stay in use, and
+        // the file is only overwritten at exit, after the user was told.
+        FEd->prompts().showError("", e.what());
+        return;
+    }
+    if (read.isEmpty())
+        return;
+    FIronGroupsRead = read.count();
+    // Removed groups live on inside the container, so the iron the stitch tool holds
+    // stays valid until the default is chosen again below.
+    auto& groups = FEd->FPrickingIronGroups;
+    while (!groups.isEmpty())
+        groups.remove(0);
+    groups.appendFrom(std::move(read));
+}
+
+void TfrmSorvik::readOptions() {
+    if (!FEd->FDataFolder.empty()) {
+        std::string path = str(FAppDataPath + "/" + kOptionsFileName);
+        FOptionsRead = readOptionsFile(path, FOptions, FEd->FPallet, &FWindowValues);
+    } else {
+        FOptions.SetUnitMode(FOptions.FUnitMode);
+    }
+    if (FWindowValues.FFontListNeedsRebuild) {
+        std::vector<std::string> families;
+        for (const QString& f : QFontDatabase::families())
+            families.push_back(str(f));
+        FWindowValues.FFontFamilies = normalizeFontFamilies(std::move(families));
+        FWindowValues.FFontListNeedsRebuild = false;
+    }
+    FEd->FPallet.refreshCurrentValues();
+    optionsToSession();
+}
+
+// The options the session's tools keep in their own fields.
+void TfrmSorvik::optionsToSession() {
+    TStitchCommands& st = FEd->stitches();
+    st.FAutoPitch = autoPitchOptions(FOptions);
+    st.FIsFixedPitchDefault = FOptions.FIsFixedPitchDefault;
+    st.applyDefaultPitchMode();
+    st.FLengthUnitMm = FOptions.FUnitMode == TUnitMode::umIN ? 25.4 : 1;
+
+    TExportSettings ex;
+    ex.FSVG_as_dots = FOptions.FSVG_as_dots;
+    ex.FSVGDotRadius = FOptions.FSVGDotRadius;
+    ex.FSVG_with_templates = FOptions.FSVG_with_templates;
+    ex.FSVG_with_text_shapes = FOptions.FSVG_with_text_shapes;
+    ex.FUseDXFR14 = FOptions.FUseDXFR14;
+    ex.FDXFExportInvertY = FOptions.FDXFExportInvertY;
+    FEd->FExportOptions.loadFrom(ex);
+
+    FView.FReverseWheelZoom = FOptions.FReverseMouseWheelZoomDirection;
+    FView.FReverseCursorKeyGridAreaMove = FOptions.FReverseCursorKeyGridAreaMove;
+    FView.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
+    FPaintOptions.WhiteBackground = FOptions.FWhiteBGColor;
+    FPaintOptions.HighlightSnapTargets = FOptions.FHighlightSnapTargets;
+    FPaintOptions.PrintInColor = FOptions.FPrintInColor;
+    if (QAction* inch = action(kActUnitInch))
+        inch->setChecked(FOptions.FUnitMode == TUnitMode::umIN);
+    if (QAction* mm = action(kActUnitMm))
+        mm->setChecked(FOptions.FUnitMode != TUnitMode::umIN);
+}
+
+// And back, before the file is written.
+void TfrmSorvik::sessionToOptions() {
+    const TStitchCommands& st = FEd->stitches();
+    FOptions.FIsFixedPitchDefault = st.FIsFixedPitchDefault;
+    FOptions.FAutoPitchSteps = st.FAutoPitch.Steps;
+    FOptions.FAutoPitchPrecision = float(st.FAutoPitch.Precision);
+    FOptions.FAutoPitchStopGap = float(st.FAutoPitch.StopGap);
+    FOptions.FForceFitLastPrick = st.FAutoPitch.ForceFitLastPrick;
+
+    TExportSettings ex;
+    FEd->FExportOptions.storeTo(ex);
+    FOptions.FSVG_as_dots = ex.FSVG_as_dots;
+    FOptions.FSVGDotRadius = ex.FSVGDotRadius;
+    FOptions.FSVG_with_templates = ex.FSVG_with_templates;
+    FOptions.FSVG_with_text_shapes = ex.FSVG_with_text_shapes;
+    FOptions.FUseDXFR14 = ex.FUseDXFR14;
+    FOptions.FDXFExportInvertY = ex.FDXFExportInvertY;
+
+    FOptions.FLangID = FEd->FLangID;
+    FOptions.FReverseMouseWheelZoomDirection = FView.FReverseWheelZoom;
+    FOptions.FReverseCursorKeyGridAreaMove = FView.FReverseCursorKeyGridAreaMove;
+    FWindowValues.FSelectedFont = FOptions.FDefaultFont;
+}
+
+std::string TfrmSorvik::platformLanguage() const {
+    QString name = FPlatformLanguage.isEmpty() ? QLocale::system().name() : FPlatformLanguage;
+    name = name.toLower().replace('_', '-');
+    // The program's own codes for the two languages the table names by region.
+    if (name.startsWith("zh"))
+        return "zh-cn";
+    if (name == "pt-br")
+        return "pb";
+    if (name == "hy" || name.startsWith("hy-"))
+        return "am";
+    return str(name.section('-', 0, 0));
+}
+
+// A project file to open, or "--instance-id" for a window another window started: that
+// one neither opens a file nor recovers autosaved work.
+bool TfrmSorvik::handleCommandLine(const QStringList& args) {
+    if (args.isEmpty())
+        return false;
+    bool result = false;
+    for (const QString& arg : args) {
+        if (arg.compare("--instance-id", Qt::CaseInsensitive) == 0)
+            result = true;
+        else if (!result)
+            result = FEd->loadProject(str(args.front()));
+    }
+    return result;
+}
+
+void TfrmSorvik::setUnitMode(TUnitMode mode) {
+    FOptions.SetUnitMode(mode);
+    FView.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
+    FEd->stitches().FLengthUnitMm = mode == TUnitMode::umIN ? 25.4 : 1;
+    action(kActUnitMm)->setChecked(mode == TUnitMode::umMM);
+    action(kActUnitInch)->setChecked(mode == TUnitMode::umIN);
+    retranslate();
+    updateCoordinateInfo();
+    repaintCanvas();
 }
 
 void TfrmSorvik::updateWindowTitle(const QString& fileName) {
@@ -27,4 +282,68 @@ void TfrmSorvik::updateWindowTitle(const QString& fileName) {
         setWindowTitle(product);
     else
         setWindowTitle(QFileInfo(fileName).fileName() + " - " + product);
+}
+
+void TfrmSorvik::updateWindowTitle(const std::string& fileName) {
+    updateWindowTitle(QString::fromStdString(fileName));
+}
+
+void TfrmSorvik::repaintCanvas() {
+    if (FCanvas)
+        FCanvas->update();
+}
+
+void TfrmSorvik::resetView() {
+    if (!FCanvas)
+        return;
+    FCanvas->syncCanvasSize();
+    FView.viewAll(FEd->PathList);
+    updateCoordinateInfo();
+    FCanvas->update();
+}
+
+void TfrmSorvik::updateCoordinateInfo() {
+    if (!FStatusLabel)
+        return;
+    FStatusLabel->setText(QString::fromStdString(FView.coordinateText(
+        FView.FLastMousePos, FEd->FRequireSnapshotRotate, FEd->FRequireSnapshotScale)));
+}
+
+void TfrmSorvik::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // A project opened from the command line was framed before the canvas had its real
+    // size; frame it again now that it has.
+    if (!FShownOnce && FEd->PathList.count() > 0)
+        resetView();
+    FShownOnce = true;
+}
+
+void TfrmSorvik::closeEvent(QCloseEvent* event) {
+    if (FEd->askSaveChanges())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmSorvik::shutdown() {
+    if (FShutdownDone)
+        return;
+    FShutdownDone = true;
+    hide();
+    if (FEd->FDataFolder.empty())
+        return;
+    sessionToOptions();
+    // Each write on its own: a failed options file must not cost the user's irons.
+    try {
+        writeOptionsFile(str(FAppDataPath + "/" + kOptionsFileName), FOptions, FEd->FPallet,
+                         &FWindowValues);
+    } catch (const std::exception& e) {
+        qWarning("Options file not written: %s", e.what());
+    }
+    try {
+        sv::savePrickingIronGroups(str(FAppDataPath + "/" + sv::kPrickingIronsFileName),
+                                   FEd->FPrickingIronGroups);
+    } catch (const std::exception& e) {
+        qWarning("Pricking irons file not written: %s", e.what());
+    }
 }

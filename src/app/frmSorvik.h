@@ -1,22 +1,123 @@
 #pragma once
 
+#include "editor/Painting.h"
+#include "editor/SV_Editor.h"
+#include "editor/View.h"
+#include "files/OptionsFile.h"
+#include "infra/MultiLang.h"
+
 #include <QMainWindow>
+#include <QStringList>
 
-class QWidget;
+#include <map>
+#include <memory>
+#include <string>
 
-// The main window: the Qt shell around the editing session. It owns the widgets and
-// the Qt actions and forwards every command; the behaviour lives below app/.
-class TfrmSorvik : public QMainWindow {
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class TCanvasWidget;
+class TQtPrompts;
+
+// What a run starts from. The program fills it from the real environment; tests give a
+// private data folder and scripted prompts so nothing of the user's own data is touched.
+struct TSorvikStartup {
+    QString DataFolder;             // empty: "sorvik" in the user's application-data folder
+    QStringList Arguments;          // the command line without the program's own name
+    TSV_Prompts* Prompts = nullptr; // nullptr: Qt dialogs; otherwise must outlive the window
+    QString PlatformLanguage;       // empty: the system locale's language
+};
+
+// The main window: the Qt shell around the editing session. It owns the session, the
+// options, the view and the widgets, runs the start-up sequence and the shutdown writes,
+// and forwards every command to the session by its action name.
+class TfrmSorvik : public QMainWindow, public TSV_EditorView {
     Q_OBJECT
 public:
-    explicit TfrmSorvik(QWidget* parent = nullptr);
+    explicit TfrmSorvik(const TSorvikStartup& startup = {}, QWidget* parent = nullptr);
+    ~TfrmSorvik() override;
 
     // Caption "Sorvik ver3.0.2", or "bag.svk - Sorvik ver3.0.2" for a project file
     // (the name without its folder).
     void updateWindowTitle(const QString& fileName);
+    void updateWindowTitle(const char* fileName) { updateWindowTitle(QString::fromUtf8(fileName)); }
 
-    QWidget* canvas() const { return FCanvas; }
+    // --- TSV_EditorView ---
+    void repaintCanvas() override;
+    void updateWindowTitle(const std::string& fileName) override;
+    void updateCommandStates() override;
+    void resetView() override;
+
+    QWidget* canvas() const;
+    TSV_Editor& editor() { return *FEd; }
+    TSV_Options& options() { return FOptions; }
+    TViewState& viewState() { return FView; }
+    const TPaintOptions& paintOptions() const { return FPaintOptions; }
+    const QString& dataFolder() const { return FAppDataPath; }
+    const QString& repositoryFolder() const { return FRepositoryPath; }
+    const QString& catalogFolder() const { return FCatalogPath; }
+    // The Qt action of a command, by its action name; nullptr when the window has none.
+    QAction* action(const std::string& name) const;
+    // True when the command line opened a file or named this window a second instance.
+    bool commandLineHandled() const { return FCommandLineHandled; }
+    const TOptionsReadResult& optionsReadResult() const { return FOptionsRead; }
+    // Groups read from the irons file at start (0: the built-in set is in use).
+    size_t ironGroupsRead() const { return FIronGroupsRead; }
+
+    // Switches the interface language; unknown codes are ignored.
+    void applyLanguage(const std::string& langId);
+    // The status-bar coordinate read-out for the remembered mouse position.
+    void updateCoordinateInfo();
+    // Writes the options file and the pricking irons file. Runs once, at destruction at the
+    // latest; later calls do nothing.
+    void shutdown();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* FCanvas = nullptr;
+    // start-up
+    void ensureDataFolders();
+    void loadPrickingIrons();
+    void readOptions();
+    void optionsToSession();
+    void sessionToOptions();
+    std::string platformLanguage() const;
+    bool handleCommandLine(const QStringList& args);
+
+    // widgets
+    void buildMenus();
+    QAction* makeAction(const std::string& name);
+    void rebuildLanguageMenu();
+    void retranslate();
+    void runAction(const std::string& name);
+    void runWindowAction(const std::string& name);
+    void setBackground(bool black);
+    void setUnitMode(TUnitMode mode);
+    void importTranslationFile();
+
+    std::unique_ptr<TQtPrompts> FOwnPrompts;
+    std::unique_ptr<TSV_Editor> FEd;
+    TSV_Options FOptions;
+    TOptionsWindowValues FWindowValues;
+    TOptionsReadResult FOptionsRead;
+    TViewState FView;
+    TPaintOptions FPaintOptions;
+    TUnitLabelMemory FUnitLabels;
+
+    QString FAppDataPath, FRepositoryPath, FCatalogPath;
+    QString FPlatformLanguage;
+    TCanvasWidget* FCanvas = nullptr;
+    QLabel* FStatusLabel = nullptr;
+    QMenu* FLanguageMenu = nullptr;
+    QActionGroup* FLanguageGroup = nullptr;
+    std::map<std::string, QAction*> FActions;       // by action name
+    std::map<std::string, QString> FEnglishCaption; // actions and menus, by object name
+    std::map<std::string, QMenu*> FMenus;           // by object name
+    bool FCommandLineHandled = false;
+    size_t FIronGroupsRead = 0;
+    bool FShutdownDone = false;
+    bool FShownOnce = false;
 };

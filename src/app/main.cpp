@@ -5,7 +5,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("sorvik");
-    TfrmSorvik window;
+    TSorvikStartup startup;
+    startup.Arguments = QApplication::arguments().mid(1);
+    TfrmSorvik window(startup);
     window.show();
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "cli/CliProject.h"
 #include "cli/PrickCommand.h"
+#include "cli/RenderCommand.h"
 #include "editor/ActionScript.h"
 #include "infra/FileIO.h"
 #include "infra/Version.h"
@@ -178,6 +179,15 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     prickCmd->add_option("--press", prick.Press, "Start, then each press target X,Y (repeat)")
         ->take_all();
 
+    TRenderRequest render;
+    CLI::App* renderCmd = app.add_subcommand(
+        "render", "Paint the drawing into a PNG picture, framed as View All frames it");
+    renderCmd->add_option("IN", render.In, "Project file to read (.svk)")->required();
+    renderCmd->add_option("OUT", render.Out, "Picture to write (.png)")->required();
+    renderCmd->add_option("--scale", render.Scale, "Pixels per mm (default 10)");
+    renderCmd->add_flag("--white", render.White, "White background instead of black");
+    renderCmd->add_flag("--print", render.Print, "The printed look: white paper, no grid");
+
     // CLI11 parses the arguments in reverse order from a vector.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -201,6 +211,8 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         return runConvert(convIn, convOut, conv, out, err);
     if (*prickCmd)
         return runPrick(prick, out, err);
+    if (*renderCmd)
+        return runRender(render, out, err);
     if (*runCmd)
         return runActions(runIn, runScript, runOut, out, err);
     out << app.help();

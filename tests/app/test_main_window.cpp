@@ -1,22 +1,50 @@
+#include "AppFixture.h"
+#include "app/Menus.h"
 #include "app/frmSorvik.h"
 
-#include <QApplication>
+#include <QAction>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+// Every window of these tests lives on a private data folder and answers from a script.
+struct Fixture {
+    QTemporaryDir dir;
+    TScriptedPrompts prompts;
+    TSorvikStartup startup() {
+        TSorvikStartup s;
+        s.DataFolder = dir.path() + "/sorvik";
+        s.Prompts = &prompts;
+        s.PlatformLanguage = "xx";
+        return s;
+    }
+};
+
+bool inSomeMenu(QWidget* w, QAction* a) {
+    std::function<bool(QMenu*)> walk = [&](QMenu* m) {
+        for (QAction* item : m->actions()) {
+            if (item == a)
+                return true;
+            if (item->menu() && walk(item->menu()))
+                return true;
+        }
+        return false;
+    };
+    for (QMenu* m : w->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        if (walk(m))
+            return true;
+    return false;
 }
 } // namespace
 
 TEST(MainWindow, CaptionNamesTheFileWithoutItsFolder) {
-    app();
-    TfrmSorvik w;
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
     EXPECT_EQ(w.windowTitle().toStdString(), "Sorvik ver3.0.2");
     w.updateWindowTitle("/home/maker/patterns/bag.svk");
     EXPECT_EQ(w.windowTitle().toStdString(), "bag.svk - Sorvik ver3.0.2");
@@ -24,10 +52,74 @@ TEST(MainWindow, CaptionNamesTheFileWithoutItsFolder) {
     EXPECT_EQ(w.windowTitle().toStdString(), "Sorvik ver3.0.2");
 }
 
-TEST(MainWindow, StartsWithAnEmptyMenuBarAndADrawingArea) {
-    app();
-    TfrmSorvik w;
+TEST(MainWindow, TheSessionSetsTheCaptionThroughItsView) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.editor().view().updateWindowTitle(std::string("C:/work/wallet.svk"));
+    EXPECT_EQ(w.windowTitle().toStdString(), "wallet.svk - Sorvik ver3.0.2");
+}
+
+TEST(MainWindow, HasTheDrawingAreaAndTheSixMenus) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
     ASSERT_NE(w.canvas(), nullptr);
     EXPECT_EQ(w.centralWidget(), w.canvas());
-    EXPECT_TRUE(w.menuBar()->actions().isEmpty());
+    EXPECT_EQ(w.canvas()->objectName().toStdString(), "pbCanvas");
+    QStringList names;
+    for (QAction* a : w.menuBar()->actions())
+        names << a->menu()->objectName();
+    EXPECT_EQ(names, QStringList({"miFile", "miEdit", "miView", "miShape", "miLayer", "miStitch"}));
+}
+
+TEST(MainWindow, EveryRegisteredCommandHasANamedActionInAMenu) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    for (const std::string& name : w.editor().actions().names()) {
+        QAction* a = w.action(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->objectName().toStdString(), name);
+        EXPECT_FALSE(a->text().isEmpty()) << name;
+        EXPECT_TRUE(inSomeMenu(w.menuBar(), a)) << name;
+    }
+    for (const char* name : {kActClose, kActResetView, kActShowHideGrid, kActBackgroundBlack,
+                             kActBackgroundWhite, kActUnitMm, kActUnitInch})
+        EXPECT_TRUE(inSomeMenu(w.menuBar(), w.action(name))) << name;
+}
+
+TEST(MainWindow, ShortcutsFollowTheTableAndNoKeyIsShared) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    auto key = [&](const char* name) {
+        return w.action(name)->shortcut().toString().toStdString();
+    };
+    EXPECT_EQ(key("actUndo"), "Ctrl+Z");
+    EXPECT_EQ(key("actRedo"), "Ctrl+Shift+Z");
+    EXPECT_EQ(key("actSaveProjectAs"), "Ctrl+Shift+S");
+    EXPECT_EQ(key("actResetView"), "Ctrl+R");
+    EXPECT_EQ(key("actClose"), "Alt+F4");
+    EXPECT_EQ(key("actShowHideStitchingSimulator"), "F6");
+    // The first action in the window's order keeps a shared key.
+    EXPECT_EQ(key("actLayer_DeleteLayer"), "Ctrl+Alt+D");
+    EXPECT_EQ(key("actLayer_DuplicateSelectedShapesOnBelowLayer"), "");
+    EXPECT_EQ(key("actAlignMiddleH"), "Ctrl+Alt+H");
+    EXPECT_EQ(key("actLayer_HideOtherLayers"), "");
+    std::map<QString, QString> seen;
+    for (QAction* a : w.findChildren<QAction*>()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        auto [it, fresh] = seen.emplace(a->shortcut().toString(), a->objectName());
+        EXPECT_TRUE(fresh) << a->objectName().toStdString() << " and " << it->second.toStdString();
+    }
+}
+
+TEST(MainWindow, CommandStatesFollowTheSession) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    EXPECT_FALSE(w.action("actDeleteSelectedShapes")->isEnabled());
+    EXPECT_EQ(w.action("actUndo")->isEnabled(), w.editor().canUndo());
 }

@@ -287,3 +287,90 @@ TEST(Cli, PrickErrorsWriteNothing) {
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }
+
+#include <QImage>
+
+#include <fstream>
+
+TEST(Cli, RenderPaintsTheDrawingIntoAPictureFramedByViewAll) {
+    TempDir dir;
+    // The fixture spans 70 mm each way; View All adds 5 mm all round: 80 mm at 10 px/mm.
+    CliRun r = run({"render", kOlderProject, dir.file("a.png")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("800 x 800"), std::string::npos) << r.out;
+    QImage img(QString::fromStdString(dir.file("a.png")));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), 800);
+    EXPECT_EQ(img.height(), 800);
+    EXPECT_EQ(qGray(img.pixel(400, 790)) < 80, true); // the black background of the screen
+
+    r = run({"render", kOlderProject, dir.file("p.png"), "--print", "--scale", "4"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    QImage print(QString::fromStdString(dir.file("p.png")));
+    ASSERT_EQ(print.size(), QSize(320, 320));
+    EXPECT_EQ(print.pixel(300, 300), qRgb(255, 255, 255)); // paper, no grid
+    int dark = 0;
+    for (int y = 0; y < print.height(); ++y)
+        for (int x = 0; x < print.width(); ++x)
+            dark += qGray(print.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 50); // the shapes in black
+
+    r = run({"render", kOlderProject, dir.file("w.png"), "--white", "--scale", "2.5"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    QImage white(QString::fromStdString(dir.file("w.png")));
+    ASSERT_EQ(white.size(), QSize(200, 200));
+    EXPECT_GT(qGray(white.pixel(100, 195)), 200);
+}
+
+TEST(Cli, RenderErrorsWriteNothing) {
+    TempDir dir;
+    std::string png = dir.file("out.png");
+    CliRun r = run({"render", dir.file("missing.svk"), png});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(r.err.empty());
+
+    {
+        std::ofstream garbage(dir.file("garbage.svk"));
+        garbage << "not a project";
+    }
+    r = run({"render", dir.file("garbage.svk"), png});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(r.err.empty());
+
+    TShapeList empty;
+    writeProjectFile(dir.file("empty.svk"), empty, {});
+    r = run({"render", dir.file("empty.svk"), png});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("There is nothing to draw."), std::string::npos) << r.err;
+
+    for (std::string scale : {"0", "-3", "500", "abc"}) {
+        r = run({"render", kOlderProject, png, "--scale", scale});
+        EXPECT_EQ(r.code, 2) << scale;
+        EXPECT_FALSE(r.err.empty());
+    }
+
+    // A 2 m line at 10 px/mm would need a picture 20100 pixels wide.
+    TShapeList longLine;
+    auto line =
+        std::make_shared<TSV_Path>(0, 0xFFFFFFFF, 1.0f, TDashStyle::Solid, longLine.nextId());
+    line->drawLinePath({0, 0}, {2000, 0});
+    longLine.add(line, longLine.Layers().front());
+    writeProjectFile(dir.file("long.svk"), longLine, {});
+    r = run({"render", dir.file("long.svk"), png});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("16384"), std::string::npos) << r.err;
+    EXPECT_EQ(run({"render", dir.file("long.svk"), png, "--scale", "1"}).code, 0);
+    std::filesystem::remove(png);
+
+    r = run({"render", kOlderProject, dir.file("out.jpg")});
+    EXPECT_EQ(r.code, 2);
+    r = run({"render", kOlderProject, dir.file("no/such/folder/out.png")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << r.err;
+    r = run({"render", kOlderProject});
+    EXPECT_EQ(r.code, 2);
+
+    EXPECT_FALSE(std::filesystem::exists(png));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("no")));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "editor/Painting.h"
+#include "editor/View.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class TSV_Editor;
+
+// The drawing area "pbCanvas": paints the document through TQtCanvas and turns wheel,
+// drag and cursor-key input into view changes. It keeps no state of its own: the view,
+// the paint switches and the session belong to the main window.
+class TCanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    TCanvasWidget(TSV_Editor& ed, TViewState& view, TPaintOptions& paintOptions,
+                  QWidget* parent = nullptr);
+
+    // Called after every view change the widget made itself (zoom, pan, mouse move), so
+    // the window can rewrite the coordinate read-out.
+    std::function<void()> OnViewChanged;
+
+    TPointF mousePos() const { return FView.FLastMousePos; }
+    // The view keeps the canvas size for View All and the visible rectangle.
+    void syncCanvasSize();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void viewChanged();
+    void handleWheelAction(const TWheelAction& action, TPointF mouse);
+
+    TSV_Editor& FEd;
+    TViewState& FView;
+    TPaintOptions& FPaintOptions;
+    bool FSpaceHeld = false;
+};

@@ -1,0 +1,247 @@
+// The menu bar of the main window: one Qt action per command, named by the command's
+// action name so the translation table and the shortcut table find it, and the commands
+// the window runs itself (view, units, language).
+#include "app/CanvasWidget.h"
+#include "app/Menus.h"
+#include "app/frmSorvik.h"
+#include "editor/StitchCommands.h"
+#include "infra/TranslationImport.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <set>
+
+namespace {
+bool isWindowAction(const std::string& name) {
+    static const std::set<std::string> names = {
+        kActClose,           kActResetView, kActShowHideGrid, kActBackgroundBlack,
+        kActBackgroundWhite, kActUnitMm,    kActUnitInch,     kActImportTranslationFile};
+    return names.count(name) != 0;
+}
+} // namespace
+
+QAction* TfrmSorvik::action(const std::string& name) const {
+    auto it = FActions.find(name);
+    return it == FActions.end() ? nullptr : it->second;
+}
+
+QAction* TfrmSorvik::makeAction(const std::string& name) {
+    if (QAction* a = action(name))
+        return a;
+    const TActionInfo* info = findActionInfo(name);
+    QString english = info ? QString::fromUtf8(info->Caption) : QString::fromStdString(name);
+    auto* a = new QAction(english, this);
+    a->setObjectName(QString::fromStdString(name));
+    QKeySequence key = shortcutOf(name);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        // The shortcuts work wherever the focus is in the window, not only in the menu.
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    FEnglishCaption[name] = english;
+    FActions[name] = a;
+    if (isWindowAction(name))
+        connect(a, &QAction::triggered, this, [this, name] { runWindowAction(name); });
+    else
+        connect(a, &QAction::triggered, this, [this, name] { runAction(name); });
+    return a;
+}
+
+void TfrmSorvik::buildMenus() {
+    const TActionRegistry& registry = FEd->actions();
+    std::set<std::string> placed;
+    for (const TMenuLayout& m : menuLayout()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.Caption));
+        menu->setObjectName(m.Name);
+        FEnglishCaption[m.Name] = QString::fromUtf8(m.Caption);
+        FMenus[m.Name] = menu;
+        QMenu* target = menu;
+        for (const TMenuEntry& e : m.Entries) {
+            std::string item = e.Item;
+            if (item == "-") {
+                target->addSeparator();
+            } else if (item == "<") {
+                target = menu;
+            } else if (item[0] == '+') {
+                std::string sub = item.substr(1);
+                target = menu->addMenu(subMenuCaption(sub));
+                target->setObjectName(QString::fromStdString(sub));
+                FEnglishCaption[sub] = subMenuCaption(sub);
+                FMenus[sub] = target;
+            } else if (isWindowAction(item) || registry.has(item)) {
+                // A command the session does not offer (yet) gets no menu item: a dead
+                // item would only disappoint.
+                target->addAction(makeAction(item));
+                placed.insert(item);
+            }
+        }
+    }
+    // Any command the session registers beyond the layout still gets an action and a
+    // place, so nothing that exists is out of the user's reach.
+    QMenu* shape = FMenus["miShape"];
+    bool first = true;
+    for (const std::string& name : registry.names()) {
+        if (placed.count(name))
+            continue;
+        if (first)
+            shape->addSeparator();
+        first = false;
+        shape->addAction(makeAction(name));
+    }
+
+    QAction* black = action(kActBackgroundBlack);
+    QAction* white = action(kActBackgroundWhite);
+    auto* bg = new QActionGroup(this);
+    for (QAction* a : {black, white}) {
+        a->setCheckable(true);
+        bg->addAction(a);
+    }
+    black->setChecked(FPaintOptions.BlackBackground);
+    white->setChecked(!FPaintOptions.BlackBackground);
+    action(kActShowHideGrid)->setCheckable(true);
+    action(kActShowHideGrid)->setChecked(FView.FShowGrid);
+    auto* units = new QActionGroup(this);
+    for (QAction* a : {action(kActUnitMm), action(kActUnitInch)}) {
+        a->setCheckable(true);
+        units->addAction(a);
+    }
+    action(kActUnitMm)->setChecked(true);
+
+    QMenu* view = FMenus["miView"];
+    FLanguageMenu = view->addMenu(subMenuCaption(kMenuLanguage));
+    FLanguageMenu->setObjectName(kMenuLanguage);
+    FEnglishCaption[kMenuLanguage] = subMenuCaption(kMenuLanguage);
+    FMenus[kMenuLanguage] = FLanguageMenu;
+    makeAction(kActImportTranslationFile);
+}
+
+void TfrmSorvik::rebuildLanguageMenu() {
+    if (!FLanguageMenu)
+        return;
+    FLanguageMenu->clear();
+    delete FLanguageGroup;
+    FLanguageGroup = new QActionGroup(this);
+    for (const TLanguageMenuEntry& e : buildLanguageMenu(FEd->FMultiLang, FEd->FLangID)) {
+        QAction* a = FLanguageMenu->addAction(QString::fromStdString(e.caption));
+        a->setObjectName(QString::fromStdString("miLang_" + e.code));
+        a->setData(QString::fromStdString(e.code));
+        a->setCheckable(true);
+        a->setChecked(e.checked);
+        FLanguageGroup->addAction(a);
+        std::string code = e.code;
+        connect(a, &QAction::triggered, this, [this, code] { applyLanguage(code); });
+    }
+    QAction* sep = FLanguageMenu->addSeparator();
+    sep->setObjectName(QString::fromLatin1(kLanguageMenuTail[0].data()));
+    QAction* invite = FLanguageMenu->addAction(QString::fromStdString(FEd->text(
+        std::string(kLanguageMenuTail[1]), "Become a translator and help translate Sorvik")));
+    invite->setObjectName(QString::fromLatin1(kLanguageMenuTail[1].data()));
+    invite->setEnabled(false);
+    QAction* import = action(kActImportTranslationFile);
+    FLanguageMenu->addAction(import);
+}
+
+void TfrmSorvik::applyLanguage(const std::string& langId) {
+    if (!FEd->FMultiLang.isSupported(langId))
+        return;
+    FEd->FLangID = langId;
+    FEd->PathList.setLanguage(&FEd->FMultiLang, langId);
+    FEd->FPrickingIronGroups.renameIronsForLanguage(langId);
+    retranslate();
+    rebuildLanguageMenu();
+    refreshLayerPanel();
+    repaintCanvas();
+}
+
+void TfrmSorvik::retranslate() {
+    // Every caption starts again from English, so switching back from a language that
+    // translates more keys than the next one leaves no stale caption behind.
+    TFormTexts form;
+    form.name = objectName().toStdString();
+    form.caption = windowTitle().toStdString();
+    std::vector<QObject*> objects;
+    for (const auto& [name, english] : FEnglishCaption) {
+        QObject* obj = nullptr;
+        if (QAction* a = action(name))
+            obj = a;
+        else if (auto it = FMenus.find(name); it != FMenus.end())
+            obj = it->second;
+        if (!obj)
+            continue;
+        TComponentText c;
+        c.name = name;
+        c.caption = english.toStdString();
+        form.components.push_back(c);
+        objects.push_back(obj);
+    }
+    translateForm(FEd->FMultiLang, FEd->FLangID, FOptions.FUnitMode == TUnitMode::umIN, form,
+                  FUnitLabels);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        QString caption = QString::fromStdString(form.components[i].caption);
+        if (auto* a = qobject_cast<QAction*>(objects[i]))
+            a->setText(caption);
+        else if (auto* m = qobject_cast<QMenu*>(objects[i]))
+            m->setTitle(caption);
+    }
+}
+
+void TfrmSorvik::runAction(const std::string& name) {
+    FEd->actions().execute(name);
+    repaintCanvas();
+    updateCommandStates();
+    updateCoordinateInfo();
+}
+
+void TfrmSorvik::runWindowAction(const std::string& name) {
+    if (name == kActClose) {
+        close();
+    } else if (name == kActResetView) {
+        resetView();
+        updateCommandStates();
+    } else if (name == kActShowHideGrid) {
+        FView.FShowGrid = !FView.FShowGrid;
+        action(kActShowHideGrid)->setChecked(FView.FShowGrid);
+        repaintCanvas();
+    } else if (name == kActBackgroundBlack || name == kActBackgroundWhite) {
+        setBackground(name == kActBackgroundBlack);
+    } else if (name == kActUnitMm || name == kActUnitInch) {
+        setUnitMode(name == kActUnitInch ? TUnitMode::umIN : TUnitMode::umMM);
+    } else if (name == kActImportTranslationFile) {
+        importTranslationFile();
+    }
+}
+
+void TfrmSorvik::setBackground(bool black) {
+    FPaintOptions.BlackBackground = black;
+    FEd->FPallet.setBackgroundMode(black);
+    action(kActBackgroundBlack)->setChecked(black);
+    action(kActBackgroundWhite)->setChecked(!black);
+    repaintPalettePanels();
+    repaintCanvas();
+}
+
+void TfrmSorvik::importTranslationFile() {
+    std::optional<std::string> path =
+        FEd->prompts().openFileName(std::string(kTranslationFileFilter), "tsv", std::string());
+    if (!path)
+        return;
+    TTranslationImportResult r = importTSV(FEd->FMultiLang, *path);
+    if (!r.ok) {
+        FEd->prompts().showError("", r.error);
+        return;
+    }
+    std::string lang =
+        FEd->FMultiLang.isSupported(FEd->FLangID) ? FEd->FLangID : std::string(kFallbackLanguage);
+    applyLanguage(lang);
+}
+
+void TfrmSorvik::updateCommandStates() {
+    const TActionRegistry& registry = FEd->actions();
+    for (const auto& [name, a] : FActions)
+        if (registry.has(name))
+            a->setEnabled(registry.isEnabled(name));
+}

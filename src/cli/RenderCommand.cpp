@@ -1,0 +1,149 @@
+#include "cli/RenderCommand.h"
+
+#include "app/QtCanvas.h"
+#include "cli/SorvikCli.h"
+#include "editor/Painting.h"
+#include "editor/Prompts.h"
+#include "editor/SV_Editor.h"
+#include "editor/View.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+namespace sv::cli {
+
+namespace {
+
+std::string lowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// Text layout needs a GUI application; sorvik-cli has none and may run where there is no
+// display, so render brings up an off-screen one for its own duration. Inside a program
+// that already has one (the tests' host, the window) that one is used.
+class TOffscreenApp {
+public:
+    TOffscreenApp() {
+        if (QCoreApplication::instance())
+            return;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
+    }
+
+private:
+    int FArgc = 1;
+    char FName[11] = "sorvik-cli";
+    char* FArgv[2] = {FName, nullptr};
+    std::unique_ptr<QGuiApplication> FApp;
+};
+
+} // namespace
+
+int runRender(const TRenderRequest& request, std::ostream& out, std::ostream& err) {
+    if (lowerExtension(request.Out) != ".png") {
+        err << "sorvik-cli: render writes PNG pictures; give OUT a .png name\n";
+        return kExitUsage;
+    }
+    // The view's zoom range: beyond it View All could not keep the asked scale.
+    if (!std::isfinite(request.Scale) || request.Scale < TViewState::kMinScale ||
+        request.Scale > TViewState::kMaxScale) {
+        err << "sorvik-cli: --scale must be from " << TViewState::kMinScale << " to "
+            << TViewState::kMaxScale << " pixels per mm\n";
+        return kExitUsage;
+    }
+
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    // Loading asks whether to delete duplicates; a picture must show the file as it is.
+    prompts.Answers.push_back(TPromptAnswer::No);
+    if (!ed.loadProject(request.In)) {
+        auto errors = prompts.shownOf("error");
+        err << "sorvik-cli: " << request.In << ": "
+            << (errors.empty() ? std::string("cannot be read") : errors.back().Text) << "\n";
+        return kExitFailure;
+    }
+    std::optional<TRectF> extent = TViewState::documentExtent(ed.PathList);
+    if (!extent) {
+        err << "sorvik-cli: " << request.In << ": There is nothing to draw.\n";
+        return kExitFailure;
+    }
+
+    // The zoom steps of the view are tenths of a pixel per mm; View All lands on one.
+    const float scale = float(std::nearbyint(request.Scale * 10) / 10);
+    // The frame View All shows: the drawing with its margin, at least the minimum size.
+    const double wMm = std::max(double(extent->Width()) + 2 * TViewState::kViewAllMarginMm,
+                                double(TViewState::kViewAllMinSizeMm));
+    const double hMm = std::max(double(extent->Height()) + 2 * TViewState::kViewAllMarginMm,
+                                double(TViewState::kViewAllMinSizeMm));
+    const double wPx = std::round(wMm * scale);
+    const double hPx = std::round(hMm * scale);
+    if (wPx > kMaxRenderSide || hPx > kMaxRenderSide) {
+        err << "sorvik-cli: the picture would be " << wPx << " x " << hPx
+            << " pixels; the largest is " << kMaxRenderSide
+            << " per side. Use a smaller --scale.\n";
+        return kExitFailure;
+    }
+    const int width = std::max(1, int(wPx));
+    const int height = std::max(1, int(hPx));
+
+    TOffscreenApp app;
+    TViewState view;
+    view.FCanvasSize = {float(width), float(height)};
+    view.viewAll(ed.PathList);
+    if (view.FScale.X != scale) {
+        // The picture's size was rounded to whole pixels, so View All may pick the next
+        // zoom step; the asked scale wins, framed the way View All frames.
+        view.FScale = {scale, scale};
+        view.FOffset = TPointF(
+            float(std::nearbyint(-double(extent->Left - TViewState::kViewAllMarginMm) * scale)) -
+                TViewState::kViewAllOffsetInset,
+            float(std::nearbyint(-double(extent->Top - TViewState::kViewAllMarginMm) * scale)) -
+                TViewState::kViewAllOffsetInset);
+    }
+
+    TPaintOptions options = request.Print ? TPaintOptions::printLook() : TPaintOptions();
+    if (request.White)
+        options.BlackBackground = false;
+    // A picture of the drawing, not of a session: every layer at full strength.
+    ed.FLayerHighlightOff = true;
+
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        err << "sorvik-cli: not enough memory for a " << width << " x " << height << " picture\n";
+        return kExitFailure;
+    }
+    {
+        QPainter painter(&image);
+        TQtCanvas canvas(painter, width, height);
+        paintCanvas(ed, view, canvas, options);
+    }
+
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(request.Out, ec);
+    QImageWriter writer(QString::fromStdString(request.Out), "png");
+    if (!writer.write(image)) {
+        QString reason = writer.errorString();
+        // A half-written picture is worse than none.
+        if (!existed)
+            std::filesystem::remove(request.Out, ec);
+        err << "sorvik-cli: " << request.Out << ": cannot be written (" << reason.toStdString()
+            << ")\n";
+        return kExitFailure;
+    }
+    out << "Wrote " << width << " x " << height << " pixels at " << scale << " px/mm to "
+        << request.Out << "\n";
+    return kExitOk;
+}
+
+} // namespace sv::cli

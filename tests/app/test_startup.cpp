@@ -1,0 +1,302 @@
+#include "AppFixture.h"
+#include "app/frmSorvik.h"
+#include "editor/StitchCommands.h"
+#include "files/PrickingIronsFile.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+const QString kData = QStringLiteral(SORVIK_TEST_DATA_DIR);
+
+struct Fixture {
+    QTemporaryDir dir;
+    TScriptedPrompts prompts;
+    QString dataFolder() const { return dir.path() + "/sorvik"; }
+    TSorvikStartup startup(QStringList args = {}) {
+        TSorvikStartup s;
+        s.DataFolder = dataFolder();
+        s.Prompts = &prompts;
+        s.PlatformLanguage = "xx"; // not a language of the table: English it is
+        s.Arguments = std::move(args);
+        return s;
+    }
+    void putOptions(const QString& fixture) {
+        QDir().mkpath(dataFolder());
+        ASSERT_TRUE(QFile::copy(kData + "/options/" + fixture, dataFolder() + "/sv_options.ini"));
+    }
+    // A copy of a project in the private folder, so saving can never touch the fixture.
+    QString project(const QString& fixture) {
+        QString to = dir.path() + "/" + QFileInfo(fixture).fileName();
+        EXPECT_TRUE(QFile::copy(kData + "/project/" + fixture, to));
+        return to;
+    }
+};
+} // namespace
+
+TEST(StartUp, AnEmptyDataFolderGetsItsFoldersAndTheBuiltInDefaults) {
+    testApp();
+    Fixture f;
+    {
+        TfrmSorvik w(f.startup());
+        EXPECT_TRUE(QFileInfo(f.dataFolder()).isDir());
+        EXPECT_TRUE(QFileInfo(f.dataFolder() + "/repository").isDir());
+        EXPECT_TRUE(QFileInfo(f.dataFolder() + "/catalogs").isDir());
+        EXPECT_EQ(w.dataFolder(), f.dataFolder());
+        EXPECT_EQ(w.editor().FDataFolder, f.dataFolder().toStdString());
+        EXPECT_EQ(w.ironGroupsRead(), 0u);
+        EXPECT_EQ(w.editor().FPrickingIronGroups.count(), 20u);
+        EXPECT_EQ(w.editor().FPallet.count(), 40);
+        EXPECT_EQ(w.editor().FLangID, "en");
+        EXPECT_EQ(w.action("actUndo")->text().toStdString(), "Undo");
+        EXPECT_EQ(w.action("actLoadProject")->text().toStdString(), "Load Project...");
+        EXPECT_FALSE(w.optionsReadResult().FileFound);
+        EXPECT_FALSE(w.commandLineHandled());
+        EXPECT_FALSE(w.editor().PathList.FIsChanged);
+        EXPECT_EQ(w.windowTitle().toStdString(), "Sorvik ver3.0.2");
+        EXPECT_TRUE(f.prompts.shownOf("error").empty());
+        EXPECT_FALSE(QFileInfo::exists(f.dataFolder() + "/sv_options.ini"));
+    }
+    // Shutdown wrote both files; the next start reads the irons back from the file.
+    EXPECT_TRUE(QFileInfo::exists(f.dataFolder() + "/sv_options.ini"));
+    EXPECT_TRUE(QFileInfo::exists(f.dataFolder() + "/prickingirons.svkp"));
+    TfrmSorvik again(f.startup());
+    EXPECT_EQ(again.ironGroupsRead(), 20u);
+    EXPECT_EQ(again.editor().FPrickingIronGroups.count(), 20u);
+    EXPECT_TRUE(again.optionsReadResult().FileFound);
+    EXPECT_TRUE(again.options().FNewPrickingIronsAdded);
+}
+
+TEST(StartUp, TheOptionsFileWithDecimalCommasReachesTheSession) {
+    testApp();
+    Fixture f;
+    f.putOptions("decimal_comma.ini");
+    TfrmSorvik w(f.startup());
+    const TSV_Options& o = w.options();
+    EXPECT_TRUE(w.optionsReadResult().FileFound);
+    EXPECT_TRUE(w.optionsReadResult().DamagedKeys.empty());
+    EXPECT_FLOAT_EQ(o.FPrintCalibration.X, 99.5f);
+    EXPECT_FLOAT_EQ(o.FNotchDepth, 3.25f);
+    // The stitch tool.
+    EXPECT_TRUE(w.editor().stitches().FIsFixedPitchDefault);
+    EXPECT_EQ(w.editor().stitches().FAutoPitch.Steps, 70);
+    EXPECT_NEAR(w.editor().stitches().FAutoPitch.Precision, 0.002, 1e-6);
+    EXPECT_NEAR(w.editor().stitches().FAutoPitch.StopGap, 0.2, 1e-6);
+    EXPECT_FALSE(w.editor().stitches().FAutoPitch.ForceFitLastPrick);
+    // The export options.
+    EXPECT_FALSE(w.editor().FExportOptions.rbHole_AsDot);
+    EXPECT_FLOAT_EQ(w.editor().FExportOptions.dotRadius(), 0.75f);
+    EXPECT_TRUE(w.editor().FExportOptions.chkSVG_Out_Text);
+    EXPECT_FALSE(w.editor().FExportOptions.rbDxfR14);
+    // The palette.
+    EXPECT_FLOAT_EQ(w.editor().FPallet[5].FThickness, 1.5f);
+    // The view, the unit and the language.
+    EXPECT_TRUE(w.viewState().FReverseWheelZoom);
+    EXPECT_FALSE(w.viewState().FReverseCursorKeyGridAreaMove);
+    EXPECT_EQ(w.viewState().FUnits.Unit, TViewUnit::Inch);
+    EXPECT_TRUE(w.action("rbUnitModeImperial")->isChecked());
+    // The stored language is used only when the table has it; else English.
+    EXPECT_EQ(w.editor().FLangID, w.editor().FMultiLang.isSupported("de") ? "de" : "en");
+    EXPECT_EQ(w.action("actUndo")->text().toStdString(),
+              w.editor().FMultiLang.textOr(w.editor().FLangID, "actUndo", "Undo"));
+}
+
+TEST(StartUp, ALanguageChangeRetranslatesTheMenusAndFallsBackToEnglish) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    TMultiLang& ml = w.editor().FMultiLang;
+    ml.setText("fr", "two-letter-codes", "fr");
+    ml.setText("fr", "LanguageName", "Français");
+    ml.setText("fr", "actUndo", "Annuler");
+    ml.setText("fr", "miFile", "Fichier");
+    w.applyLanguage("fr");
+    EXPECT_EQ(w.editor().FLangID, "fr");
+    EXPECT_EQ(w.action("actUndo")->text().toStdString(), "Annuler");
+    EXPECT_EQ(w.findChild<QMenu*>("miFile")->title().toStdString(), "Fichier");
+    // A key French lacks falls back to English.
+    EXPECT_EQ(w.action("actRedo")->text().toStdString(), "Redo");
+    auto* fr = w.findChild<QAction*>("miLang_fr");
+    ASSERT_NE(fr, nullptr);
+    EXPECT_TRUE(fr->isChecked());
+    w.applyLanguage("en");
+    EXPECT_EQ(w.action("actUndo")->text().toStdString(), "Undo");
+    EXPECT_EQ(w.findChild<QMenu*>("miFile")->title().toStdString(), "File");
+}
+
+TEST(StartUp, ShutdownWritesTheLanguageAndTheSessionsChoicesBack) {
+    testApp();
+    Fixture f;
+    {
+        TfrmSorvik w(f.startup());
+        w.editor().FMultiLang.setText("fr", "LanguageName", "Français");
+        w.applyLanguage("fr");
+        w.editor().stitches().FAutoPitch.Steps = 77;
+        w.editor().FExportOptions.rbDxfR14 = false;
+    }
+    TSV_Options o;
+    TLinePalette palette;
+    readOptionsFile((f.dataFolder() + "/sv_options.ini").toStdString(), o, palette);
+    EXPECT_EQ(o.FLangID, "fr");
+    EXPECT_EQ(o.FAutoPitchSteps, 77);
+    EXPECT_FALSE(o.FUseDXFR14);
+    TfrmSorvik again(f.startup());
+    EXPECT_EQ(again.editor().stitches().FAutoPitch.Steps, 77);
+}
+
+TEST(StartUp, AProjectOnTheCommandLineIsOpened) {
+    testApp();
+    Fixture f;
+    QString path = f.project("older_2_0_8.svk");
+    TfrmSorvik w(f.startup({path}));
+    EXPECT_TRUE(w.commandLineHandled());
+    EXPECT_EQ(w.editor().FFilename, path.toStdString());
+    EXPECT_GT(w.editor().PathList.count(), 0u);
+    EXPECT_EQ(w.windowTitle().toStdString(), "older_2_0_8.svk - Sorvik ver3.0.2");
+    EXPECT_TRUE(f.prompts.shownOf("error").empty());
+}
+
+TEST(StartUp, ASecondInstanceLoadsNothing) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup({"--INSTANCE-ID", "4711"}));
+    EXPECT_TRUE(w.commandLineHandled());
+    EXPECT_EQ(w.editor().PathList.count(), 0u);
+    EXPECT_TRUE(w.editor().FFilename.empty());
+    EXPECT_FALSE(w.editor().PathList.FIsChanged);
+    EXPECT_EQ(w.windowTitle().toStdString(), "Sorvik ver3.0.2");
+    EXPECT_TRUE(f.prompts.shownOf("error").empty());
+}
+
+TEST(StartUp, AMissingProjectIsReportedAndTheDocumentStaysEmpty) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup({f.dir.path() + "/nowhere.svk"}));
+    EXPECT_FALSE(w.commandLineHandled());
+    EXPECT_EQ(w.editor().PathList.count(), 0u);
+    EXPECT_EQ(f.prompts.shownOf("error").size(), 1u);
+}
+
+TEST(CloseQuestion, AnUnchangedDocumentClosesWithoutAsking) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.show();
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(f.prompts.shownOf("question").empty());
+}
+
+TEST(CloseQuestion, CancelKeepsTheWindowOpen) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.show();
+    w.editor().PathList.setChanged(true);
+    f.prompts.Answers.push_back(TPromptAnswer::Cancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    auto q = f.prompts.shownOf("question");
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].Key, "SaveProject?");
+    EXPECT_EQ(q[0].Text, "Do you want to save the changes to the current project?");
+}
+
+TEST(CloseQuestion, NoClosesWithoutSaving) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.show();
+    w.editor().PathList.setChanged(true);
+    f.prompts.Answers.push_back(TPromptAnswer::No);
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(f.prompts.shownOf("save").empty());
+}
+
+TEST(CloseQuestion, YesWithACancelledSaveDialogKeepsTheWindowOpen) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.show();
+    w.editor().PathList.setChanged(true);
+    f.prompts.Answers.push_back(TPromptAnswer::Yes);
+    f.prompts.FileNames.push_back(std::nullopt);
+    EXPECT_FALSE(w.close());
+}
+
+TEST(CloseQuestion, YesSavesUnderTheChosenName) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.show();
+    w.editor().PathList.setChanged(true);
+    QString target = f.dir.path() + "/saved";
+    f.prompts.Answers.push_back(TPromptAnswer::Yes);
+    f.prompts.FileNames.push_back(target.toStdString());
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(QFileInfo::exists(target + ".svk"));
+}
+
+TEST(CanvasInput, OneWheelNotchZoomsAboutTheMouse) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.show();
+    QWidget* c = w.canvas();
+    QPointF at(100, 80);
+    TPointF before = w.viewState().screenToRealExact({100, 80});
+    QWheelEvent e(at, c->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(c, &e);
+    EXPECT_NEAR(w.viewState().FScale.X, 10 * std::pow(2.0, 120.0 / 500), 1e-3);
+    TPointF after = w.viewState().screenToRealExact({100, 80});
+    EXPECT_NEAR(after.X, before.X, 1e-3);
+    EXPECT_NEAR(after.Y, before.Y, 1e-3);
+    auto* status = w.findChild<QLabel*>("lblStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().startsWith("Scale 11.81")) << status->text().toStdString();
+}
+
+TEST(CanvasInput, CursorKeysAndDraggingPan) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.show();
+    QWidget* c = w.canvas();
+    TPointF o = w.viewState().FOffset;
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(c, &right);
+    // The view window moves with the arrow by default.
+    EXPECT_FLOAT_EQ(w.viewState().FOffset.X, o.X - 50);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), c->mapToGlobal(QPointF(10, 10)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(c, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), c->mapToGlobal(QPointF(40, 30)),
+                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(c, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(40, 30),
+                        c->mapToGlobal(QPointF(40, 30)), Qt::RightButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(c, &release);
+    EXPECT_FLOAT_EQ(w.viewState().FOffset.X, o.X - 50 + 30);
+    EXPECT_FLOAT_EQ(w.viewState().FOffset.Y, o.Y + 20);
+    EXPECT_FALSE(w.viewState().FIsScreenDragging);
+}
+
+TEST(CanvasInput, PaintingAProjectDoesNotFail) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup({f.project("older_2_0_8.svk")}));
+    w.show();
+    QImage shot = w.canvas()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+}
