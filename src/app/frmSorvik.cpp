@@ -7,12 +7,14 @@
 #include "app/QtPrompts.h"
 #include "editor/StitchCommands.h"
 #include "files/PrickingIronsFile.h"
+#include "infra/FileIO.h"
 #include "infra/Version.h"
 #include "stitching/IronToolbox.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
@@ -105,6 +107,8 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
         chooseDefaultFont(FOptions.FDefaultFont, FEd->FLangID, FWindowValues.FFontFamilies);
 
     FCommandLineHandled = handleCommandLine(startup.Arguments);
+    if (!FCommandLineHandled && startup.AllowDemoProject && FOptions.FLoadDemoProjectAtStartup)
+        openDemoProject(false);
     if (!FCommandLineHandled)
         FEd->PathList.setChanged(false);
     refreshLayerPanel();
@@ -260,9 +264,47 @@ bool TfrmSorvik::handleCommandLine(const QStringList& args) {
         if (arg.compare("--instance-id", Qt::CaseInsensitive) == 0)
             result = true;
         else if (!result)
-            result = FEd->loadProject(str(args.front()));
+            result = FEd->loadProject(str(arg));
     }
     return result;
+}
+
+QString TfrmSorvik::extractDemoProject() {
+    // The demo ships inside the program and is unpacked into the data folder, where the
+    // user may open, change and save it like any project.
+    if (FAppDataPath.isEmpty())
+        return {};
+    QString name = FEd->FLangID == "ja" ? "demo_2.0.8_ja.svk" : "demo_2.0.8_en.svk";
+    QDir folder(FAppDataPath + "/demo");
+    if (!folder.exists() && !QDir().mkpath(folder.path()))
+        return {};
+    QString target = folder.filePath(name);
+    bool stale = FOptions.FLastVersion != QString(sv::kProductVersion).toStdString();
+    if (QFile::exists(target) && !stale)
+        return target;
+    QFile source(":/demo/" + name);
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    try {
+        QByteArray bytes = source.readAll();
+        sv::writeFileAtomically(str(target),
+                                std::string_view(bytes.constData(), size_t(bytes.size())));
+    } catch (const std::exception&) {
+        return QFile::exists(target) ? target : QString();
+    }
+    return target;
+}
+
+bool TfrmSorvik::openDemoProject(bool askFirst) {
+    if (askFirst && !FEd->askSaveChanges())
+        return false;
+    QString file = extractDemoProject();
+    if (file.isEmpty()) {
+        FEd->prompts().showError("", "Demo project file not found.");
+        return false;
+    }
+    FEd->setAllLineTypesVisible(true);
+    return FEd->loadProject(str(file));
 }
 
 void TfrmSorvik::setUnitMode(TUnitMode mode) {

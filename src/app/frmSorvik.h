@@ -27,6 +27,8 @@ struct TSorvikStartup {
     QStringList Arguments;          // the command line without the program's own name
     TSV_Prompts* Prompts = nullptr; // nullptr: Qt dialogs; otherwise must outlive the window
     QString PlatformLanguage;       // empty: the system locale's language
+    // Tests of the empty start turn this off; the options decide otherwise.
+    bool AllowDemoProject = true;
 };
 
 // The main window: the Qt shell around the editing session. It owns the session, the
@@ -86,7 +88,15 @@ private:
     void sessionToOptions();
     std::string platformLanguage() const;
     bool handleCommandLine(const QStringList& args);
+    // Unpacks the demo project for the current language into the data folder (again when
+    // the program's version changed) and returns its path; empty when that failed.
+    QString extractDemoProject();
 
+public:
+    // "Open demo project": asks to save first when `askFirst`.
+    bool openDemoProject(bool askFirst);
+
+private:
     // widgets
     void buildMenus();
     QAction* makeAction(const std::string& name);

@@ -19,6 +19,7 @@ struct Fixture {
         TSorvikStartup s;
         s.DataFolder = dir.path() + "/sorvik";
         s.Prompts = &prompts;
+        s.AllowDemoProject = false;
         s.PlatformLanguage = "xx";
         return s;
     }

@@ -27,6 +27,7 @@ struct Fixture {
         TSorvikStartup s;
         s.DataFolder = dataFolder();
         s.Prompts = &prompts;
+        s.AllowDemoProject = false;
         s.PlatformLanguage = "xx"; // not a language of the table: English it is
         s.Arguments = std::move(args);
         return s;
@@ -299,4 +300,15 @@ TEST(CanvasInput, PaintingAProjectDoesNotFail) {
     w.show();
     QImage shot = w.canvas()->grab().toImage();
     EXPECT_FALSE(shot.isNull());
+}
+
+TEST(StartUp, TheDemoProjectOpensOnAFreshStart) {
+    Fixture f;
+    TSorvikStartup s = f.startup();
+    s.AllowDemoProject = true;
+    TfrmSorvik w(s);
+    EXPECT_TRUE(QFile::exists(f.dataFolder() + "/demo/demo_2.0.8_en.svk"));
+    EXPECT_GT(w.editor().PathList.count(), 100u); // the card holder with its holes
+    EXPECT_EQ(w.windowTitle().toStdString(), "demo_2.0.8_en.svk - Sorvik ver3.0.2");
+    EXPECT_FALSE(w.editor().PathList.FIsChanged);
 }
