@@ -303,6 +303,7 @@ TEST(CanvasInput, PaintingAProjectDoesNotFail) {
 }
 
 TEST(StartUp, TheDemoProjectOpensOnAFreshStart) {
+    testApp();
     Fixture f;
     TSorvikStartup s = f.startup();
     s.AllowDemoProject = true;
