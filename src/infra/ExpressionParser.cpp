@@ -62,7 +62,12 @@ bool IsAsciiLetter(char c) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string q;
+    q.reserve(text.size() + 2);
+    q += '\'';
+    q += text;
+    q += '\'';
+    return q;
 }
 
 [[noreturn]] void ThrowInvalidExpression() {
@@ -121,20 +126,19 @@ void TExpressionParser::SetDecimalSeperator(char decimalSeperator) {
 }
 
 double TExpressionParser::ParseExpressionToFloat(std::string text) const {
-    return Evaluate(std::move(text), 0);
+    return Evaluate(text, 0);
 }
 
 std::string TExpressionParser::ParseExpressionToString(std::string text) const {
     return FormatValue(ParseExpressionToFloat(std::move(text)));
 }
 
-double TExpressionParser::Evaluate(std::string text, int depth) const {
+double TExpressionParser::Evaluate(const std::string& input, int depth) const {
     if (depth > kMaxFunctionNesting)
         throw EExpressionError("Functions are nested too deeply");
     // A leading minus becomes "0-": then -2^2 is -4, as everyone reads it.
-    if (!text.empty() && text.front() == '-')
-        text.insert(0, "0");
-    return EvaluatePostfix(ToPostfix(text, depth));
+    bool negative = !input.empty() && input[0] == '-';
+    return EvaluatePostfix(ToPostfix(negative ? "0" + input : input, depth));
 }
 
 // Replaces every call of `name` by its value written as a number, so that the scanner only
@@ -396,7 +400,7 @@ std::string TExpressionParser::FormatValue(double value) const {
         while (i > 0 && digits[i - 1] == '9')
             digits[--i] = '0';
         if (i == 0)
-            digits.insert(0, "1");
+            digits.insert(digits.begin(), '1');
         else
             ++digits[i - 1];
     }

@@ -42,7 +42,7 @@ private:
     char FDecimalSeperator = '.';
     int FMaxDec = 2;
 
-    double Evaluate(std::string text, int depth) const;
+    double Evaluate(const std::string& input, int depth) const;
     std::string ReplaceFunction(const std::string& text, std::string_view name, bool squareRoot,
                                 int depth) const;
     std::string ToPostfix(const std::string& text, int depth) const;
