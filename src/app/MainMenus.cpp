@@ -2,6 +2,7 @@
 // action name so the translation table and the shortcut table find it, and the commands
 // the window runs itself (view, units, language).
 #include "app/CanvasWidget.h"
+#include "app/IronTree.h"
 #include "app/Menus.h"
 #include "app/frmSorvik.h"
 #include "editor/StitchCommands.h"
@@ -12,13 +13,17 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/dlgExportOptions.h"
+#include "app/dlgOptions.h"
+
 #include <set>
 
 namespace {
 bool isWindowAction(const std::string& name) {
     static const std::set<std::string> names = {
-        kActClose,           kActResetView, kActShowHideGrid, kActBackgroundBlack,
-        kActBackgroundWhite, kActUnitMm,    kActUnitInch,     kActImportTranslationFile};
+        kActClose,           kActResetView,    kActShowHideGrid, kActBackgroundBlack,
+        kActBackgroundWhite, kActUnitMm,       kActUnitInch,     kActImportTranslationFile,
+        "actExportAsSVG",    "actExportAsDXF", "actOpenOptions"};
     return names.count(name) != 0;
 }
 } // namespace
@@ -151,6 +156,8 @@ void TfrmSorvik::applyLanguage(const std::string& langId) {
     FEd->FLangID = langId;
     FEd->PathList.setLanguage(&FEd->FMultiLang, langId);
     FEd->FPrickingIronGroups.renameIronsForLanguage(langId);
+    if (FIronTree)
+        FIronTree->refreshTexts();
     retranslate();
     rebuildLanguageMenu();
     refreshLayerPanel();
@@ -212,6 +219,23 @@ void TfrmSorvik::runWindowAction(const std::string& name) {
         setUnitMode(name == kActUnitInch ? TUnitMode::umIN : TUnitMode::umMM);
     } else if (name == kActImportTranslationFile) {
         importTranslationFile();
+    } else if (name == "actExportAsSVG" || name == "actExportAsDXF") {
+        // The options dialog comes first; the session asks for the file name and writes.
+        bool svg = name == "actExportAsSVG";
+        TfrmExportOptions dlg(this);
+        if (!dlg.run(FEd->FExportOptions, svg ? TExportFormat::Svg : TExportFormat::DxfR14))
+            return;
+        FEd->exportAs(svg ? TExportFormat::Svg : FEd->FExportOptions.dxfFormat());
+        repaintCanvas();
+        updateCommandStates();
+    } else if (name == "actOpenOptions") {
+        TfrmOptions dlg(this);
+        if (!dlg.run(FOptions))
+            return;
+        optionsToSession();
+        if (dlg.unitChanged())
+            setUnitMode(FOptions.FUnitMode);
+        repaintCanvas();
     }
 }
 

@@ -12,6 +12,7 @@ const std::vector<TActionInfo>& actionTable() {
         {"actSaveProjectAs", "Ctrl+Shift+S", "Save Project As..."},
         {"actExportAsSVG", "", "Export As SVG..."},
         {"actExportAsDXF", "", "Export As DXF..."},
+        {"actOpenOptions", "", "Settings..."},
         {"actClose", "Alt+F4", "Exit"},
         // Edit
         {"actUndo", "Ctrl+Z", "Undo"},
@@ -139,6 +140,8 @@ const std::vector<TMenuLayout>& menuLayout() {
           {"-"},
           {"actExportAsSVG"},
           {"actExportAsDXF"},
+          {"-"},
+          {"actOpenOptions"},
           {"-"},
           {"actClose"}}},
         {"miEdit",

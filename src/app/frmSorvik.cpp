@@ -3,6 +3,7 @@
 #include "app/frmSorvik.h"
 
 #include "app/CanvasWidget.h"
+#include "app/IronTree.h"
 #include "app/Menus.h"
 #include "app/QtPrompts.h"
 #include "editor/StitchCommands.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -99,8 +101,10 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     if (FIronGroupsRead > 0 && !FOptions.FNewPrickingIronsAdded)
         FEd->FPrickingIronGroups.createSystemPrickingIrons(true, FEd->FLangID);
     FOptions.FNewPrickingIronsAdded = true;
-    if (auto choice = selectDefaultPrickingIron(FEd->FPrickingIronGroups))
+    std::optional<TIronChoice> choice = selectDefaultPrickingIron(FEd->FPrickingIronGroups);
+    if (choice)
         FEd->selectPrickingIron(choice->Iron, choice->NumOfBlades);
+    buildIronTree(choice ? &*choice : nullptr);
 
     applyLanguage(chooseStartupLanguage(FEd->FMultiLang, FOptions.FLangID, platformLanguage()));
     FOptions.FDefaultFont =
@@ -239,6 +243,22 @@ void TfrmSorvik::sessionToOptions() {
     FOptions.FReverseMouseWheelZoomDirection = FView.FReverseWheelZoom;
     FOptions.FReverseCursorKeyGridAreaMove = FView.FReverseCursorKeyGridAreaMove;
     FWindowValues.FSelectedFont = FOptions.FDefaultFont;
+}
+
+void TfrmSorvik::buildIronTree(const TIronChoice* current) {
+    // The irons the user owns, beside the canvas: a click chooses the iron and blade count
+    // every stitching command uses.
+    auto* dock = new QDockWidget(QStringLiteral("Pricking irons"), this);
+    dock->setObjectName("dockPrickingIrons");
+    dock->setFeatures(QDockWidget::DockWidgetMovable);
+    FIronTree = new TIronTree(dock);
+    FIronTree->OnIronChosen = [this](const TPrickingIron* iron, int numOfBlades) {
+        FEd->selectPrickingIron(iron, numOfBlades);
+        repaintCanvas();
+    };
+    FIronTree->fill(FEd->FPrickingIronGroups, current);
+    dock->setWidget(FIronTree);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
 }
 
 std::string TfrmSorvik::platformLanguage() const {

@@ -88,6 +88,7 @@ private:
     void sessionToOptions();
     std::string platformLanguage() const;
     bool handleCommandLine(const QStringList& args);
+    void buildIronTree(const struct TIronChoice* current);
     // Unpacks the demo project for the current language into the data folder (again when
     // the program's version changed) and returns its path; empty when that failed.
     QString extractDemoProject();
@@ -120,6 +121,7 @@ private:
     QString FAppDataPath, FRepositoryPath, FCatalogPath;
     QString FPlatformLanguage;
     TCanvasWidget* FCanvas = nullptr;
+    class TIronTree* FIronTree = nullptr;
     QLabel* FStatusLabel = nullptr;
     QMenu* FLanguageMenu = nullptr;
     QActionGroup* FLanguageGroup = nullptr;

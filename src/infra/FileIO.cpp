@@ -22,8 +22,11 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     fs::path target(path);
     fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::random_device rd;
-    std::string tmpName =
-        "." + target.filename().string() + ".tmp" + std::to_string(rd() % 1000000u);
+    // Built by appending: GCC 12 misreports "literal" + string as overlapping copies.
+    std::string tmpName = ".";
+    tmpName += target.filename().string();
+    tmpName += ".tmp";
+    tmpName += std::to_string(rd() % 1000000u);
     fs::path tmp = folder / tmpName;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)

@@ -147,7 +147,7 @@ TBoxEvalResult evaluateIntoBox(TNumberBoxModel& box, std::string_view text) {
         TExpressionParser parser('.', std::min(decimals, 15));
         std::string formatted = parser.ParseExpressionToString(std::string(text));
         if (!sv::parseRealText(formatted, v)) {
-            r.error = "\"" + std::string(text) + "\" is not a valid number.";
+            r.error = std::string(1, '"').append(text).append("\" is not a valid number.");
             return r;
         }
     } catch (const std::exception& e) {
