@@ -1,5 +1,7 @@
 #include "app/dlgExportOptions.h"
 
+#include "app/DialogControls.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -17,53 +19,6 @@
 
 #include <functional>
 #include <utility>
-
-namespace {
-
-// Enter in the diameter box evaluates what was typed ("3/4") instead of closing the
-// dialog, and a click selects the text so a new value can be typed straight over it.
-class TNumberBoxKeys final : public QObject {
-public:
-    TNumberBoxKeys(QLineEdit* edit, std::function<void()> commit)
-        : QObject(edit), FEdit(edit), FCommit(std::move(commit)) {
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == FEdit && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                FCommit();
-                return true;
-            }
-        } else if (watched == FEdit && event->type() == QEvent::MouseButtonPress) {
-            // Selecting now would be undone by the press placing the cursor.
-            QLineEdit* edit = FEdit;
-            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QLineEdit* FEdit;
-    std::function<void()> FCommit;
-};
-
-QCheckBox* addCheck(QLayout* layout, const char* name, const char* caption) {
-    auto* box = new QCheckBox(QString::fromUtf8(caption));
-    box->setObjectName(QString::fromLatin1(name));
-    layout->addWidget(box);
-    return box;
-}
-
-QRadioButton* makeRadio(const char* name, const char* caption) {
-    auto* rb = new QRadioButton(QString::fromUtf8(caption));
-    rb->setObjectName(QString::fromLatin1(name));
-    return rb;
-}
-
-} // namespace
 
 TfrmExportOptions::TfrmExportOptions(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSVGExportOptions"));

@@ -1,5 +1,7 @@
 #include "app/dlgOptions.h"
 
+#include "app/DialogControls.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -21,55 +23,6 @@
 namespace {
 
 using TBox = TOptionsDialogModel::TBox;
-
-// Enter in a number box evaluates what was typed ("100*0.98") instead of closing the
-// dialog, and a click selects the text so a measured length can be typed straight over it.
-class TNumberBoxKeys final : public QObject {
-public:
-    TNumberBoxKeys(QLineEdit* edit, std::function<void()> commit)
-        : QObject(edit), FEdit(edit), FCommit(std::move(commit)) {
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == FEdit && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                FCommit();
-                return true;
-            }
-        } else if (watched == FEdit && event->type() == QEvent::MouseButtonPress) {
-            // Selecting now would be undone by the press placing the cursor.
-            QLineEdit* edit = FEdit;
-            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QLineEdit* FEdit;
-    std::function<void()> FCommit;
-};
-
-QCheckBox* addCheck(QLayout* layout, const char* name, const char* caption) {
-    auto* box = new QCheckBox(QString::fromUtf8(caption));
-    box->setObjectName(QString::fromLatin1(name));
-    layout->addWidget(box);
-    return box;
-}
-
-QRadioButton* makeRadio(const char* name, const char* caption) {
-    auto* rb = new QRadioButton(QString::fromUtf8(caption));
-    rb->setObjectName(QString::fromLatin1(name));
-    return rb;
-}
-
-QGroupBox* makeGroup(const char* name, const char* caption) {
-    auto* gb = new QGroupBox(QString::fromUtf8(caption));
-    gb->setObjectName(QString::fromLatin1(name));
-    return gb;
-}
 
 // A number box with its unit written after it.
 QHBoxLayout* withUnit(QLineEdit* edit, QLabel* unit) {
