@@ -105,10 +105,10 @@ void TfrmSorvik::buildMenus() {
         a->setCheckable(true);
         bg->addAction(a);
     }
-    black->setChecked(FPaintOptions.BlackBackground);
-    white->setChecked(!FPaintOptions.BlackBackground);
+    black->setChecked(FEd->FPaintOptions.BlackBackground);
+    white->setChecked(!FEd->FPaintOptions.BlackBackground);
     action(kActShowHideGrid)->setCheckable(true);
-    action(kActShowHideGrid)->setChecked(FView.FShowGrid);
+    action(kActShowHideGrid)->setChecked(FEd->FViewState.FShowGrid);
     auto* units = new QActionGroup(this);
     for (QAction* a : {action(kActUnitMm), action(kActUnitInch)}) {
         a->setCheckable(true);
@@ -210,8 +210,8 @@ void TfrmSorvik::runWindowAction(const std::string& name) {
         resetView();
         updateCommandStates();
     } else if (name == kActShowHideGrid) {
-        FView.FShowGrid = !FView.FShowGrid;
-        action(kActShowHideGrid)->setChecked(FView.FShowGrid);
+        FEd->FViewState.FShowGrid = !FEd->FViewState.FShowGrid;
+        action(kActShowHideGrid)->setChecked(FEd->FViewState.FShowGrid);
         repaintCanvas();
     } else if (name == kActBackgroundBlack || name == kActBackgroundWhite) {
         setBackground(name == kActBackgroundBlack);
@@ -240,7 +240,7 @@ void TfrmSorvik::runWindowAction(const std::string& name) {
 }
 
 void TfrmSorvik::setBackground(bool black) {
-    FPaintOptions.BlackBackground = black;
+    FEd->FPaintOptions.BlackBackground = black;
     FEd->FPallet.setBackgroundMode(black);
     action(kActBackgroundBlack)->setChecked(black);
     action(kActBackgroundWhite)->setChecked(!black);

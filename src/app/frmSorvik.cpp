@@ -81,7 +81,7 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
 
     // The widgets exist before the session may call back into them (loading a project
     // resets the view and repaints).
-    FCanvas = new TCanvasWidget(*FEd, FView, FPaintOptions, this);
+    FCanvas = new TCanvasWidget(*FEd, FEd->FViewState, FEd->FPaintOptions, this);
     FCanvas->OnViewChanged = [this] { updateCoordinateInfo(); };
     setCentralWidget(FCanvas);
     FStatusLabel = new QLabel(this);
@@ -92,8 +92,8 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     FEd->setView(this);
     resize(1200, 800);
 
-    FView.resetView();
-    FEd->FPallet.setBackgroundMode(FPaintOptions.BlackBackground);
+    FEd->FViewState.resetView();
+    FEd->FPallet.setBackgroundMode(FEd->FPaintOptions.BlackBackground);
 
     // The user's irons replace the built-in set; without a file the built-in set stays.
     loadPrickingIrons();
@@ -209,12 +209,12 @@ void TfrmSorvik::optionsToSession() {
     ex.FDXFExportInvertY = FOptions.FDXFExportInvertY;
     FEd->FExportOptions.loadFrom(ex);
 
-    FView.FReverseWheelZoom = FOptions.FReverseMouseWheelZoomDirection;
-    FView.FReverseCursorKeyGridAreaMove = FOptions.FReverseCursorKeyGridAreaMove;
-    FView.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
-    FPaintOptions.WhiteBackground = FOptions.FWhiteBGColor;
-    FPaintOptions.HighlightSnapTargets = FOptions.FHighlightSnapTargets;
-    FPaintOptions.PrintInColor = FOptions.FPrintInColor;
+    FEd->FViewState.FReverseWheelZoom = FOptions.FReverseMouseWheelZoomDirection;
+    FEd->FViewState.FReverseCursorKeyGridAreaMove = FOptions.FReverseCursorKeyGridAreaMove;
+    FEd->FViewState.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
+    FEd->FPaintOptions.WhiteBackground = FOptions.FWhiteBGColor;
+    FEd->FPaintOptions.HighlightSnapTargets = FOptions.FHighlightSnapTargets;
+    FEd->FPaintOptions.PrintInColor = FOptions.FPrintInColor;
     if (QAction* inch = action(kActUnitInch))
         inch->setChecked(FOptions.FUnitMode == TUnitMode::umIN);
     if (QAction* mm = action(kActUnitMm))
@@ -240,8 +240,8 @@ void TfrmSorvik::sessionToOptions() {
     FOptions.FDXFExportInvertY = ex.FDXFExportInvertY;
 
     FOptions.FLangID = FEd->FLangID;
-    FOptions.FReverseMouseWheelZoomDirection = FView.FReverseWheelZoom;
-    FOptions.FReverseCursorKeyGridAreaMove = FView.FReverseCursorKeyGridAreaMove;
+    FOptions.FReverseMouseWheelZoomDirection = FEd->FViewState.FReverseWheelZoom;
+    FOptions.FReverseCursorKeyGridAreaMove = FEd->FViewState.FReverseCursorKeyGridAreaMove;
     FWindowValues.FSelectedFont = FOptions.FDefaultFont;
 }
 
@@ -329,7 +329,7 @@ bool TfrmSorvik::openDemoProject(bool askFirst) {
 
 void TfrmSorvik::setUnitMode(TUnitMode mode) {
     FOptions.SetUnitMode(mode);
-    FView.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
+    FEd->FViewState.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
     FEd->stitches().FLengthUnitMm = mode == TUnitMode::umIN ? 25.4 : 1;
     action(kActUnitMm)->setChecked(mode == TUnitMode::umMM);
     action(kActUnitInch)->setChecked(mode == TUnitMode::umIN);
@@ -359,7 +359,7 @@ void TfrmSorvik::resetView() {
     if (!FCanvas)
         return;
     FCanvas->syncCanvasSize();
-    FView.viewAll(FEd->PathList);
+    FEd->FViewState.viewAll(FEd->PathList);
     updateCoordinateInfo();
     FCanvas->update();
 }
@@ -367,8 +367,8 @@ void TfrmSorvik::resetView() {
 void TfrmSorvik::updateCoordinateInfo() {
     if (!FStatusLabel)
         return;
-    FStatusLabel->setText(QString::fromStdString(FView.coordinateText(
-        FView.FLastMousePos, FEd->FRequireSnapshotRotate, FEd->FRequireSnapshotScale)));
+    FStatusLabel->setText(QString::fromStdString(FEd->FViewState.coordinateText(
+        FEd->FViewState.FLastMousePos, FEd->FRequireSnapshotRotate, FEd->FRequireSnapshotScale)));
 }
 
 void TfrmSorvik::showEvent(QShowEvent* event) {

@@ -54,8 +54,8 @@ public:
     QWidget* canvas() const;
     TSV_Editor& editor() { return *FEd; }
     TSV_Options& options() { return FOptions; }
-    TViewState& viewState() { return FView; }
-    const TPaintOptions& paintOptions() const { return FPaintOptions; }
+    TViewState& viewState() { return FEd->FViewState; }
+    const TPaintOptions& paintOptions() const { return FEd->FPaintOptions; }
     const QString& dataFolder() const { return FAppDataPath; }
     const QString& repositoryFolder() const { return FRepositoryPath; }
     const QString& catalogFolder() const { return FCatalogPath; }
@@ -114,8 +114,6 @@ private:
     TSV_Options FOptions;
     TOptionsWindowValues FWindowValues;
     TOptionsReadResult FOptionsRead;
-    TViewState FView;
-    TPaintOptions FPaintOptions;
     TUnitLabelMemory FUnitLabels;
 
     QString FAppDataPath, FRepositoryPath, FCatalogPath;

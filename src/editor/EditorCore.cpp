@@ -3,6 +3,7 @@
 #include "editor/SV_Editor.h"
 
 #include "editor/BoxStitchCommands.h"
+#include "editor/CanvasInput.h"
 #include "editor/ClipboardCommands.h"
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
@@ -35,6 +36,8 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     FStitchOrder->shareLastStitchWith(FStitches->FLastStitchId);
     FBoxStitch = std::make_unique<TBoxStitchCommands>(*this);
     FBoxStitch->registerActions(FActions);
+    FInput = std::make_unique<TCanvasInput>(*this);
+    FPaintOptions.Hooks = FInput.get();
     if (auto choice = selectDefaultPrickingIron(FPrickingIronGroups))
         selectPrickingIron(choice->Iron, choice->NumOfBlades);
     // The history always starts with the state the user saw first.
@@ -126,6 +129,8 @@ void TSV_Editor::deselectAll() {
         s->FSelected = false;
     FIsRotationCenterSpecified = false;
     FSelectionCount = 0;
+    if (FInput)
+        FInput->onDeselectAll();
     FView->repaintCanvas();
     FView->updateCommandStates();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/Canvas.h"
+#include "editor/PaintOptions.h"
 #include "editor/SV_Editor.h"
 #include "editor/View.h"
 
@@ -37,7 +38,6 @@ struct TColorSet {
     TAlphaColor RulerBackground;
 };
 
-inline constexpr TAlphaColor kDefaultWhiteBackground = 0xFFF8F8F8;
 // `whiteBackground` is the options' colour for the white mode.
 TColorSet colorSetFor(bool blackBackground, const TLinePalette& palette,
                       TAlphaColor whiteBackground = kDefaultWhiteBackground);
@@ -63,44 +63,6 @@ public:
     // Inside drawing one shape: the leather picture of a closed shape, the template look
     // of an "OTHER" shape, the offset support of a Bezier, the sweep label of an arc.
     virtual void shapeExtras(TPaintContext&, const TSV_Path&) {}
-};
-
-// The display switches and painting state the painter reads.
-struct TPaintOptions {
-    bool BlackBackground = true;
-    TAlphaColor WhiteBackground = kDefaultWhiteBackground;
-    bool ShowPrintAreas = true;
-    bool IsPrintAreaAvailable = false;
-    // The page rectangles of the print areas in mm, as the print part lays them out.
-    std::vector<TRectF> PrintAreaRects;
-    bool ShowDimensionShapes = true;
-    bool ShowPathDirec = false;
-    bool ShowIntersections = false;
-    bool SimulatorOn = false; // "Show leather simulation"
-    bool FillOn = false;      // "Show filled shapes"
-    bool HighlightSnapTargets = false;
-    bool IsPrinting = false;
-    bool IsPrintPreviewing = false;
-    bool PrintSelectedShapesOnly = false;
-    bool PrintInColor = false;
-    bool PrintStitchingHoleAsDot = false;
-    bool PrintNotForPrintLines = false; // the preview shows lines marked not for printing
-    float PrintLineFactor = 1;
-    bool CtrlHeld = false;
-    bool SelectToolActive = true;
-    bool SymmetryMode = false;
-    bool DblClickLineTypeChangeDisabled = false;
-    std::vector<TPointF> ClickedPoints;   // mm, of the current tool
-    std::optional<TRectF> RangeSelection; // canvas pixels, while dragging one
-    TPaintHooks* Hooks = nullptr;
-
-    // The look of `--print` and of printing: white paper, no grid, handles or banners.
-    static TPaintOptions printLook() {
-        TPaintOptions o;
-        o.BlackBackground = false;
-        o.IsPrinting = true;
-        return o;
-    }
 };
 
 // What the steps share while one paint runs.

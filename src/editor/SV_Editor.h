@@ -5,7 +5,9 @@
 #include "document/ShapeList.h"
 #include "document/UndoHistory.h"
 #include "editor/ActionRegistry.h"
+#include "editor/PaintOptions.h"
 #include "editor/Prompts.h"
+#include "editor/View.h"
 #include "files/ProjectFile.h"
 #include "infra/MultiLang.h"
 #include "output/ExportOptions.h"
@@ -21,6 +23,7 @@ class TClipboardCommands;
 class TStitchCommands;
 class TStitchOrderCommands;
 class TBoxStitchCommands;
+class TCanvasInput;
 
 // What the editing session tells its shell. The window repaints and refreshes its
 // panels; tests and sorvik-cli ignore it. Every method has an empty default.
@@ -37,6 +40,13 @@ public:
     // The memo box: the shell keeps it in step with the document's memo.
     virtual void setMemoText(const std::string& /*text*/) {}
     virtual std::string memoText(const std::string& current) { return current; }
+    // A context menu asked for by a right click: "pmForSelectedItems" or
+    // "pmForBezierControlPoints", at canvas pixel `at`.
+    virtual void popupMenu(const std::string& /*menuName*/, TPointF /*at*/) {}
+    // The tool changed (the window presses the tool's button and shows its option tab).
+    virtual void toolChanged() {}
+    // The status bar's shape fields changed.
+    virtual void statusChanged() {}
 };
 
 // The editing session without widgets: it owns the document, its meeting points, the
@@ -84,6 +94,10 @@ public:
     TPointF FMousePos;
     int FRequireSnapshotRotate = 0;
     int FRequireSnapshotScale = 0;
+    // The view of the canvas and the painter's switches. The window paints with them; the
+    // mouse code maps pixels through the view, as sorvik-cli scripts do.
+    TViewState FViewState;
+    TPaintOptions FPaintOptions;
     // Pivot of rotation and scaling; cleared by deselectAll.
     TPointF FRotationCenter;
     bool FIsRotationCenterSpecified = false;
@@ -209,6 +223,8 @@ public:
     TStitchOrderCommands& stitchOrder() { return *FStitchOrder; }
     // Projecting holes onto another seam and stretching curved seams.
     TBoxStitchCommands& boxStitch() { return *FBoxStitch; }
+    // The mouse and the keys on the canvas: tools, selection, snapping, dragging.
+    TCanvasInput& input() { return *FInput; }
     // The iron and blade count chosen in the tree of irons, for every stitching command.
     void selectPrickingIron(const TPrickingIron* iron, int numOfBlades);
     // "Reverse": the inversion flag new holes get.
@@ -229,4 +245,5 @@ private:
     std::unique_ptr<TStitchCommands> FStitches;
     std::unique_ptr<TStitchOrderCommands> FStitchOrder;
     std::unique_ptr<TBoxStitchCommands> FBoxStitch;
+    std::unique_ptr<TCanvasInput> FInput;
 };

@@ -1,0 +1,410 @@
+// The mouse protocol shared by every tool, and switching tools.
+#include "editor/CanvasInput.h"
+
+#include "editor/OffsetCommands.h"
+#include "editor/StitchCommands.h"
+#include "editor/StitchOrderCommands.h"
+#include "editor/TransformCommands.h"
+#include "infra/NumberText.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+float pixelDistance(TPointF a, TPointF b) {
+    return std::hypot(a.X - b.X, a.Y - b.Y);
+}
+} // namespace
+
+const std::vector<TToolInfo>& toolTable() {
+    static const std::vector<TToolInfo> table = {
+        {TToolKind::Select, "sbSelect", 'A', "Home"},
+        {TToolKind::Dot, "sbDot", 'D', "Home"},
+        {TToolKind::Line, "sbLine", 'L', "tabTop_Line"},
+        {TToolKind::Bezier, "sbBezier", 'B', "Home"},
+        {TToolKind::Circle, "sbCircle", 'E', "tabTop_Ellipse"},
+        {TToolKind::Rect, "sbRect", 'R', "tabTop_Rect"},
+        {TToolKind::Stitch, "sbStitch", 'P', "tabTop_Pricking"},
+        {TToolKind::Mentori, "sbMentori", 'X', "tabTop_Mentori"},
+        {TToolKind::Offset, "sbOffset", 'O', "tabTop_Offset"},
+        {TToolKind::Backdrop, "sbBackdrop", 'W', "tabTop_Backdrop"},
+        {TToolKind::CenterLine, "sbCenterLine", 'C', "tabTop_CenterLine"},
+        {TToolKind::DistMarkLine, "sbDistMarkLine", 'M', "tabTop_DistMarking"},
+        {TToolKind::Text, "sbText", 'T', "tabTop_Text"},
+        {TToolKind::Arc, "sbArc", 'V', "tabTop_Arc"},
+        {TToolKind::Trimming, "sbTrimming", '!', "tabTop_Trimming"},
+        {TToolKind::DimensionLine, "sbDimensionLine", '#', "tabTop_Dimension"},
+        {TToolKind::Mandala, "sbMandala", 'Q', "Home"},
+        {TToolKind::LeatherSimulator, "sbLeatherSimulator", 'U', "Home"},
+    };
+    return table;
+}
+
+const TToolInfo& toolInfo(TToolKind kind) {
+    for (const TToolInfo& t : toolTable())
+        if (t.Kind == kind)
+            return t;
+    return toolTable().front();
+}
+
+std::optional<TToolKind> toolByButton(const std::string& button) {
+    for (const TToolInfo& t : toolTable())
+        if (button == t.Button)
+            return t.Kind;
+    return std::nullopt;
+}
+
+TCanvasInput::TCanvasInput(TSV_Editor& ed) : FEd(ed) {
+    for (const TToolInfo& t : toolTable())
+        FTools[t.Kind] = makeTool(t.Kind, *this);
+    auto start = std::chrono::steady_clock::now();
+    FClockMs = [start] {
+        return int64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count());
+    };
+    TActionRegistry& a = ed.actions();
+    a.add("actBackToSelectMode", [this] { selectTool(TToolKind::Select); });
+    a.add("actCenterLine", [this] { selectTool(TToolKind::CenterLine); });
+    a.add("actClearAll", [this] { actClearAllExecute(); });
+    a.add("actSetAsRotationCenter", [this] { setManualSnapPoint(); });
+    a.add("actSetAsSnapPoint", [this] { setManualSnapPoint(); });
+    a.add("actBezierCp_makeOpponentFlat", [this] { makeOpponentFlat(); });
+    a.add("actBezierCp_makeOpponentSameLength", [this] { makeOpponentSameLength(); });
+    a.add("actBezierCp_makeOpponentSymmetric", [this] { makeOpponentSymmetric(); });
+}
+
+TCanvasInput::~TCanvasInput() = default;
+
+TPointF TCanvasInput::clickPoint(TPointF mousePx) const {
+    const TViewState& v = FEd.FViewState;
+    if (v.FStickyExists)
+        return v.FStickyPoint;
+    return v.screenToReal(mousePx);
+}
+
+void TCanvasInput::onDeselectAll() {
+    FIsSnapPointManuallySet = false;
+    FFirstSelectionId = -1;
+}
+
+// --- tools ---
+
+void TCanvasInput::selectTool(TToolKind kind) {
+    TPaintOptions& po = paintOptions();
+    FIsNotchMode = false;
+    FShowDblClickLineTypeChangeWarning = false;
+    if (kind == TToolKind::LeatherSimulator)
+        FEd.stitchOrder().FShowStitchPattern = true;
+    else if (FTool == TToolKind::LeatherSimulator)
+        FEd.stitchOrder().FShowStitchPattern = false;
+    FRightTabVisible = false;
+    FIsCenterLineMode = false;
+    // The tool being left forgets its shape in progress.
+    if (TTool* old = tool())
+        old->cancel();
+    po.ShowIntersections = !(kind == TToolKind::Select || kind == TToolKind::Backdrop ||
+                             kind == TToolKind::Text || kind == TToolKind::LeatherSimulator);
+    Clicked_Points.clear();
+    FSnapPoints.clear();
+    FOptionTab = "Home";
+    FEd.stitches().cancelSequence();
+
+    const TToolInfo& info = toolInfo(kind);
+    switch (kind) {
+    case TToolKind::Stitch:
+        FEd.deselectAll();
+        FOptionTab = info.OptionTab;
+        FEd.stitches().FStitchingCount = 0;
+        break;
+    case TToolKind::Offset:
+    case TToolKind::Trimming:
+    case TToolKind::Text:
+    case TToolKind::DistMarkLine:
+    case TToolKind::Backdrop:
+    case TToolKind::DimensionLine:
+        FEd.deselectAll();
+        FOptionTab = info.OptionTab;
+        if (kind == TToolKind::DimensionLine)
+            po.ShowDimensionShapes = true;
+        break;
+    case TToolKind::Line:
+    case TToolKind::Rect:
+    case TToolKind::Arc:
+    case TToolKind::Circle:
+        FOptionTab = info.OptionTab;
+        break;
+    case TToolKind::CenterLine:
+        FEd.deselectAll();
+        FOptionTab = info.OptionTab;
+        FIsCenterLineMode = true;
+        break;
+    case TToolKind::Mentori:
+        FEd.deselectAll();
+        FOptionTab = info.OptionTab;
+        break;
+    case TToolKind::Mandala:
+        FEd.deselectAll();
+        break;
+    default:
+        break;
+    }
+    FTool = kind;
+    FIsOffsetMode = kind == TToolKind::Offset;
+    FIsMentoriMode = kind == TToolKind::Mentori;
+    FEd.stitches().FIsStitchTool = kind == TToolKind::Stitch;
+    FEd.FToolKeepsLineType =
+        kind == TToolKind::Stitch || kind == TToolKind::Offset || kind == TToolKind::Backdrop;
+    FRightTabVisible = kind == TToolKind::Stitch || kind == TToolKind::Mandala;
+    if (kind != TToolKind::Select) {
+        FLastUsedTool = kind;
+        FAnyToolUsed = true;
+    }
+    updateCommandStates();
+    FEd.view().toolChanged();
+    FEd.view().repaintCanvas();
+}
+
+// --- the mouse protocol ---
+
+void TCanvasInput::mouseDown(const TMouseEvent& ev) {
+    TViewState& v = view();
+    FFirstMousePos = ev.Pos;
+    FMousePosPx = ev.Pos;
+    v.FFirstMousePos = ev.Pos;
+    v.FLastMousePos = ev.Pos;
+    FShapeCreated = false;
+    FLastShiftState = ev.Mods;
+    v.FLastShiftState = ev.Mods;
+    FPressedButton = ev.Button;
+    FEd.FMousePos = realAt(ev.Pos);
+    FBezierEditInfo = bezierControlPointAt(ev.Pos);
+
+    if (ev.DoubleClick && ev.Button == TMouseButton::Left) {
+        FDoubleClicked = true;
+        FIgnoreNextRelease = true;
+        doubleClick(ev.Pos, ev.Mods);
+        return;
+    }
+    if (ev.Button != TMouseButton::Left) {
+        v.beginDrag(ev.Pos);
+        return;
+    }
+    FIsMouseDown = true;
+    if (ev.Mods.Ctrl || ev.Mods.Alt)
+        FIsRangeSelecting = true;
+}
+
+void TCanvasInput::mouseMove(const TMouseEvent& ev) {
+    TViewState& v = view();
+    FMousePosPx = ev.Pos;
+    v.FLastMousePos = ev.Pos;
+    FLastShiftState = ev.Mods;
+    v.FLastShiftState = ev.Mods;
+    FEd.FMousePos = realAt(ev.Pos);
+    paintOptions().CtrlHeld = ev.Mods.Ctrl;
+    if (v.FIsScreenDragging) {
+        v.dragTo(ev.Pos);
+        FEd.view().repaintCanvas();
+        return;
+    }
+    updateStickyPoint(ev.Pos, ev.Mods);
+
+    if (FIsMouseDown) {
+        if (FBezierEditInfo.IsBezierEditing) {
+            // The curve follows the mouse in the preview; the document changes on release.
+        } else if (FIsEdgeDragging) {
+            edgeDragTo(ev.Pos, ev.Mods);
+        } else if (FIsShapeDragging) {
+            moveSelectionTo(ev.Pos, ev.Mods);
+        } else if (FIsRangeSelecting) {
+            paintOptions().RangeSelection =
+                TRectF{FFirstMousePos.X, FFirstMousePos.Y, ev.Pos.X, ev.Pos.Y};
+        } else if (pixelDistance(ev.Pos, FFirstMousePos) >= kClickSlackPx) {
+            // The first move away from the press decides the gesture.
+            if (!tryStartEdgeDrag(ev.Pos, ev.Mods) && !tryStartMove(ev.Pos, ev.Mods)) {
+                bool bandTool = FTool == TToolKind::Select || FTool == TToolKind::Mentori ||
+                                FTool == TToolKind::LeatherSimulator;
+                if (bandTool || ev.Mods.Alt) {
+                    FIsRangeSelecting = true;
+                    paintOptions().RangeSelection =
+                        TRectF{FFirstMousePos.X, FFirstMousePos.Y, ev.Pos.X, ev.Pos.Y};
+                }
+            }
+        }
+    }
+    FEd.view().repaintCanvas();
+}
+
+void TCanvasInput::mouseUp(const TMouseEvent& ev) {
+    TViewState& v = view();
+    FMousePosPx = ev.Pos;
+    FLastShiftState = ev.Mods;
+    FEd.FMousePos = realAt(ev.Pos);
+    bool wasDown = FIsMouseDown;
+    FIsMouseDown = false;
+    if (FIgnoreNextRelease) {
+        FIgnoreNextRelease = false;
+        FDoubleClicked = false;
+        return;
+    }
+    bool isClick = pixelDistance(ev.Pos, FFirstMousePos) < kClickSlackPx;
+    if (v.FIsScreenDragging) {
+        v.endDrag();
+        if (isClick && ev.Button == TMouseButton::Right)
+            rightClick(ev.Pos, ev.Mods);
+        else if (isClick && ev.Button == TMouseButton::Middle)
+            FEd.actions().execute("actDeleteSelectedShapes");
+        FEd.view().repaintCanvas();
+        return;
+    }
+    if (ev.Button != TMouseButton::Left || !wasDown)
+        return;
+
+    if (FBezierEditInfo.IsBezierEditing && !isClick) {
+        endBezierEdit(ev.Pos, ev.Mods);
+        FBezierEditInfo = {};
+        FEd.view().repaintCanvas();
+        return;
+    }
+    FBezierEditInfo = {};
+    if (FIsEdgeDragging) {
+        endEdgeDrag(ev.Pos, ev.Mods);
+        FEd.view().repaintCanvas();
+        return;
+    }
+    if (FIsShapeDragging) {
+        if (endMove(ev.Pos, ev.Mods)) {
+            FEd.view().repaintCanvas();
+            return;
+        }
+        isClick = true; // back where it started: the release is a click
+    }
+    if (FIsRangeSelecting) {
+        FIsRangeSelecting = false;
+        paintOptions().RangeSelection.reset();
+        if (!isClick) {
+            rangeSelect(FFirstMousePos, ev.Pos, ev.Mods);
+            FEd.view().repaintCanvas();
+            return;
+        }
+    }
+    if (!isClick) {
+        FStatus.Range = "Mouse up pos is not same as the first pos. " +
+                        sv::formatGeneral(pixelDistance(ev.Pos, FFirstMousePos));
+        FEd.view().statusChanged();
+        return;
+    }
+    leftClick(ev.Pos, ev.Mods);
+    updateCommandStates();
+    FEd.view().repaintCanvas();
+}
+
+void TCanvasInput::leftClick(TPointF mousePx, const TModifiers& mods) {
+    TPointF p = clickPoint(mousePx);
+    // Ctrl+Alt picks the line type of the shape under the mouse; nothing else happens.
+    if (mods.Ctrl && mods.Alt) {
+        std::vector<TSV_Path*> hit = hitTest(realAt(mousePx), false, true, false, true);
+        if (!hit.empty() && hit.front()->FPalletIndex >= 0 &&
+            hit.front()->FPalletIndex < kLineTypeCount) {
+            FEd.FPallet.selectLineType(hit.front()->FPalletIndex);
+            FEd.view().repaintPalettePanels();
+        }
+        return;
+    }
+    // Alt alone on a selected Bezier splits it there.
+    if (mods.Alt) {
+        for (TSV_Path* s : FEd.selectedShapes()) {
+            if (s->FShapeType != TSV_Path::kBezier)
+                continue;
+            if (FEd.offsets().splitBezierAt(*s, realAt(mousePx)))
+                return;
+        }
+    }
+    bool keepSelection = mods.Shift || mods.Ctrl || FTool == TToolKind::Offset ||
+                         FIncrementalSelectionMode ||
+                         (FTool == TToolKind::Mentori && FMentoriWithoutCtrl);
+    if (!keepSelection)
+        FEd.deselectAll();
+
+    if (FTool == TToolKind::Stitch) {
+        if (!FIsRangeSelecting)
+            FEd.stitches().handleStitchClick(p, mods.Shift);
+        FShapeCreated = true;
+        return;
+    }
+    TTool* t = tool();
+    if (t && !mods.Alt) {
+        bool repeated = !Clicked_Points.empty() && Clicked_Points.back() == p;
+        if (!repeated)
+            FShapeCreated = t->click(p, mods);
+    }
+    if (!FShapeCreated)
+        clickSelect(mousePx, mods);
+    if (t)
+        t->afterSelection(mods);
+}
+
+void TCanvasInput::rightClick(TPointF mousePx, const TModifiers&) {
+    FLastRightClickPos = clickPoint(mousePx);
+    FEd.FMousePos = FLastRightClickPos;
+    TBezierEditingInfo cp = bezierControlPointAt(mousePx);
+    if (cp.IsBezierEditing) {
+        FRightClickControlPoint = cp;
+        FEd.view().popupMenu("pmForBezierControlPoints", mousePx);
+        return;
+    }
+    // The shape under the mouse, on any layer, for the shape menu's commands.
+    std::vector<TSV_Path*> hit = hitTest(realAt(mousePx), false, true, false, true);
+    TSV_Path* under = hit.empty() ? nullptr : hit.front();
+    FEd.transforms().FLastRightClickShapeId = under ? under->FID : -1;
+    bool anyShape = false;
+    for (TSV_Path* s : FEd.selectedShapes())
+        if (s->FShapeType != TSV_Path::kDot)
+            anyShape = true;
+    bool otherLayer = under && under->FLayerID != FEd.FActiveLayer;
+    if (anyShape || otherLayer)
+        FEd.view().popupMenu("pmForSelectedItems", mousePx);
+}
+
+void TCanvasInput::doubleClick(TPointF mousePx, const TModifiers&) {
+    if (FTool == TToolKind::Stitch)
+        return;
+    TBezierEditingInfo cp = bezierControlPointAt(mousePx);
+    if (cp.IsBezierEditing) {
+        FRightClickControlPoint = cp;
+        makeOpponentSymmetric();
+        return;
+    }
+    FIsRangeSelecting = false;
+    paintOptions().RangeSelection.reset();
+    selectConnected(mousePx);
+}
+
+// --- painting what the input shows ---
+
+void TCanvasInput::toolPreviews(TPaintContext& c) {
+    paintDragging(c);
+    if (FTool == TToolKind::Stitch || FTool == TToolKind::Offset || FTool == TToolKind::Trimming)
+        return; // painted in their own steps
+    if (TTool* t = tool())
+        t->paintPreview(c, realAt(FMousePosPx));
+}
+
+void TCanvasInput::stitchingPreview(TPaintContext& c) {
+    if (FTool == TToolKind::Stitch)
+        if (TTool* t = tool())
+            t->paintPreview(c, clickPoint(FMousePosPx));
+}
+
+void TCanvasInput::offsetPreview(TPaintContext& c) {
+    if (FTool == TToolKind::Offset)
+        if (TTool* t = tool())
+            t->paintPreview(c, realAt(FMousePosPx));
+}
+
+void TCanvasInput::notchPreview(TPaintContext& c) {
+    if (FTool == TToolKind::Trimming)
+        if (TTool* t = tool())
+            t->paintPreview(c, clickPoint(FMousePosPx));
+}

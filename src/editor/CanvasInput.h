@@ -1,0 +1,350 @@
+#pragma once
+
+#include "editor/Painting.h"
+#include "editor/SV_Editor.h"
+#include "editor/View.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The mouse and the keyboard on the canvas: which tool is active, what a press, a move
+// and a release do (draw, select, move the selection, drag an end or a control point,
+// pan), the snapping that turns a mouse position into an exact point, the keys typed on
+// the canvas and the texts of the status bar. The window feeds it Qt events translated
+// into the plain events below; tests and sorvik-cli feed them directly. Every change to
+// the document goes through the session's edit protocol.
+//
+// The work is split by subject over several sources: CanvasInput.cpp (the mouse protocol
+// shared by all tools, tool switching), DrawingTools.cpp (one object per drawing tool and
+// its live preview), Selection.cpp (hit testing, snapping, click and range selection,
+// status texts, command states), Dragging.cpp (moving the selection, dragging ends and
+// handles, Bezier control points) and KeyHandler.cpp (keys typed on the canvas).
+
+enum class TMouseButton { Left, Right, Middle };
+
+struct TMouseEvent {
+    TPointF Pos; // canvas pixels
+    TMouseButton Button = TMouseButton::Left;
+    TModifiers Mods;
+    bool DoubleClick = false; // the press of a double click
+};
+
+enum class TKey {
+    None, // a typed character only
+    Escape,
+    Enter,
+    Delete,
+    Backspace,
+    Left,
+    Right,
+    Up,
+    Down,
+    Shift,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    BracketLeft,  // the "[" key with Ctrl (scaling)
+    BracketRight, // the "]" key with Ctrl
+};
+
+struct TKeyEvent {
+    TKey Key = TKey::None;
+    char32_t Char = 0; // the typed character, 0 for none
+    TModifiers Mods;
+};
+
+// --- tools ---
+
+enum class TToolKind {
+    Select,
+    Dot,
+    Line,
+    Bezier,
+    Circle,
+    Rect,
+    Stitch,
+    Mentori, // corner rounding
+    Offset,
+    Backdrop, // tracing image
+    CenterLine,
+    DistMarkLine,
+    Text,
+    Arc,
+    Trimming,
+    DimensionLine,
+    Mandala,
+    LeatherSimulator,
+};
+
+struct TToolInfo {
+    TToolKind Kind;
+    const char* Button;    // "sbSelect", ...
+    char HotKey;           // the letter typed on the canvas
+    const char* OptionTab; // "Home" or "tabTop_Line", ...
+};
+const std::vector<TToolInfo>& toolTable();
+const TToolInfo& toolInfo(TToolKind kind);
+std::optional<TToolKind> toolByButton(const std::string& button);
+
+// The option boxes of the tool tabs, in millimetres, degrees and percent, with the
+// defaults of a new window.
+struct TToolOptions {
+    enum class TLineAngleMode { None, Horizontal, Relative };
+    enum class TArcMode { Radius, HalfMoon, ThreePoints };
+
+    bool LineLengthOn = false; // chkLineLength
+    double LineLength = 10;    // nbLineLength1
+    TLineAngleMode LineAngleMode = TLineAngleMode::None;
+    double LineAngle = 45; // nbLineAngle
+
+    bool EllipseXlenOn = false; // chkEllipseXlen
+    double EllipseXlen = 10;    // nbEllipseXlen1
+    bool EllipseYlenOn = false;
+    double EllipseYlen = 10;
+
+    bool RectWidthOn = false; // chkRectWidth
+    double RectWidth = 30;    // nbRectWidth1
+    bool RectHeightOn = false;
+    double RectHeight = 30;
+
+    TArcMode ArcMode = TArcMode::ThreePoints;
+    double ArcRadius = 20;         // nbRforArc1, step 0.5
+    double ArcHalfMoonRatio = 100; // nbArc_HalfMoonRatio, percent, step 0.5
+
+    double CenterLineLength = 40; // nbCenterLineLength1
+    int NumDividingCenter = 2;    // nbNumDividingCenter
+    bool DrawEdges = false;       // chkDrawEdges
+
+    double MarkingDistance = 3; // nbMarkingDistance1
+    double MarkLength = 3;      // nbMarkLen1
+    bool DrawFirstPos = false;  // chkDrawFirstPos
+    bool ContinuousDistanceMarking = false;
+};
+
+class TCanvasInput;
+
+// One drawing tool: it turns clicks (already snapped, in mm) into shapes and draws what
+// the next click would make. The mouse protocol decides when a release is a click for
+// the tool; the tool never sees presses, drags or other buttons.
+class TTool {
+public:
+    explicit TTool(TCanvasInput& in) : In(in) {}
+    virtual ~TTool() = default;
+    // A left click at p. True when the click made or changed something, so it does not
+    // also select; false lets the click fall through to selection.
+    virtual bool click(TPointF p, const TModifiers& mods) = 0;
+    // After a release that fell through to selection (corner rounding rounds then).
+    virtual void afterSelection(const TModifiers& /*mods*/) {}
+    // The live preview for the mouse at `mouse` (mm), drawn in canvas pixels.
+    virtual void paintPreview(TPaintContext&, TPointF /*mouse*/) {}
+    // The tool is left or Escape was pressed: forget the shape in progress.
+    virtual void cancel() {}
+    // The Alt+wheel step of the arc tool's boxes.
+    virtual void wheelStep(int /*step*/) {}
+
+protected:
+    TCanvasInput& In;
+};
+
+// Makes the tool object of a kind, nullptr for the tools without clicks of their own
+// (select, and the tools built elsewhere).
+std::unique_ptr<TTool> makeTool(TToolKind kind, TCanvasInput& in);
+
+// --- dragging records ---
+
+struct TEdgeDraggingInfo {
+    bool FDraggingStartPt = false;
+    bool FDraggingEndPt = false;
+    int FShapeId = -1; // the shape, by id (undo replaces records)
+    // A handle rather than an end: an ellipse corner, a dot's or hole's centre.
+    bool FIsHandle = false;
+    TPointF FOriginal; // the point where the drag started, mm
+};
+
+struct TBezierEditingInfo {
+    bool IsBezierEditing = false;
+    int ShapeId = -1;
+    bool IsCP1 = false;
+};
+
+struct TStatusTexts {
+    std::string lblID;
+    std::string lblRange;
+    std::string lblLength;
+    std::string lblTotalLength;
+    std::string lblNumOfStitches;
+    std::string Range; // the range field's own messages ("Mouse up pos is not ...")
+};
+
+class TCanvasInput : public TPaintHooks {
+public:
+    explicit TCanvasInput(TSV_Editor& ed);
+    ~TCanvasInput() override;
+    TCanvasInput(const TCanvasInput&) = delete;
+    TCanvasInput& operator=(const TCanvasInput&) = delete;
+
+    TSV_Editor& editor() { return FEd; }
+    TViewState& view() { return FEd.FViewState; }
+    TPaintOptions& paintOptions() { return FEd.FPaintOptions; }
+    // The click point of the tools: the sticky point when one is in reach, else the mouse
+    // position rounded to 0.001 mm.
+    TPointF clickPoint(TPointF mousePx) const;
+
+    // ================= the mouse protocol and tool switching (CanvasInput.cpp)
+    void mouseDown(const TMouseEvent& ev);
+    void mouseMove(const TMouseEvent& ev);
+    void mouseUp(const TMouseEvent& ev);
+
+    void selectTool(TToolKind kind);
+    TToolKind currentTool() const { return FTool; }
+    TTool* tool() { return FTools[FTool].get(); }
+    bool isTool(TToolKind k) const { return FTool == k; }
+
+    TToolOptions FToolOptions;
+    std::vector<TPointF> Clicked_Points; // mm, of the shape being drawn
+    std::vector<TPointF> FSnapPoints;    // extra snap points (tangent points)
+    bool FShapeCreated = false;
+    TToolKind FLastUsedTool = TToolKind::Select;
+    bool FAnyToolUsed = false; // a tool other than select was chosen since the start
+    bool FIsOffsetMode = false;
+    bool FIsMentoriMode = false;
+    bool FIsCenterLineMode = false;
+    bool FIsNotchMode = false;
+    bool FIncrementalSelectionMode = false; // option IncrementalSelectionMode
+    bool FMentoriWithoutCtrl = false;       // option MentoriWithoutCtrl
+    std::string FOptionTab = "Home";        // the option tab shown
+    bool FRightTabVisible = false;          // the right-hand tabs (irons, mandala)
+
+    // Mouse bookkeeping of the current gesture.
+    bool FIsMouseDown = false;
+    bool FDoubleClicked = false;
+    bool FIgnoreNextRelease = false;
+    TPointF FFirstMousePos; // press position, pixels
+    TPointF FMousePosPx;    // last known position, pixels
+    TModifiers FLastShiftState;
+    TMouseButton FPressedButton = TMouseButton::Left;
+    // A click with the mouse at the same place: less than one pixel from the press.
+    static constexpr float kClickSlackPx = 1;
+
+    // ================= drawing helpers shared by the tools (DrawingTools.cpp)
+    // New shapes with the current line type on the active layer, selected, with meeting
+    // points, status text and one undo snapshot (createArc and the ellipse's Beziers leave
+    // the snapshot to their caller when `snapshot` is false).
+    TSV_Path* createLine(TPointF a, TPointF b, bool snapshot = true);
+    TSV_Path* createDot(TPointF c);
+    TSV_Path* createBezier(TPointF st, TPointF cp1, TPointF cp2, TPointF ep, bool snapshot = true);
+    TSV_Path* createEllipse(TPointF c, float width, float height);
+    TSV_Path* createArc(TPointF c, float radius, TPointF st, TPointF ep, float sweepDeg);
+    // Tangent points from p to every visible circle, added to FSnapPoints.
+    void addTangentSnapPoints(TPointF p);
+
+    // ================= selection, hit testing and snapping (Selection.cpp)
+    // Shapes under the point (mm), top-most first.
+    std::vector<TSV_Path*> hitTest(TPointF p, bool wide, bool anyLayer, bool allowInside,
+                                   bool nearestOnly);
+    // The nearest snap point within `pixels` of p (mm).
+    std::optional<TPointF> snapSearch(TPointF p, bool skipSelected, bool holesOnly, float pixels);
+    std::vector<TPointF> snapCandidates(TPointF p);
+    // The sticky point for the mouse at `mousePx` (Ctrl hides it); true when it changed.
+    bool updateStickyPoint(TPointF mousePx, const TModifiers& mods);
+    // A left click that made no shape: click selection.
+    void clickSelect(TPointF mousePx, const TModifiers& mods);
+    // The rubber band from a to b (pixels).
+    void rangeSelect(TPointF aPx, TPointF bPx, const TModifiers& mods);
+    void updateSelectionInfo();
+    void expandGroups();
+    void showShapeStatus(const TSV_Path& shape);
+    // Enables and disables the commands by the selection; the window reads FCommandEnabled.
+    void updateCommandStates();
+    // Selects every shape connected end to end with the selection; with nothing selected
+    // the layer of the shape under the mouse becomes active.
+    void selectConnected(TPointF mousePx);
+    TRectF FSelectedBoundary;
+    int FFirstSelectionId = -1;
+    TStatusTexts FStatus;
+    std::map<std::string, bool> FCommandEnabled;
+    bool FIsRangeSelecting = false;
+
+    // ================= moving, dragging ends and control points (Dragging.cpp)
+    // Called on a move with the left button held; true when a move of the selection, an
+    // end drag or a handle drag started.
+    bool tryStartEdgeDrag(TPointF mousePx, const TModifiers& mods);
+    bool tryStartMove(TPointF mousePx, const TModifiers& mods);
+    void moveSelectionTo(TPointF mousePx, const TModifiers& mods);
+    // False when the mouse came back to the press point (the release is then a click).
+    bool endMove(TPointF mousePx, const TModifiers& mods);
+    void edgeDragTo(TPointF mousePx, const TModifiers& mods);
+    void endEdgeDrag(TPointF mousePx, const TModifiers& mods);
+    void cancelEdgeDrag();
+    // The Bezier control point under the mouse (7 pixels), for editing.
+    TBezierEditingInfo bezierControlPointAt(TPointF mousePx);
+    void endBezierEdit(TPointF mousePx, const TModifiers& mods);
+    // The three commands on the joined curve's control point, and the double click.
+    void makeOpponentFlat();
+    void makeOpponentSameLength();
+    void makeOpponentSymmetric();
+    // actSetAsRotationCenter / actSetAsSnapPoint: the point of the last right click.
+    void setManualSnapPoint();
+    bool FIsShapeDragging = false;
+    TPointF FCummulativeShiftDistance;
+    TPointF FPrevRealMouse; // mm, unsnapped, of the last move step
+    bool FIsSnapPointManuallySet = false;
+    bool FIsEdgeDragging = false;
+    std::vector<TEdgeDraggingInfo> FDraggingEdges;
+    TBezierEditingInfo FBezierEditInfo; // the control point under the last press
+    TBezierEditingInfo FRightClickControlPoint;
+    TPointF FLastRightClickPos;         // mm, sticky point or mouse, of the last right click
+    std::vector<TPointF> FTangentMarks; // while a circle is dragged along a line
+
+    // ================= keys typed on the canvas (KeyHandler.cpp)
+    // True when the key was used.
+    bool keyDown(const TKeyEvent& ev);
+    void keyUp(const TKeyEvent& ev);
+    // The swatch gesture of the digit keys and the palette panel: a left press on entry
+    // `index` (0-based) with the modifiers.
+    void paletteSwatchPressed(int index, const TModifiers& mods);
+    // actClearAll: asks, then empties the document.
+    void actClearAllExecute();
+    // The repeat guard of commands that are both a shortcut and a key of the handler: false
+    // when the same key ran its command less than 400 ms ago.
+    bool passRepeatGuard(const std::string& keyName);
+    std::function<int64_t()> FClockMs; // milliseconds since start; tests replace it
+    std::map<std::string, int64_t> FStopwatchDict;
+    bool FShowMeasuringScale = false;
+    TPointF FScaleAnchor;           // mm
+    bool FChoosingNextHole = false; // the choose-next-stitching-hole mode
+    bool FShowDblClickLineTypeChangeWarning = false;
+
+    // ================= TPaintHooks: what the canvas draws for the input
+    void manualSnapPoints(TPaintContext& c) override;
+    void stitchingPreview(TPaintContext& c) override;
+    void toolPreviews(TPaintContext& c) override;
+    void offsetPreview(TPaintContext& c) override;
+    void snapTargets(TPaintContext& c) override;
+    void notchPreview(TPaintContext& c) override;
+    // The selection-side drawings of the preview step: control point under edit, the
+    // tangent marks of a dragged circle.
+    void paintDragging(TPaintContext& c);
+
+    // Called by the session's deselectAll: drops the manual snap point and what belongs to
+    // the gesture.
+    void onDeselectAll();
+
+private:
+    void leftClick(TPointF mousePx, const TModifiers& mods);
+    void rightClick(TPointF mousePx, const TModifiers& mods);
+    void doubleClick(TPointF mousePx, const TModifiers& mods);
+    TPointF realAt(TPointF px) const { return FEd.FViewState.screenToReal(px); }
+
+    TSV_Editor& FEd;
+    TToolKind FTool = TToolKind::Select;
+    std::map<TToolKind, std::unique_ptr<TTool>> FTools;
+};

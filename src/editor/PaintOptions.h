@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/Geometry.h"
+#include "model/SV_Path.h"
+
+#include <optional>
+#include <vector>
+
+class TPaintHooks;
+
+inline constexpr TAlphaColor kDefaultWhiteBackground = 0xFFF8F8F8;
+
+// The display switches and painting state the painter reads.
+struct TPaintOptions {
+    bool BlackBackground = true;
+    TAlphaColor WhiteBackground = kDefaultWhiteBackground;
+    bool ShowPrintAreas = true;
+    bool IsPrintAreaAvailable = false;
+    // The page rectangles of the print areas in mm, as the print part lays them out.
+    std::vector<TRectF> PrintAreaRects;
+    bool ShowDimensionShapes = true;
+    bool ShowPathDirec = false;
+    bool ShowIntersections = false;
+    bool SimulatorOn = false; // "Show leather simulation"
+    bool FillOn = false;      // "Show filled shapes"
+    bool HighlightSnapTargets = false;
+    bool IsPrinting = false;
+    bool IsPrintPreviewing = false;
+    bool PrintSelectedShapesOnly = false;
+    bool PrintInColor = false;
+    bool PrintStitchingHoleAsDot = false;
+    bool PrintNotForPrintLines = false; // the preview shows lines marked not for printing
+    float PrintLineFactor = 1;
+    bool CtrlHeld = false;
+    bool SelectToolActive = true;
+    bool SymmetryMode = false;
+    bool DblClickLineTypeChangeDisabled = false;
+    std::vector<TPointF> ClickedPoints;   // mm, of the current tool
+    std::optional<TRectF> RangeSelection; // canvas pixels, while dragging one
+    TPaintHooks* Hooks = nullptr;
+
+    // The look of `--print` and of printing: white paper, no grid, handles or banners.
+    static TPaintOptions printLook() {
+        TPaintOptions o;
+        o.BlackBackground = false;
+        o.IsPrinting = true;
+        return o;
+    }
+};
