@@ -1,5 +1,6 @@
 #include "editor/ActionScript.h"
 
+#include "editor/CanvasInput.h"
 #include "infra/NumberText.h"
 
 #include <set>
@@ -59,6 +60,126 @@ void runMouse(TSV_Editor& ed, const std::string& item, const std::string& arg) {
     ed.FMousePos = TPointF::fromDouble(x, y);
 }
 
+TPointF parsePoint(const std::string& item, const std::string& text) {
+    std::vector<std::string> xy = split(text, ',');
+    double x = 0, y = 0;
+    if (xy.size() != 2 || !sv::parseRealText(trim(xy[0]), x) || !sv::parseRealText(trim(xy[1]), y))
+        throw TActionScriptError(item, "expected X,Y in millimetres, not \"" + text + "\"");
+    return TPointF::fromDouble(x, y);
+}
+
+TModifiers parseMods(const std::string& item, const std::string& text) {
+    TModifiers m;
+    if (trim(text).empty())
+        return m;
+    for (const std::string& raw : split(text, '+')) {
+        std::string part = trim(raw);
+        if (part == "shift")
+            m.Shift = true;
+        else if (part == "ctrl")
+            m.Ctrl = true;
+        else if (part == "alt")
+            m.Alt = true;
+        else
+            throw TActionScriptError(item, "unknown modifier \"" + part + "\" (shift, ctrl, alt)");
+    }
+    return m;
+}
+
+// Mouse gestures go through the view exactly as the window's mouse events do.
+void runClick(TSV_Editor& ed, const std::string& item, const std::string& arg, TMouseButton b) {
+    size_t colon = arg.find(':');
+    TPointF mm = parsePoint(item, arg.substr(0, colon));
+    TMouseEvent ev;
+    ev.Pos = ed.FViewState.realToScreen(mm);
+    ev.Button = b;
+    if (colon != std::string::npos)
+        ev.Mods = parseMods(item, arg.substr(colon + 1));
+    TCanvasInput& in = ed.input();
+    in.mouseMove(TMouseEvent{ev.Pos, TMouseButton::Left, ev.Mods, false});
+    in.mouseDown(ev);
+    in.mouseUp(ev);
+}
+
+void runDrag(TSV_Editor& ed, const std::string& item, const std::string& arg) {
+    std::vector<std::string> parts = split(arg, ':');
+    if (parts.size() < 2 || parts.size() > 3)
+        throw TActionScriptError(item, "expected drag:X1,Y1:X2,Y2[:MODS]");
+    TPointF a = ed.FViewState.realToScreen(parsePoint(item, parts[0]));
+    TPointF b = ed.FViewState.realToScreen(parsePoint(item, parts[1]));
+    TModifiers mods = parts.size() == 3 ? parseMods(item, parts[2]) : TModifiers{};
+    TCanvasInput& in = ed.input();
+    in.mouseMove(TMouseEvent{a, TMouseButton::Left, mods, false});
+    in.mouseDown(TMouseEvent{a, TMouseButton::Left, mods, false});
+    // Through the middle, so the gesture is decided on the way as with a real mouse.
+    TPointF mid{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+    in.mouseMove(TMouseEvent{mid, TMouseButton::Left, mods, false});
+    in.mouseMove(TMouseEvent{b, TMouseButton::Left, mods, false});
+    in.mouseUp(TMouseEvent{b, TMouseButton::Left, mods, false});
+}
+
+void runKey(TSV_Editor& ed, const std::string& item, const std::string& arg) {
+    static const std::pair<const char*, TKey> names[] = {
+        {"Escape", TKey::Escape}, {"Enter", TKey::Enter},
+        {"Delete", TKey::Delete}, {"Backspace", TKey::Backspace},
+        {"Left", TKey::Left},     {"Right", TKey::Right},
+        {"Up", TKey::Up},         {"Down", TKey::Down},
+        {"F5", TKey::F5},         {"F6", TKey::F6},
+        {"F7", TKey::F7},         {"F8", TKey::F8},
+        {"F9", TKey::F9},         {"F10", TKey::F10}};
+    // "key::" types a colon; otherwise the last colon separates the modifiers.
+    std::string keyText = arg;
+    std::string modText;
+    size_t colon = arg.rfind(':');
+    if (colon != std::string::npos && colon > 0) {
+        keyText = arg.substr(0, colon);
+        modText = arg.substr(colon + 1);
+    }
+    TKeyEvent ev;
+    ev.Mods = parseMods(item, modText);
+    bool named = false;
+    for (const auto& [name, key] : names)
+        if (keyText == name) {
+            ev.Key = key;
+            named = true;
+        }
+    if (!named) {
+        if (keyText.size() != 1 || static_cast<unsigned char>(keyText[0]) >= 128)
+            throw TActionScriptError(item, "expected one character or a key name");
+        ev.Char = char32_t(keyText[0]);
+    }
+    ed.input().keyDown(ev);
+    ed.input().keyUp(ev);
+}
+
+void runIron(TSV_Editor& ed, const std::string& item, const std::string& arg) {
+    std::vector<std::string> parts = split(arg, ':');
+    double pitch = 0;
+    int32_t blades = 1;
+    if (parts.size() < 2 || parts.size() > 3 || !sv::parseRealText(trim(parts[1]), pitch) ||
+        (parts.size() == 3 && !sv::parseIntText(trim(parts[2]), blades)))
+        throw TActionScriptError(item, "expected iron:BLADE:PITCH[:BLADES]");
+    if (blades < 1)
+        throw TActionScriptError(item, "the blade count must be 1 or more");
+    TPrickingIronGroup* group =
+        ed.FPrickingIronGroups.findPrickingIronGroup(trim(parts[0]), false, float(pitch));
+    if (!group)
+        throw TActionScriptError(item, "no pricking iron with that blade type and pitch");
+    ed.selectPrickingIron(group->FPrickingIron.get(), blades);
+}
+
+void runView(TSV_Editor& ed, const std::string& item, const std::string& arg) {
+    std::vector<std::string> parts = split(arg, ',');
+    double scale = 0, x = 0, y = 0;
+    if (parts.size() != 3 || !sv::parseRealText(trim(parts[0]), scale) ||
+        !sv::parseRealText(trim(parts[1]), x) || !sv::parseRealText(trim(parts[2]), y))
+        throw TActionScriptError(item, "expected view:SCALE,OFFX,OFFY");
+    if (!(scale >= TViewState::kMinScale && scale <= TViewState::kMaxScale))
+        throw TActionScriptError(item, "the scale must be from 0.5 to 200 pixels per mm");
+    ed.FViewState.FScale = TPointF::fromDouble(scale, scale);
+    ed.FViewState.FOffset = TPointF::fromDouble(x, y);
+}
+
 } // namespace
 
 void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::string& script) {
@@ -83,6 +204,32 @@ void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::strin
         }
         if (name == "mouse") {
             runMouse(ed, item, arg.value_or(""));
+            continue;
+        }
+        if (name == "tool") {
+            std::optional<TToolKind> kind = toolByButton(arg.value_or(""));
+            if (!kind)
+                throw TActionScriptError(item, "unknown tool button");
+            ed.input().selectTool(*kind);
+            continue;
+        }
+        if (name == "click" || name == "rclick") {
+            runClick(ed, item, arg.value_or(""),
+                     name == "click" ? TMouseButton::Left : TMouseButton::Right);
+            continue;
+        }
+        if (name == "drag" || name == "key" || name == "iron" || name == "view") {
+            size_t errorsBefore = prompts.shownOf("error").size();
+            if (name == "drag")
+                runDrag(ed, item, arg.value_or(""));
+            else if (name == "key")
+                runKey(ed, item, arg.value_or(""));
+            else if (name == "iron")
+                runIron(ed, item, arg.value_or(""));
+            else
+                runView(ed, item, arg.value_or(""));
+            if (prompts.shownOf("error").size() > errorsBefore)
+                throw TActionScriptError(item, prompts.shownOf("error").back().Text);
             continue;
         }
         if (!ed.actions().has(name))

@@ -13,6 +13,14 @@
 //   select:all      select every shape; select:none deselects all
 //   select:ID,ID    select exactly the shapes with these ids
 //   mouse:X,Y       the mouse position in mm, used by offset, trim and the like
+//   tool:NAME       press a tool button (sbLine, sbRect, sbStitch, ...)
+//   click:X,Y[:MODS]           a left click at the point in mm, MODS e.g. shift+ctrl
+//   rclick:X,Y                 a right click
+//   drag:X1,Y1:X2,Y2[:MODS]    press, move and release with the left button
+//   key:K[:MODS]    a typed character or a key name (Escape, Enter, Delete, Left, F5, ...)
+//   iron:BLADE:PITCH[:BLADES]  choose the pricking iron and blade count (iron:D:4:2)
+//   view:SCALE,OFFX,OFFY       the view: pixels per mm and the origin's pixel position
+// Mouse gestures are mapped through the view exactly as the window's mouse events are.
 //   yes, no, cancel the answer to the next question (unanswered questions take Yes)
 // Blanks around items are ignored. The first item that cannot run stops the script.
 class TActionScriptError : public std::runtime_error {

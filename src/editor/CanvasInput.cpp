@@ -72,6 +72,7 @@ TCanvasInput::TCanvasInput(TSV_Editor& ed) : FEd(ed) {
     a.add("actBezierCp_makeOpponentFlat", [this] { makeOpponentFlat(); });
     a.add("actBezierCp_makeOpponentSameLength", [this] { makeOpponentSameLength(); });
     a.add("actBezierCp_makeOpponentSymmetric", [this] { makeOpponentSymmetric(); });
+    registerDisplayActions();
 }
 
 TCanvasInput::~TCanvasInput() = default;

@@ -343,6 +343,12 @@ private:
     void rightClick(TPointF mousePx, const TModifiers& mods);
     void doubleClick(TPointF mousePx, const TModifiers& mods);
     TPointF realAt(TPointF px) const { return FEd.FViewState.screenToReal(px); }
+    // KeyHandler.cpp
+    void registerDisplayActions();
+    void escapeKey();
+    void moveSelectionByKey(TArrowKey key, const TModifiers& mods);
+    void opacityOrThreadStep(int delta);
+    bool typedCharacter(char32_t ch, const TModifiers& mods);
 
     TSV_Editor& FEd;
     TToolKind FTool = TToolKind::Select;

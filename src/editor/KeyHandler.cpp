@@ -1,12 +1,422 @@
-// Placeholder: the key handler comes next.
+// Keys typed on the canvas: Escape, digits, Delete, the cursor keys, the function keys
+// and the one-letter tool and display keys. Ctrl combinations are the menus' shortcuts.
 #include "editor/CanvasInput.h"
 
-bool TCanvasInput::keyDown(const TKeyEvent&) {
+#include "editor/OffsetCommands.h"
+#include "editor/StitchCommands.h"
+#include "editor/StitchOrderCommands.h"
+#include "editor/TransformCommands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace {
+constexpr int64_t kRepeatGuardMs = 400;
+
+std::optional<TArrowKey> arrowOf(TKey key) {
+    switch (key) {
+    case TKey::Left:
+        return TArrowKey::Left;
+    case TKey::Right:
+        return TArrowKey::Right;
+    case TKey::Up:
+        return TArrowKey::Up;
+    case TKey::Down:
+        return TArrowKey::Down;
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
+bool TCanvasInput::passRepeatGuard(const std::string& keyName) {
+    int64_t now = FClockMs();
+    auto it = FStopwatchDict.find(keyName);
+    if (it == FStopwatchDict.end()) {
+        FStopwatchDict[keyName] = now;
+        return true;
+    }
+    int64_t last = it->second;
+    it->second = now;
+    return now - last >= kRepeatGuardMs;
+}
+
+void TCanvasInput::registerDisplayActions() {
+    TActionRegistry& a = FEd.actions();
+    a.add("actShowHideDimensionLines", [this] {
+        if (!passRepeatGuard("F5"))
+            return;
+        paintOptions().ShowDimensionShapes = !paintOptions().ShowDimensionShapes;
+        FEd.view().repaintCanvas();
+    });
+    a.add("actShowHidePrintAreas", [this] {
+        if (!passRepeatGuard("F7"))
+            return;
+        paintOptions().ShowPrintAreas = !paintOptions().ShowPrintAreas;
+        FEd.view().repaintCanvas();
+    });
+    a.add("actShowHideScale", [this] {
+        FShowMeasuringScale = !FShowMeasuringScale;
+        FScaleAnchor = clickPoint(FMousePosPx);
+        FEd.view().repaintCanvas();
+    });
+}
+
+void TCanvasInput::paletteSwatchPressed(int index, const TModifiers& mods) {
+    if (index < 0 || index >= kLineTypeCount)
+        return;
+    if (mods.Ctrl) {
+        FShowDblClickLineTypeChangeWarning = false;
+        FEd.toggleLineTypeVisibility(index);
+    } else {
+        FEd.applyLineTypeToSelection(index);
+    }
+    FEd.view().repaintPalettePanels();
+    FEd.view().repaintCanvas();
+}
+
+void TCanvasInput::actClearAllExecute() {
+    TPromptAnswer a = FEd.prompts().ask(
+        "OK2RemoveAll", FEd.text("OK2RemoveAll", "Is it okay to delete all the shapes?"), false);
+    if (a != TPromptAnswer::Yes)
+        return;
+    FEd.stitchOrder().leaveSelectNextStitchingHoleMode();
+    FChoosingNextHole = false;
+    FEd.FCrossings.clear();
+    FEd.PathList.clearAll();
+    FEd.PathList.FMemo.clear();
+    FEd.view().setMemoText("");
+    FEd.FActiveLayer = FEd.PathList.Layers().front();
+    Clicked_Points.clear();
+    FSnapPoints.clear();
+    FEd.FSelectionCount = 0;
+    FEd.takeUndoSnapshot();
+    FEd.view().refreshLayerPanel();
+    FEd.view().repaintCanvas();
+}
+
+// Escape: leaves the innermost thing going on, one thing per press.
+void TCanvasInput::escapeKey() {
+    TSV_Editor& ed = FEd;
+    if (ed.stitchOrder().FSelectNextStitchingHoleMode) {
+        ed.stitchOrder().leaveSelectNextStitchingHoleMode();
+        ed.view().repaintCanvas();
+        return;
+    }
+    if (FIsEdgeDragging) {
+        cancelEdgeDrag();
+        Clicked_Points.clear();
+        ed.deselectAll();
+        ed.view().repaintCanvas();
+        return;
+    }
+    if (FIsShapeDragging)
+        return;
+    FShowMeasuringScale = false;
+    FSnapPoints.clear();
+    FIsRangeSelecting = false;
+    paintOptions().RangeSelection.reset();
+    ed.FIsLayerMoveMode = false;
+    bool anySelected = !ed.selectedShapes().empty();
+    if (ed.transforms().FInLineSymmetryMode) {
+        // The targets of the symmetry become the selection again.
+        ed.transforms().FInLineSymmetryMode = false;
+        for (const auto& s : ed.PathList.shapes())
+            s->FSelected = s->FIsSymmetryTarget;
+        ed.selectedShapes();
+    } else if (FTool == TToolKind::Select) {
+        if (!Clicked_Points.empty() || anySelected || !FAnyToolUsed) {
+            cancelEdgeDrag();
+            Clicked_Points.clear();
+            ed.deselectAll();
+            ed.stitches().cancelSequence();
+        } else {
+            selectTool(FLastUsedTool);
+        }
+    } else {
+        if (!Clicked_Points.empty()) {
+            Clicked_Points.clear();
+            FSnapPoints.clear();
+            if (TTool* t = tool())
+                t->cancel();
+        } else if (FTool == TToolKind::Stitch && ed.stitches().FStitchingCount > 0) {
+            ed.stitches().cancelSequence();
+        } else if (anySelected) {
+            ed.deselectAll();
+        } else {
+            selectTool(TToolKind::Select);
+        }
+    }
+    updateCommandStates();
+    ed.view().repaintCanvas();
+}
+
+void TCanvasInput::moveSelectionByKey(TArrowKey key, const TModifiers& mods) {
+    float step = mods.Shift ? 0.1f : mods.Alt ? 0.01f : 1.0f;
+    TPointF d{0, 0};
+    switch (key) {
+    case TArrowKey::Left:
+        d.X = -step;
+        break;
+    case TArrowKey::Right:
+        d.X = step;
+        break;
+    case TArrowKey::Up:
+        d.Y = -step;
+        break;
+    case TArrowKey::Down:
+        d.Y = step;
+        break;
+    }
+    std::vector<TSV_Path*> selected = FEd.selectedShapes();
+    if (selected.empty())
+        return;
+    for (TSV_Path* s : selected) {
+        FEd.beginChange(*s);
+        FEd.transforms().moveShape(*s, d, true);
+        FEd.endChange(*s);
+    }
+    FEd.takeUndoSnapshot();
+    updateSelectionInfo();
+    FEd.view().repaintCanvas();
+}
+
+// "+" and "-": the opacity of the selected shapes, or the thread's width while the
+// thread is what the user looks at.
+void TCanvasInput::opacityOrThreadStep(int delta) {
+    TStitchOrderCommands& so = FEd.stitchOrder();
+    std::vector<TSV_Path*> selected = FEd.selectedShapes();
+    bool opacity =
+        !so.FShowStitchPattern || (!selected.empty() && FTool != TToolKind::LeatherSimulator);
+    if (!opacity) {
+        so.changeStitchThickness(delta);
+        FEd.view().repaintCanvas();
+        return;
+    }
+    bool changed = false;
+    for (TSV_Path* s : selected) {
+        if (s->FShapeType == TSV_Path::kOther)
+            continue; // templates keep their own look
+        float o = s->FOpacity + 0.1f * float(delta);
+        o = delta > 0 ? std::min(o, 1.0f) : std::max(o, 0.2f);
+        if (std::abs(o - s->FOpacity) < 1e-6f)
+            continue;
+        FEd.beginChange(*s);
+        s->FOpacity = o;
+        FEd.endChange(*s);
+        changed = true;
+    }
+    if (changed)
+        FEd.takeUndoSnapshot();
+    FEd.view().repaintCanvas();
+}
+
+bool TCanvasInput::typedCharacter(char32_t ch, const TModifiers& mods) {
+    TSV_Editor& ed = FEd;
+    TActionRegistry& a = ed.actions();
+    TPaintOptions& po = paintOptions();
+    // "J" and "j" differ; every other letter counts in either case.
+    if (ch == U'J') {
+        bool changed = false;
+        for (const auto& s : ed.PathList.shapes()) {
+            if (!s->FShowBezierOffsetSupport)
+                continue;
+            ed.beginChange(*s);
+            s->FShowBezierOffsetSupport = false;
+            ed.endChange(*s);
+            changed = true;
+        }
+        if (changed)
+            ed.takeUndoSnapshot();
+        ed.view().repaintCanvas();
+        return true;
+    }
+    if (ch == U'j') {
+        ed.offsets().actShowHideBeizerOffsetSupportLInesExecute();
+        ed.view().repaintCanvas();
+        return true;
+    }
+    char32_t up = ch < 128 ? char32_t(std::toupper(int(ch))) : ch;
+    auto chooseTool = [this](TToolKind k) {
+        selectTool(k);
+        return true;
+    };
+    switch (up) {
+    case U']':
+        return a.execute("actRotateCW1Deg");
+    case U'[':
+        return a.execute("actRotateCCW1Deg");
+    case U'}':
+        return a.execute("actRotateCW5Deg");
+    case U'{':
+        return a.execute("actRotateCCW5Deg");
+    case U'+':
+        opacityOrThreadStep(1);
+        return true;
+    case U'-':
+        opacityOrThreadStep(-1);
+        return true;
+    case U'=':
+        ed.stitchOrder().cycleEvenOddFilter();
+        ed.view().repaintCanvas();
+        return true;
+    case U'>':
+    case U'<':
+        po.ShowPathDirec = !po.ShowPathDirec;
+        ed.view().repaintCanvas();
+        return true;
+    case U'!':
+        return chooseTool(TToolKind::Trimming);
+    case U'A':
+        return chooseTool(TToolKind::Select);
+    case U'B':
+        return chooseTool(TToolKind::Bezier);
+    case U'C':
+        return chooseTool(TToolKind::CenterLine);
+    case U'D':
+        return chooseTool(TToolKind::Dot);
+    case U'E':
+        return chooseTool(TToolKind::Circle);
+    case U'F':
+        if (FShowMeasuringScale) {
+            FScaleAnchor = clickPoint(FMousePosPx);
+            ed.view().repaintCanvas();
+        }
+        return true;
+    case U'G':
+        view().FShowGrid = !view().FShowGrid;
+        ed.view().updateCommandStates();
+        ed.view().repaintCanvas();
+        return true;
+    case U'I':
+        po.ShowIntersections = !po.ShowIntersections;
+        ed.view().repaintCanvas();
+        return true;
+    case U'L':
+        return chooseTool(TToolKind::Line);
+    case U'M':
+        return chooseTool(TToolKind::DistMarkLine);
+    case U'O':
+        return chooseTool(TToolKind::Offset);
+    case U'P':
+        return chooseTool(TToolKind::Stitch);
+    case U'R':
+        return chooseTool(TToolKind::Rect);
+    case U'S':
+        a.execute("actShowHideScale");
+        return true;
+    case U'V':
+        return chooseTool(TToolKind::Arc);
+    case U'X':
+        return chooseTool(TToolKind::Mentori);
+    case U'Z':
+        a.execute("actExtendOrTrimLines");
+        ed.view().repaintCanvas();
+        return true;
+    case U'*':
+        actClearAllExecute();
+        return true;
+    default:
+        break;
+    }
+    (void)mods;
     return false;
 }
-void TCanvasInput::keyUp(const TKeyEvent&) {}
-void TCanvasInput::paletteSwatchPressed(int, const TModifiers&) {}
-void TCanvasInput::actClearAllExecute() {}
-bool TCanvasInput::passRepeatGuard(const std::string&) {
-    return true;
+
+bool TCanvasInput::keyDown(const TKeyEvent& ev) {
+    TSV_Editor& ed = FEd;
+    const TModifiers& mods = ev.Mods;
+    FLastShiftState = mods;
+    view().FLastShiftState = mods;
+    if (ev.Key == TKey::Escape) {
+        escapeKey();
+        return true;
+    }
+    if (!mods.Ctrl && ev.Char >= U'0' && ev.Char <= U'9') {
+        int digit = int(ev.Char - U'0');
+        paletteSwatchPressed(digit == 0 ? 9 : digit - 1, mods);
+        return true;
+    }
+    if ((ev.Key == TKey::Delete || ev.Key == TKey::Backspace) && !mods.Ctrl) {
+        ed.actions().execute("actDeleteSelectedShapes");
+        updateCommandStates();
+        ed.view().repaintCanvas();
+        return true;
+    }
+    if (ev.Key == TKey::Shift) {
+        ed.view().repaintCanvas();
+        return true;
+    }
+    // The stitch tool reads Shift itself (leaving out a press's first hole).
+    if (mods.Shift && FTool == TToolKind::Stitch)
+        return false;
+
+    if (std::optional<TArrowKey> arrow = arrowOf(ev.Key)) {
+        if (!mods.Ctrl) {
+            view().panByKey(*arrow);
+            ed.view().repaintCanvas();
+        } else {
+            moveSelectionByKey(*arrow, mods);
+        }
+        return true;
+    }
+    switch (ev.Key) {
+    case TKey::F5:
+        ed.actions().execute("actShowHideDimensionLines");
+        return true;
+    case TKey::F6:
+        ed.actions().execute("actShowHideStitchingSimulator");
+        ed.view().repaintCanvas();
+        return true;
+    case TKey::F7:
+        ed.actions().execute("actShowHidePrintAreas");
+        return true;
+    case TKey::F8:
+    case TKey::F9:
+    case TKey::F10:
+        // Templates come with their own commands; the keys do nothing until then.
+        return false;
+    case TKey::BracketRight:
+    case TKey::BracketLeft:
+        if (mods.Ctrl) {
+            bool up = ev.Key == TKey::BracketRight;
+            ed.actions().execute(up ? (mods.Shift ? "actScaleUp5" : "actScaleUp1")
+                                    : (mods.Shift ? "actScaleDown5" : "actScaleDown1"));
+            ed.view().repaintCanvas();
+            return true;
+        }
+        break;
+    case TKey::Enter: {
+        std::vector<TSV_Path*> sel = ed.selectedShapes();
+        int lines = 0;
+        for (TSV_Path* s : sel)
+            lines += s->FShapeType == TSV_Path::kLine;
+        if (lines == 2 && sel.size() == 2 && ed.offsets().canExtendOrTrimLines()) {
+            ed.actions().execute("actEditLineAngle");
+        } else if (!sel.empty() && (sel.front()->FShapeType == TSV_Path::kLine ||
+                                    sel.front()->FShapeType == TSV_Path::kEllipse ||
+                                    sel.front()->FShapeType == TSV_Path::kArc)) {
+            ed.actions().execute("actEditShapeSize");
+        }
+        ed.view().repaintCanvas();
+        return true;
+    }
+    default:
+        break;
+    }
+    if (mods.Ctrl || ev.Char == 0)
+        return false;
+    return typedCharacter(ev.Char, mods);
+}
+
+void TCanvasInput::keyUp(const TKeyEvent& ev) {
+    // The wheel's rotation and scaling steps become one undo step when a key is let go.
+    if (FEd.FRequireSnapshotRotate != 0 || FEd.FRequireSnapshotScale != 0)
+        FEd.flushWheelSnapshot();
+    if (ev.Key == TKey::Shift) {
+        FLastShiftState = {};
+        view().FLastShiftState = {};
+        FEd.view().repaintCanvas();
+    }
 }
