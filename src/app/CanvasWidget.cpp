@@ -2,6 +2,7 @@
 #include "app/CanvasWidget.h"
 
 #include "app/QtCanvas.h"
+#include "editor/CanvasInput.h"
 #include "editor/SV_Editor.h"
 #include "editor/TransformCommands.h"
 
@@ -91,9 +92,13 @@ void TCanvasWidget::handleWheelAction(const TWheelAction& action, TPointF mouse)
             FEd.takeUndoSnapshot();
         break;
     }
+    case TWheelEffect::ArcBoxStep:
+        if (TTool* t = FEd.input().tool())
+            t->wheelStep(action.Step);
+        break;
     default:
-        // The leather picture and the arc tool's boxes belong to panels this window does
-        // not have yet; the event is simply used up.
+        // The leather picture belongs to a panel this window does not have yet; the event
+        // is simply used up.
         break;
     }
 }
@@ -105,6 +110,7 @@ void TCanvasWidget::wheelEvent(QWheelEvent* event) {
     TModifiers mods = modifiersOf(event->modifiers());
     TWheelContext ctx;
     ctx.ReverseZoom = FView.FReverseWheelZoom;
+    ctx.ArcToolActive = FEd.input().isTool(TToolKind::Arc);
     TPointF mouse = toPoint(event->position());
     TWheelAction action = dispatchWheel(mods, delta, ctx);
     handleWheelAction(action, mouse);
@@ -116,104 +122,134 @@ void TCanvasWidget::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void TCanvasWidget::mousePressEvent(QMouseEvent* event) {
-    TPointF p = toPoint(event->position());
-    FView.FFirstMousePos = p;
-    FView.FLastMousePos = p;
-    FView.FLastShiftState = modifiersOf(event->modifiers());
-    bool pan = event->button() == Qt::RightButton || event->button() == Qt::MiddleButton ||
-               (event->button() == Qt::LeftButton && FSpaceHeld);
-    if (pan) {
-        FView.beginDrag(p);
-        setCursor(Qt::ClosedHandCursor);
-    }
-    setFocus();
+TMouseEvent TCanvasWidget::eventOf(QMouseEvent* event, bool doubleClick) const {
+    TMouseEvent ev;
+    ev.Pos = toPoint(event->position());
+    ev.Mods = modifiersOf(event->modifiers());
+    ev.Button = event->button() == Qt::RightButton    ? TMouseButton::Right
+                : event->button() == Qt::MiddleButton ? TMouseButton::Middle
+                                                      : TMouseButton::Left;
+    ev.DoubleClick = doubleClick;
+    return ev;
 }
 
-void TCanvasWidget::mouseMoveEvent(QMouseEvent* event) {
+void TCanvasWidget::mousePressEvent(QMouseEvent* event) {
+    setFocus();
     TPointF p = toPoint(event->position());
-    FView.FLastMousePos = p;
-    FView.FLastShiftState = modifiersOf(event->modifiers());
-    FEd.FMousePos = FView.screenToReal(p);
-    if (FView.FIsScreenDragging) {
-        FView.dragTo(p);
-        viewChanged();
+    // Space and the left button pan, as in most drawing programs, without a tool seeing it.
+    if (event->button() == Qt::LeftButton && FSpaceHeld) {
+        FView.FFirstMousePos = p;
+        FView.beginDrag(p);
+        FSpacePanning = true;
+        setCursor(Qt::ClosedHandCursor);
         return;
     }
+    TMouseEvent ev = eventOf(event, false);
+    FEd.input().mouseDown(ev);
+    if (FView.FIsScreenDragging)
+        setCursor(Qt::ClosedHandCursor);
     if (OnViewChanged)
         OnViewChanged();
 }
 
-void TCanvasWidget::mouseReleaseEvent(QMouseEvent*) {
-    if (FView.FIsScreenDragging) {
+void TCanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (FSpaceHeld)
+        return;
+    FEd.input().mouseDown(eventOf(event, true));
+    update();
+}
+
+void TCanvasWidget::mouseMoveEvent(QMouseEvent* event) {
+    TPointF p = toPoint(event->position());
+    if (FSpacePanning) {
+        FView.dragTo(p);
+        viewChanged();
+        return;
+    }
+    TMouseEvent ev = eventOf(event, false);
+    ev.Button = (event->buttons() & Qt::LeftButton) ? TMouseButton::Left : TMouseButton::Right;
+    FEd.input().mouseMove(ev);
+    if (OnViewChanged)
+        OnViewChanged();
+}
+
+void TCanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (FSpacePanning) {
+        FSpacePanning = false;
         FView.endDrag();
         unsetCursor();
         viewChanged();
+        return;
     }
+    bool dragging = FView.FIsScreenDragging;
+    FEd.input().mouseUp(eventOf(event, false));
+    if (dragging)
+        unsetCursor();
+    viewChanged();
 }
 
-void TCanvasWidget::keyPressEvent(QKeyEvent* event) {
-    TModifiers mods = modifiersOf(event->modifiers());
-    FView.FLastShiftState = mods;
-    std::optional<TArrowKey> arrow;
-    switch (event->key()) {
+namespace {
+TKey keyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Escape:
+        return TKey::Escape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return TKey::Enter;
+    case Qt::Key_Delete:
+        return TKey::Delete;
+    case Qt::Key_Backspace:
+        return TKey::Backspace;
     case Qt::Key_Left:
-        arrow = TArrowKey::Left;
-        break;
+        return TKey::Left;
     case Qt::Key_Right:
-        arrow = TArrowKey::Right;
-        break;
+        return TKey::Right;
     case Qt::Key_Up:
-        arrow = TArrowKey::Up;
-        break;
+        return TKey::Up;
     case Qt::Key_Down:
-        arrow = TArrowKey::Down;
-        break;
-    case Qt::Key_Space:
+        return TKey::Down;
+    case Qt::Key_Shift:
+        return TKey::Shift;
+    case Qt::Key_F5:
+        return TKey::F5;
+    case Qt::Key_F6:
+        return TKey::F6;
+    case Qt::Key_F7:
+        return TKey::F7;
+    case Qt::Key_F8:
+        return TKey::F8;
+    case Qt::Key_F9:
+        return TKey::F9;
+    case Qt::Key_F10:
+        return TKey::F10;
+    case Qt::Key_BracketLeft:
+        return TKey::BracketLeft;
+    case Qt::Key_BracketRight:
+        return TKey::BracketRight;
+    default:
+        return TKey::None;
+    }
+}
+} // namespace
+
+void TCanvasWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) {
         if (!event->isAutoRepeat())
             FSpaceHeld = true;
         return;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        if (!mods.Ctrl) {
-            FEd.actions().execute("actDeleteSelectedShapes");
-            update();
-            return;
-        }
-        break;
-    default:
-        break;
     }
-    if (!arrow) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (!mods.Ctrl) {
-        FView.panByKey(*arrow);
+    TKeyEvent ev;
+    ev.Key = keyOf(event->key());
+    ev.Mods = modifiersOf(event->modifiers());
+    QString text = event->text();
+    // With Ctrl the text is a control character; the letters are then the menus'.
+    if (text.size() == 1 && text[0].isPrint())
+        ev.Char = char32_t(text[0].unicode());
+    if (FEd.input().keyDown(ev)) {
         viewChanged();
         return;
     }
-    // Ctrl moves the selection: 1 mm, 0.1 mm with Shift, 0.01 mm with Alt.
-    float step = mods.Shift ? 0.1f : mods.Alt ? 0.01f : 1.0f;
-    TPointF d{0, 0};
-    if (*arrow == TArrowKey::Left)
-        d.X = -step;
-    else if (*arrow == TArrowKey::Right)
-        d.X = step;
-    else if (*arrow == TArrowKey::Up)
-        d.Y = -step;
-    else
-        d.Y = step;
-    std::vector<TSV_Path*> selected = FEd.selectedShapes();
-    if (selected.empty())
-        return;
-    for (TSV_Path* s : selected) {
-        FEd.beginChange(*s);
-        FEd.transforms().moveShape(*s, d, true);
-        FEd.endChange(*s);
-    }
-    FEd.takeUndoSnapshot();
-    update();
+    QWidget::keyPressEvent(event);
 }
 
 void TCanvasWidget::keyReleaseEvent(QKeyEvent* event) {
@@ -221,10 +257,12 @@ void TCanvasWidget::keyReleaseEvent(QKeyEvent* event) {
         FSpaceHeld = false;
         return;
     }
-    // The wheel's rotation and scaling steps become one undo step when a key is let go.
-    if (FEd.FRequireSnapshotRotate != 0 || FEd.FRequireSnapshotScale != 0) {
-        FEd.flushWheelSnapshot();
-        viewChanged();
-    }
+    if (event->isAutoRepeat())
+        return;
+    TKeyEvent ev;
+    ev.Key = keyOf(event->key());
+    ev.Mods = modifiersOf(event->modifiers());
+    FEd.input().keyUp(ev);
+    viewChanged();
     QWidget::keyReleaseEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CanvasInput.h"
 #include "editor/Painting.h"
 #include "editor/View.h"
 
@@ -9,9 +10,9 @@
 
 class TSV_Editor;
 
-// The drawing area "pbCanvas": paints the document through TQtCanvas and turns wheel,
-// drag and cursor-key input into view changes. It keeps no state of its own: the view,
-// the paint switches and the session belong to the main window.
+// The drawing area "pbCanvas": paints the document through TQtCanvas, turns the wheel
+// into view changes and hands mouse and key events to the session's canvas input (tools,
+// selection, dragging, keys). It keeps no state of its own beyond the space-bar pan.
 class TCanvasWidget : public QWidget {
     Q_OBJECT
 public:
@@ -33,15 +34,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void viewChanged();
+    TMouseEvent eventOf(QMouseEvent* event, bool doubleClick) const;
     void handleWheelAction(const TWheelAction& action, TPointF mouse);
 
     TSV_Editor& FEd;
     TViewState& FView;
     TPaintOptions& FPaintOptions;
     bool FSpaceHeld = false;
+    bool FSpacePanning = false;
 };

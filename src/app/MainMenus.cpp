@@ -4,6 +4,7 @@
 #include "app/CanvasWidget.h"
 #include "app/IronTree.h"
 #include "app/Menus.h"
+#include "app/SidePanels.h"
 #include "app/frmSorvik.h"
 #include "editor/StitchCommands.h"
 #include "infra/TranslationImport.h"
@@ -244,6 +245,8 @@ void TfrmSorvik::setBackground(bool black) {
     FEd->FPallet.setBackgroundMode(black);
     action(kActBackgroundBlack)->setChecked(black);
     action(kActBackgroundWhite)->setChecked(!black);
+    if (FPalettePanel)
+        FPalettePanel->setBlackBackground(black);
     repaintPalettePanels();
     repaintCanvas();
 }
@@ -268,4 +271,11 @@ void TfrmSorvik::updateCommandStates() {
     for (const auto& [name, a] : FActions)
         if (registry.has(name))
             a->setEnabled(registry.isEnabled(name));
+    // What the selection allows, as the canvas input worked it out.
+    for (const auto& [name, on] : FEd->input().FCommandEnabled)
+        if (QAction* a = action(name))
+            a->setEnabled(on && (!registry.has(name) || registry.isEnabled(name)));
+    if (FLayerPanel && FLayerPanel->OnCommandStates)
+        FLayerPanel->OnCommandStates(FLayerPanel->model().commandStates());
+    statusChanged();
 }

@@ -89,6 +89,9 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     statusBar()->setObjectName("StatusBar1");
     statusBar()->addWidget(FStatusLabel, 1);
     buildMenus();
+    buildToolBars();
+    buildSideBar();
+    buildStatusFields();
     FEd->setView(this);
     resize(1200, 800);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CanvasInput.h"
 #include "editor/Painting.h"
 #include "editor/SV_Editor.h"
 #include "editor/View.h"
@@ -50,6 +51,11 @@ public:
     void updateWindowTitle(const std::string& fileName) override;
     void updateCommandStates() override;
     void resetView() override;
+    void refreshLayerPanel() override;
+    void repaintPalettePanels() override;
+    void toolChanged() override;
+    void statusChanged() override;
+    void popupMenu(const std::string& menuName, TPointF at) override;
 
     QWidget* canvas() const;
     TSV_Editor& editor() { return *FEd; }
@@ -100,6 +106,10 @@ public:
 private:
     // widgets
     void buildMenus();
+    void buildToolBars();
+    void buildSideBar();
+    void buildStatusFields();
+    QMenu* makePopupMenu(const char* name, const char* const* items, size_t count);
     QAction* makeAction(const std::string& name);
     void rebuildLanguageMenu();
     void retranslate();
@@ -120,6 +130,11 @@ private:
     QString FPlatformLanguage;
     TCanvasWidget* FCanvas = nullptr;
     class TIronTree* FIronTree = nullptr;
+    bool FIronTreePinned = false; // the irons stay in view whatever the tool
+    class TPalettePanel* FPalettePanel = nullptr;
+    class TLayerPanel* FLayerPanel = nullptr;
+    std::map<TToolKind, QAction*> FToolActions;
+    std::map<std::string, QLabel*> FStatusFields;
     QLabel* FStatusLabel = nullptr;
     QMenu* FLanguageMenu = nullptr;
     QActionGroup* FLanguageGroup = nullptr;

@@ -94,7 +94,7 @@ void TCanvasInput::onDeselectAll() {
 void TCanvasInput::selectTool(TToolKind kind) {
     TPaintOptions& po = paintOptions();
     FIsNotchMode = false;
-    FShowDblClickLineTypeChangeWarning = false;
+    paintOptions().DblClickLineTypeChangeDisabled = false;
     if (kind == TToolKind::LeatherSimulator)
         FEd.stitchOrder().FShowStitchPattern = true;
     else if (FTool == TToolKind::LeatherSimulator)

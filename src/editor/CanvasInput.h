@@ -321,7 +321,6 @@ public:
     bool FShowMeasuringScale = false;
     TPointF FScaleAnchor;           // mm
     bool FChoosingNextHole = false; // the choose-next-stitching-hole mode
-    bool FShowDblClickLineTypeChangeWarning = false;
 
     // ================= TPaintHooks: what the canvas draws for the input
     void manualSnapPoints(TPaintContext& c) override;

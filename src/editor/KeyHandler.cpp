@@ -67,7 +67,7 @@ void TCanvasInput::paletteSwatchPressed(int index, const TModifiers& mods) {
     if (index < 0 || index >= kLineTypeCount)
         return;
     if (mods.Ctrl) {
-        FShowDblClickLineTypeChangeWarning = false;
+        paintOptions().DblClickLineTypeChangeDisabled = false;
         FEd.toggleLineTypeVisibility(index);
     } else {
         FEd.applyLineTypeToSelection(index);

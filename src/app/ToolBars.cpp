@@ -1,0 +1,261 @@
+// The window's tool bars, side bar, status fields and context menus, and the session
+// callbacks that keep them in step (tool changed, status changed, pop-up menus).
+#include "app/CanvasWidget.h"
+#include "app/IronTree.h"
+#include "app/SidePanels.h"
+#include "app/frmSorvik.h"
+#include "editor/CanvasInput.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+struct TToolButtonText {
+    TToolKind Kind;
+    const char* Caption;
+};
+
+// The tools that draw and edit today, in the order of the bar.
+const TToolButtonText kToolButtons[] = {
+    {TToolKind::Select, "Select"},
+    {TToolKind::Dot, "Dot"},
+    {TToolKind::Line, "Line"},
+    {TToolKind::Bezier, "Bezier"},
+    {TToolKind::Circle, "Ellipse"},
+    {TToolKind::Rect, "Rectangle"},
+    {TToolKind::Arc, "Arc"},
+    {TToolKind::CenterLine, "Center Line"},
+    {TToolKind::DistMarkLine, "Distance Mark"},
+    {TToolKind::Stitch, "Stitching Holes"},
+    {TToolKind::Offset, "Offset"},
+    {TToolKind::Mentori, "Round Corners"},
+    {TToolKind::Trimming, "Trim / Notch"},
+};
+
+const char* const kMainToolBar[] = {"actNewProject",
+                                    "actLoadProject",
+                                    "actSaveProject",
+                                    "-",
+                                    "actUndo",
+                                    "actRedo",
+                                    "-",
+                                    "actCopyToClipboard",
+                                    "actCutToClipboard",
+                                    "actPasteFromClipboard",
+                                    "-",
+                                    "actResetView",
+                                    "actShowHideGrid",
+                                    "-",
+                                    "actExportAsSVG",
+                                    "actExportAsDXF"};
+
+const char* const kSelectedItemsMenu[] = {"actCopyToClipboard",
+                                          "actCutToClipboard",
+                                          "actPasteFromClipboard",
+                                          "actDeleteSelectedShapes",
+                                          "-",
+                                          "actCreateGroup",
+                                          "actUngroup",
+                                          "-",
+                                          "actRotateCW1Deg",
+                                          "actRotateCCW1Deg",
+                                          "actRotateCW5Deg",
+                                          "actRotateCCW5Deg",
+                                          "actSpecifyRotationAngle",
+                                          "actFlipHorizontally",
+                                          "actFlipVertically",
+                                          "actMakeSelectedLineHorizontal",
+                                          "actMakeSelectedLineVertical",
+                                          "-",
+                                          "actSetAsRotationCenter",
+                                          "actSetAsSnapPoint",
+                                          "-",
+                                          "actOrder_BringToFront",
+                                          "actOrder_SendToBack",
+                                          "actReversePath",
+                                          "actConvertArcToBezier",
+                                          "actEditShapeSize",
+                                          "actEditLineAngle",
+                                          "actExtendOrTrimLines",
+                                          "-",
+                                          "actLayer_ActivateLayerOfSelectedShape",
+                                          "actLayer_MoveToAnotherLayer",
+                                          "actLayer_MoveSelectedShapesToTheLayerBelow",
+                                          "actLayer_DuplicateSelectedShapesOnBelowLayer"};
+const char* const kControlPointMenu[] = {"actBezierCp_makeOpponentFlat",
+                                         "actBezierCp_makeOpponentSameLength",
+                                         "actBezierCp_makeOpponentSymmetric"};
+const char* const kLinePaletteMenu[] = {"actLinePaletteShowHide", "actLinePaletteSelectAll",
+                                        "actLinePaletteUnselectLineType",
+                                        "actLinePaletteUnselectOthers"};
+const char* const kLayerListMenu[] = {"actLayer_AddNewLayer",
+                                      "actLayer_DeleteLayer",
+                                      "actLayer_ChangeName",
+                                      "-",
+                                      "actLayer_MoveUp",
+                                      "actLayer_MoveDown",
+                                      "actLayer_MergeIntoBelow",
+                                      "actLayer_FlattenAllLayers",
+                                      "-",
+                                      "actLayer_HideOtherLayers",
+                                      "actLayer_ShowAllLayers",
+                                      "actLayer_ToggleIndependentLayer"};
+} // namespace
+
+QMenu* TfrmSorvik::makePopupMenu(const char* name, const char* const* items, size_t count) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(name);
+    for (size_t i = 0; i < count; ++i) {
+        std::string item = items[i];
+        if (item == "-") {
+            menu->addSeparator();
+            continue;
+        }
+        if (!FEd->actions().has(item) && !action(item))
+            continue; // a command of a later version
+        menu->addAction(makeAction(item));
+    }
+    FMenus[name] = menu;
+    return menu;
+}
+
+void TfrmSorvik::buildToolBars() {
+    auto* main = addToolBar(QStringLiteral("Main"));
+    main->setObjectName("tbMain");
+    main->setMovable(false);
+    for (const char* item : kMainToolBar) {
+        if (std::string(item) == "-")
+            main->addSeparator();
+        else if (QAction* a = action(item)
+                                  ? action(item)
+                                  : (FEd->actions().has(item) ? makeAction(item) : nullptr))
+            main->addAction(a);
+    }
+
+    auto* tools = new QToolBar(QStringLiteral("Shapes"), this);
+    tools->setObjectName("tbShapes");
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolBar(Qt::LeftToolBarArea, tools);
+    auto* group = new QActionGroup(this);
+    group->setExclusive(true);
+    for (const TToolButtonText& t : kToolButtons) {
+        const TToolInfo& info = toolInfo(t.Kind);
+        auto* a = new QAction(QString::fromUtf8(t.Caption), this);
+        a->setObjectName(info.Button);
+        a->setCheckable(true);
+        a->setToolTip(QString("%1 (%2)").arg(QString::fromUtf8(t.Caption)).arg(QChar(info.HotKey)));
+        group->addAction(a);
+        tools->addAction(a);
+        FToolActions[t.Kind] = a;
+        FEnglishCaption[info.Button] = QString::fromUtf8(t.Caption);
+        TToolKind kind = t.Kind;
+        connect(a, &QAction::triggered, this, [this, kind] {
+            FEd->input().selectTool(kind);
+            FCanvas->setFocus();
+        });
+    }
+    toolChanged();
+
+    makePopupMenu("pmForSelectedItems", kSelectedItemsMenu, std::size(kSelectedItemsMenu));
+    makePopupMenu("pmForBezierControlPoints", kControlPointMenu, std::size(kControlPointMenu));
+    makePopupMenu("pmLinePalette", kLinePaletteMenu, std::size(kLinePaletteMenu));
+    makePopupMenu("pmnLayerList", kLayerListMenu, std::size(kLayerListMenu));
+}
+
+void TfrmSorvik::buildSideBar() {
+    auto* dock = new QDockWidget(QStringLiteral("Line types and layers"), this);
+    dock->setObjectName("dockSideBar");
+    dock->setFeatures(QDockWidget::DockWidgetMovable);
+    auto* body = new QSplitter(Qt::Vertical, dock);
+    FPalettePanel = new TPalettePanel(*FEd, FMenus["pmLinePalette"], body);
+    FPalettePanel->OnBackground = [this](bool black) {
+        runWindowAction(black ? "actSetGridBackgroundBlack" : "actSetGridBackgroundWhite");
+    };
+    FPalettePanel->OnEditPalette = [this] {
+        if (QAction* a = action("actEditPalette"))
+            a->trigger();
+    };
+    FLayerPanel = new TLayerPanel(*FEd, FMenus["pmnLayerList"], body);
+    FLayerPanel->OnAction = [this](const std::string& name) { runAction(name); };
+    FLayerPanel->OnCommandStates = [this](const TLayerCommandStates& s) {
+        const std::pair<const char*, bool> states[] = {
+            {"actLayer_MoveUp", s.MoveUp},
+            {"actLayer_MoveDown", s.MoveDown},
+            {"actLayer_MergeIntoBelow", s.MergeIntoBelow},
+            {"actLayer_FlattenAllLayers", s.FlattenAll},
+            {"actLayer_DeleteLayer", s.DeleteLayer},
+            {"actLayer_HideOtherLayers", s.HideOthers},
+            {"actLayer_ShowAllLayers", s.ShowAll}};
+        for (auto [name, on] : states)
+            if (QAction* a = action(name))
+                a->setEnabled(on);
+    };
+    body->addWidget(FPalettePanel);
+    body->addWidget(FLayerPanel);
+    dock->setWidget(body);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+}
+
+void TfrmSorvik::buildStatusFields() {
+    for (const char* name :
+         {"lblID", "lblRange", "lblLength", "lblTotalLength", "lblNumOfStitches"}) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        statusBar()->addPermanentWidget(label);
+        FStatusFields[name] = label;
+    }
+}
+
+// --- session callbacks ---
+
+void TfrmSorvik::toolChanged() {
+    TCanvasInput& in = FEd->input();
+    auto it = FToolActions.find(in.currentTool());
+    if (it != FToolActions.end())
+        it->second->setChecked(true);
+    // The irons are in view while pricking.
+    if (FIronTree && FIronTree->parentWidget())
+        FIronTree->parentWidget()->setVisible(in.FRightTabVisible || FIronTreePinned);
+    statusChanged();
+}
+
+void TfrmSorvik::statusChanged() {
+    const TStatusTexts& st = FEd->input().FStatus;
+    auto set = [this](const char* name, const std::string& text) {
+        if (QLabel* l = FStatusFields[name])
+            l->setText(QString::fromStdString(text));
+    };
+    set("lblID", st.lblID);
+    set("lblRange", st.Range.empty() ? st.lblRange : st.Range);
+    set("lblLength", st.lblLength);
+    set("lblTotalLength", st.lblTotalLength);
+    set("lblNumOfStitches", st.lblNumOfStitches);
+    FEd->input().FStatus.Range.clear();
+}
+
+void TfrmSorvik::popupMenu(const std::string& menuName, TPointF at) {
+    auto it = FMenus.find(menuName);
+    if (it == FMenus.end() || !FCanvas)
+        return;
+    updateCommandStates();
+    it->second->popup(FCanvas->mapToGlobal(QPoint(int(at.X), int(at.Y))));
+}
+
+void TfrmSorvik::refreshLayerPanel() {
+    if (FLayerPanel)
+        FLayerPanel->refresh();
+}
+
+void TfrmSorvik::repaintPalettePanels() {
+    if (FPalettePanel)
+        FPalettePanel->repaintSwatches();
+}
