@@ -6,7 +6,12 @@
 #include "app/IronTree.h"
 #include "app/Menus.h"
 #include "app/QtPrompts.h"
+#include "app/dlgMoveOrCopy.h"
+#include "app/dlgShapeSize.h"
+#include "app/dlgStretchCompensation.h"
+#include "editor/BoxStitchCommands.h"
 #include "editor/StitchCommands.h"
+#include "editor/TransformCommands.h"
 #include "files/PrickingIronsFile.h"
 #include "infra/FileIO.h"
 #include "infra/Version.h"
@@ -89,6 +94,7 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     statusBar()->setObjectName("StatusBar1");
     statusBar()->addWidget(FStatusLabel, 1);
     buildMenus();
+    installDialogs();
     FEd->setView(this);
     resize(1200, 800);
 
@@ -198,7 +204,7 @@ void TfrmSorvik::optionsToSession() {
     st.FAutoPitch = autoPitchOptions(FOptions);
     st.FIsFixedPitchDefault = FOptions.FIsFixedPitchDefault;
     st.applyDefaultPitchMode();
-    st.FLengthUnitMm = FOptions.FUnitMode == TUnitMode::umIN ? 25.4 : 1;
+    lengthUnitToSession();
 
     TExportSettings ex;
     ex.FSVG_as_dots = FOptions.FSVG_as_dots;
@@ -259,6 +265,33 @@ void TfrmSorvik::buildIronTree(const TIronChoice* current) {
     FIronTree->fill(FEd->FPrickingIronGroups, current);
     dock->setWidget(FIronTree);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
+}
+
+void TfrmSorvik::installDialogs() {
+    TTransformCommands& tr = FEd->transforms();
+    tr.FMoveOrCopyDialog = [this](TTransformCommands::TMoveOrCopyValues& values) {
+        TfrmMoveOrCopy dlg(this);
+        translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
+        return dlg.run(values, FEd->transforms().FLengthUnitMm);
+    };
+    tr.FShapeSizeDialog = [this](TTransformCommands::TShapeSizeValues& values) {
+        TfrmChangeShapeSize dlg(this);
+        translateDialog(dlg, FEd->FMultiLang, FEd->FLangID, "actEditShapeSize");
+        return dlg.run(values, FEd->transforms().FLengthUnitMm);
+    };
+    FEd->boxStitch().FCompensationDialog = [this](TStretchCompensation& model) {
+        if (!FLengthAdjustDialog)
+            FLengthAdjustDialog = new TfrmLengthAdjustDialog(this);
+        translateDialog(*FLengthAdjustDialog, FEd->FMultiLang, FEd->FLangID);
+        return FLengthAdjustDialog->run(model);
+    };
+}
+
+void TfrmSorvik::lengthUnitToSession() {
+    const double unitMm = FOptions.FUnitMode == TUnitMode::umIN ? kMmPerInch : 1;
+    FEd->stitches().FLengthUnitMm = unitMm;
+    FEd->transforms().FLengthUnitMm = unitMm;
+    FEd->boxStitch().FLengthUnitMm = unitMm;
 }
 
 std::string TfrmSorvik::platformLanguage() const {
@@ -330,7 +363,7 @@ bool TfrmSorvik::openDemoProject(bool askFirst) {
 void TfrmSorvik::setUnitMode(TUnitMode mode) {
     FOptions.SetUnitMode(mode);
     FView.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
-    FEd->stitches().FLengthUnitMm = mode == TUnitMode::umIN ? 25.4 : 1;
+    lengthUnitToSession();
     action(kActUnitMm)->setChecked(mode == TUnitMode::umMM);
     action(kActUnitInch)->setChecked(mode == TUnitMode::umIN);
     retranslate();

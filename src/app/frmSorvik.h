@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class TCanvasWidget;
 class TQtPrompts;
+class TfrmLengthAdjustDialog;
 
 // What a run starts from. The program fills it from the real environment; tests give a
 // private data folder and scripted prompts so nothing of the user's own data is touched.
@@ -89,6 +90,10 @@ private:
     std::string platformLanguage() const;
     bool handleCommandLine(const QStringList& args);
     void buildIronTree(const struct TIronChoice* current);
+    // The session's commands ask through the window's dialogs instead of input boxes.
+    void installDialogs();
+    // Millimetres per unit of every length box of the session's dialogs.
+    void lengthUnitToSession();
     // Unpacks the demo project for the current language into the data folder (again when
     // the program's version changed) and returns its path; empty when that failed.
     QString extractDemoProject();
@@ -122,6 +127,8 @@ private:
     QString FPlatformLanguage;
     TCanvasWidget* FCanvas = nullptr;
     class TIronTree* FIronTree = nullptr;
+    // One for the whole run, made on first use, so its choice and values carry over.
+    TfrmLengthAdjustDialog* FLengthAdjustDialog = nullptr;
     QLabel* FStatusLabel = nullptr;
     QMenu* FLanguageMenu = nullptr;
     QActionGroup* FLanguageGroup = nullptr;
