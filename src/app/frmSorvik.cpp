@@ -7,6 +7,7 @@
 #include "app/Menus.h"
 #include "app/QtPrompts.h"
 #include "app/dlgMoveOrCopy.h"
+#include "app/dlgPrickingIronToolbox.h"
 #include "app/dlgShapeSize.h"
 #include "app/dlgStretchCompensation.h"
 #include "editor/BoxStitchCommands.h"
@@ -285,6 +286,47 @@ void TfrmSorvik::installDialogs() {
         translateDialog(*FLengthAdjustDialog, FEd->FMultiLang, FEd->FLangID);
         return FLengthAdjustDialog->run(model);
     };
+}
+
+void TfrmSorvik::openIronToolbox() {
+    TPrickingIronToolbox toolbox(FEd->FPrickingIronGroups, &FEd->FMultiLang, FEd->FLangID,
+                                 FEd->transforms().FLengthUnitMm);
+    TSV_Prompts& pr = FEd->prompts();
+    TToolboxPrompts prompts;
+    prompts.ShowError = [&pr](const std::string& key, const std::string& text) {
+        pr.showError(key, text);
+    };
+    prompts.Ask = [&pr](const std::string& key, const std::string& text, bool withCancel) {
+        switch (pr.ask(key, text, withCancel)) {
+        case TPromptAnswer::Yes:
+            return TToolboxAnswer::Yes;
+        case TPromptAnswer::No:
+            return TToolboxAnswer::No;
+        case TPromptAnswer::Cancel:
+            break;
+        }
+        return TToolboxAnswer::Cancel;
+    };
+    TfrmChangeStitchingHoleType dlg(toolbox, prompts, this);
+    translateDialog(dlg, FEd->FMultiLang, FEd->FLangID, "lblPTB_Title");
+    dlg.exec();
+
+    const TIronToolboxResult result = toolbox.result();
+    FEd->applyIronToolboxResult(result);
+    if (result.GroupsUpdated) {
+        // The tree shows the groups as they are now, with the stitch tool's iron still
+        // chosen when its group survived.
+        TStitchCommands& st = FEd->stitches();
+        std::optional<TIronChoice> current;
+        auto& groups = FEd->FPrickingIronGroups;
+        for (size_t i = 0; i < groups.count(); ++i)
+            if (groups[i].FPrickingIron.get() == st.FSelectedPrickingIron)
+                current = TIronChoice{&groups[i], st.FSelectedPrickingIron, st.FSelectedNumOfBlades,
+                                      st.FSelectedPrickingIron->FPitch};
+        FIronTree->fill(groups, current ? &*current : nullptr);
+    }
+    repaintCanvas();
+    updateCommandStates();
 }
 
 void TfrmSorvik::lengthUnitToSession() {

@@ -99,6 +99,9 @@ private:
     QString extractDemoProject();
 
 public:
+    // The pricking-iron toolbox, modal; afterwards the holes follow what it changed and
+    // the tree is rebuilt when the groups changed.
+    void openIronToolbox();
     // "Open demo project": asks to save first when `askFirst`.
     bool openDemoProject(bool askFirst);
 
