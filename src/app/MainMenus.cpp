@@ -24,7 +24,7 @@ bool isWindowAction(const std::string& name) {
     static const std::set<std::string> names = {
         kActClose,           kActResetView,    kActShowHideGrid, kActBackgroundBlack,
         kActBackgroundWhite, kActUnitMm,       kActUnitInch,     kActImportTranslationFile,
-        "actExportAsSVG",    "actExportAsDXF", "actOpenOptions"};
+        "actExportAsSVG",    "actExportAsDXF", "actOpenOptions", "actChangeStitchingHoleShape"};
     return names.count(name) != 0;
 }
 } // namespace
@@ -229,6 +229,8 @@ void TfrmSorvik::runWindowAction(const std::string& name) {
         FEd->exportAs(svg ? TExportFormat::Svg : FEd->FExportOptions.dxfFormat());
         repaintCanvas();
         updateCommandStates();
+    } else if (name == "actChangeStitchingHoleShape") {
+        openIronToolbox();
     } else if (name == "actOpenOptions") {
         TfrmOptions dlg(this);
         if (!dlg.run(FOptions))

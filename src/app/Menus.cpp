@@ -105,6 +105,7 @@ const std::vector<TActionInfo>& actionTable() {
         {"actToggleAlwaysShowStitchSimulator", "",
          "Toggle Always Show Stitch Simulator for selected items"},
         {"actChangeThreadColor", "", "Change thread color for stitching simulator"},
+        {"actChangeStitchingHoleShape", "Ctrl+H", "Open Pricking Iron Toolbox..."},
         {"actBoxStitch", "", "Project stitching holes on the selected line(s)"},
         {"actExtractAsBoxStitchLine", "", "Stretch selected curves to linear shape"},
     };
@@ -255,6 +256,8 @@ const std::vector<TMenuLayout>& menuLayout() {
           {"actShowHideStitchingSimulator"},
           {"actToggleAlwaysShowStitchSimulator"},
           {"actChangeThreadColor"},
+          {"-"},
+          {"actChangeStitchingHoleShape"},
           {"-"},
           {"actBoxStitch"},
           {"actExtractAsBoxStitchLine"}}},

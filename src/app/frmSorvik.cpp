@@ -6,7 +6,13 @@
 #include "app/IronTree.h"
 #include "app/Menus.h"
 #include "app/QtPrompts.h"
+#include "app/dlgMoveOrCopy.h"
+#include "app/dlgPrickingIronToolbox.h"
+#include "app/dlgShapeSize.h"
+#include "app/dlgStretchCompensation.h"
+#include "editor/BoxStitchCommands.h"
 #include "editor/StitchCommands.h"
+#include "editor/TransformCommands.h"
 #include "files/PrickingIronsFile.h"
 #include "infra/FileIO.h"
 #include "infra/Version.h"
@@ -92,6 +98,7 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     buildToolBars();
     buildSideBar();
     buildStatusFields();
+    installDialogs();
     FEd->setView(this);
     resize(1200, 800);
 
@@ -201,7 +208,7 @@ void TfrmSorvik::optionsToSession() {
     st.FAutoPitch = autoPitchOptions(FOptions);
     st.FIsFixedPitchDefault = FOptions.FIsFixedPitchDefault;
     st.applyDefaultPitchMode();
-    st.FLengthUnitMm = FOptions.FUnitMode == TUnitMode::umIN ? 25.4 : 1;
+    lengthUnitToSession();
 
     TExportSettings ex;
     ex.FSVG_as_dots = FOptions.FSVG_as_dots;
@@ -262,6 +269,74 @@ void TfrmSorvik::buildIronTree(const TIronChoice* current) {
     FIronTree->fill(FEd->FPrickingIronGroups, current);
     dock->setWidget(FIronTree);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
+}
+
+void TfrmSorvik::installDialogs() {
+    TTransformCommands& tr = FEd->transforms();
+    tr.FMoveOrCopyDialog = [this](TTransformCommands::TMoveOrCopyValues& values) {
+        TfrmMoveOrCopy dlg(this);
+        translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
+        return dlg.run(values, FEd->transforms().FLengthUnitMm);
+    };
+    tr.FShapeSizeDialog = [this](TTransformCommands::TShapeSizeValues& values) {
+        TfrmChangeShapeSize dlg(this);
+        translateDialog(dlg, FEd->FMultiLang, FEd->FLangID, "actEditShapeSize");
+        return dlg.run(values, FEd->transforms().FLengthUnitMm);
+    };
+    FEd->boxStitch().FCompensationDialog = [this](TStretchCompensation& model) {
+        if (!FLengthAdjustDialog)
+            FLengthAdjustDialog = new TfrmLengthAdjustDialog(this);
+        translateDialog(*FLengthAdjustDialog, FEd->FMultiLang, FEd->FLangID);
+        return FLengthAdjustDialog->run(model);
+    };
+}
+
+void TfrmSorvik::openIronToolbox() {
+    TPrickingIronToolbox toolbox(FEd->FPrickingIronGroups, &FEd->FMultiLang, FEd->FLangID,
+                                 FEd->transforms().FLengthUnitMm);
+    TSV_Prompts& pr = FEd->prompts();
+    TToolboxPrompts prompts;
+    prompts.ShowError = [&pr](const std::string& key, const std::string& text) {
+        pr.showError(key, text);
+    };
+    prompts.Ask = [&pr](const std::string& key, const std::string& text, bool withCancel) {
+        switch (pr.ask(key, text, withCancel)) {
+        case TPromptAnswer::Yes:
+            return TToolboxAnswer::Yes;
+        case TPromptAnswer::No:
+            return TToolboxAnswer::No;
+        case TPromptAnswer::Cancel:
+            break;
+        }
+        return TToolboxAnswer::Cancel;
+    };
+    TfrmChangeStitchingHoleType dlg(toolbox, prompts, this);
+    translateDialog(dlg, FEd->FMultiLang, FEd->FLangID, "lblPTB_Title");
+    dlg.exec();
+
+    const TIronToolboxResult result = toolbox.result();
+    FEd->applyIronToolboxResult(result);
+    if (result.GroupsUpdated) {
+        // The tree shows the groups as they are now, with the stitch tool's iron still
+        // chosen when its group survived.
+        TStitchCommands& st = FEd->stitches();
+        std::optional<TIronChoice> current;
+        auto& groups = FEd->FPrickingIronGroups;
+        for (size_t i = 0; i < groups.count(); ++i)
+            if (groups[i].FPrickingIron.get() == st.FSelectedPrickingIron)
+                current = TIronChoice{&groups[i], st.FSelectedPrickingIron, st.FSelectedNumOfBlades,
+                                      st.FSelectedPrickingIron->FPitch};
+        FIronTree->fill(groups, current ? &*current : nullptr);
+    }
+    repaintCanvas();
+    updateCommandStates();
+}
+
+void TfrmSorvik::lengthUnitToSession() {
+    const double unitMm = FOptions.FUnitMode == TUnitMode::umIN ? kMmPerInch : 1;
+    FEd->stitches().FLengthUnitMm = unitMm;
+    FEd->transforms().FLengthUnitMm = unitMm;
+    FEd->boxStitch().FLengthUnitMm = unitMm;
 }
 
 std::string TfrmSorvik::platformLanguage() const {
@@ -334,6 +409,8 @@ void TfrmSorvik::setUnitMode(TUnitMode mode) {
     FOptions.SetUnitMode(mode);
     FEd->FViewState.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
     FEd->stitches().FLengthUnitMm = mode == TUnitMode::umIN ? 25.4 : 1;
+    FEd->FViewState.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
+    lengthUnitToSession();
     action(kActUnitMm)->setChecked(mode == TUnitMode::umMM);
     action(kActUnitInch)->setChecked(mode == TUnitMode::umIN);
     retranslate();

@@ -20,6 +20,7 @@ class QLabel;
 class QMenu;
 class TCanvasWidget;
 class TQtPrompts;
+class TfrmLengthAdjustDialog;
 
 // What a run starts from. The program fills it from the real environment; tests give a
 // private data folder and scripted prompts so nothing of the user's own data is touched.
@@ -95,11 +96,18 @@ private:
     std::string platformLanguage() const;
     bool handleCommandLine(const QStringList& args);
     void buildIronTree(const struct TIronChoice* current);
+    // The session's commands ask through the window's dialogs instead of input boxes.
+    void installDialogs();
+    // Millimetres per unit of every length box of the session's dialogs.
+    void lengthUnitToSession();
     // Unpacks the demo project for the current language into the data folder (again when
     // the program's version changed) and returns its path; empty when that failed.
     QString extractDemoProject();
 
 public:
+    // The pricking-iron toolbox, modal; afterwards the holes follow what it changed and
+    // the tree is rebuilt when the groups changed.
+    void openIronToolbox();
     // "Open demo project": asks to save first when `askFirst`.
     bool openDemoProject(bool askFirst);
 
@@ -135,6 +143,8 @@ private:
     class TLayerPanel* FLayerPanel = nullptr;
     std::map<TToolKind, QAction*> FToolActions;
     std::map<std::string, QLabel*> FStatusFields;
+    // One for the whole run, made on first use, so its choice and values carry over.
+    TfrmLengthAdjustDialog* FLengthAdjustDialog = nullptr;
     QLabel* FStatusLabel = nullptr;
     QMenu* FLanguageMenu = nullptr;
     QActionGroup* FLanguageGroup = nullptr;

@@ -52,6 +52,28 @@ void TSV_Editor::selectPrickingIron(const TPrickingIron* iron, int numOfBlades) 
     FBoxStitch->FSelectedPrickingIron = iron;
 }
 
+bool TSV_Editor::applyIronToolboxResult(const TIronToolboxResult& result) {
+    std::vector<TSV_Path*> shapes;
+    for (const auto& s : PathList.shapes())
+        shapes.push_back(s.get());
+    bool changed = false;
+    for (const TToolboxHoleRebuild& r : holesToRebuildAfterToolbox(shapes, result)) {
+        beginChange(*r.Hole);
+        changed = rebuildAfterToolbox(r) || changed;
+        endChange(*r.Hole);
+    }
+    if (result.GroupsUpdated) {
+        // The stitch tool's pitch and next press follow an edited iron.
+        FStitches->setPrickingIron(FStitches->FSelectedPrickingIron,
+                                   FStitches->FSelectedNumOfBlades);
+    }
+    if (changed) {
+        view().repaintCanvas();
+        takeUndoSnapshot();
+    }
+    return changed;
+}
+
 void TSV_Editor::setInvertedStitchMode(bool inverted) {
     FStitches->FIsInvertedStitchMode = inverted;
     FBoxStitch->FIsInvertedStitchMode = inverted;

@@ -24,6 +24,7 @@ class TStitchCommands;
 class TStitchOrderCommands;
 class TBoxStitchCommands;
 class TCanvasInput;
+struct TIronToolboxResult;
 
 // What the editing session tells its shell. The window repaints and refreshes its
 // panels; tests and sorvik-cli ignore it. Every method has an empty default.
@@ -229,6 +230,12 @@ public:
     void selectPrickingIron(const TPrickingIron* iron, int numOfBlades);
     // "Reverse": the inversion flag new holes get.
     void setInvertedStitchMode(bool inverted);
+    // After the pricking-iron toolbox closed: with OK the selected holes take the iron of
+    // the group chosen there and its "Reverse Blade" state; when the groups changed,
+    // every hole follows its own (possibly edited) iron. Each hole goes through the edit
+    // protocol, the stitch tool takes its iron again (its pitch may have been edited), and
+    // one undo snapshot is taken when a hole changed. Returns whether one did.
+    bool applyIronToolboxResult(const TIronToolboxResult& result);
 
 private:
     void registerActions();

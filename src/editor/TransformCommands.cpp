@@ -721,6 +721,12 @@ void TTransformCommands::actEditLineAngleExecute() {
     std::optional<double> a0 = selectedLinesAngle();
     if (!a0)
         return;
+    if (FShapeSizeDialog) {
+        TShapeSizeValues v{.Tab = TShapeSizeValues::TTab::LineAngle, .AngleDeg = *a0};
+        if (FShapeSizeDialog(v))
+            changeLineAngle(v.AngleDeg);
+        return;
+    }
     TNumberBox box{.Caption = FEd.text("actEditLineAngle", "Change angle of two lines"),
                    .Label = FEd.text("lblLineAngle", "Set Angle:"),
                    .Min = -360,
@@ -765,6 +771,10 @@ void TTransformCommands::actEditShapeSizeExecute() {
     if (list.empty())
         return;
     TSV_Path& first = *list.front();
+    if (FShapeSizeDialog) {
+        editShapeSizeInDialog(first);
+        return;
+    }
     const std::string caption =
         FEd.text("actEditShapeSize", "Specify the size of the selected shape(s) by number");
     if (first.isType(TSV_Path::kLine)) {
@@ -803,6 +813,39 @@ void TTransformCommands::actEditShapeSizeExecute() {
                           .UnitMm = FLengthUnitMm};
         if (std::optional<double> r = askNumberBox(FEd, radius, first.FWidth))
             setArcSizes(*sweep, *r);
+    }
+}
+
+void TTransformCommands::editShapeSizeInDialog(const TSV_Path& first) {
+    using TTab = TShapeSizeValues::TTab;
+    TShapeSizeValues v;
+    if (first.isType(TSV_Path::kLine)) {
+        v.Tab = TTab::LineLength;
+        v.LengthMm = distance(first.FStartPt, first.FEndPt);
+    } else if (first.isType(TSV_Path::kEllipse)) {
+        v.Tab = TTab::Ellipse;
+        v.DiameterMm = first.FWidth;
+    } else if (first.isType(TSV_Path::kArc)) {
+        v.Tab = TTab::Arc;
+        v.SweepDeg = first.FSweepAngle;
+        v.RadiusMm = first.FWidth;
+    } else {
+        return;
+    }
+    if (!FShapeSizeDialog(v))
+        return;
+    switch (v.Tab) {
+    case TTab::LineLength:
+        setLineLengths(v.LengthMm);
+        break;
+    case TTab::Ellipse:
+        setEllipseDiameters(v.DiameterMm);
+        break;
+    case TTab::Arc:
+        setArcSizes(v.SweepDeg, v.RadiusMm);
+        break;
+    case TTab::LineAngle:
+        break;
     }
 }
 
@@ -908,6 +951,16 @@ bool TTransformCommands::setArcSizes(double sweepDeg, double radiusMm) {
 void TTransformCommands::actMoveOrCopyWithSetDistanceExecute() {
     if (FEd.selectedShapes().empty())
         return;
+    if (FMoveOrCopyDialog) {
+        // The dialog works on a copy: Cancel keeps the values of the last OK.
+        TMoveOrCopyValues v = FMoveOrCopy;
+        if (!FMoveOrCopyDialog(v))
+            return;
+        FMoveOrCopy = v;
+        moveOrCopyWithSetDistance(TPointF::fromDouble(v.X * FLengthUnitMm, v.Y * FLengthUnitMm),
+                                  v.Copy);
+        return;
+    }
     const std::string caption = FEd.text("frmMoveOrCopy", "Move or copy to a set distance");
     TNumberBox x{.Caption = caption,
                  .Label = FEd.text("lblDistanceX", "Move to (X direction): "),

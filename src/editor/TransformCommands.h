@@ -2,6 +2,7 @@
 
 #include "editor/SV_Editor.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,8 @@
 // Dialogs are modelled on the session's input box: each number box of a dialog is one
 // input box with the dialog's caption, the box's label as prompt and the box's current
 // value as initial text (see askNumberBox in the .cpp for how the text is read). The
-// window may instead show its real dialog and call the apply methods directly
-// (changeLineAngle, the size methods, moveOrCopyWithSetDistance).
+// window shows its real dialogs instead by setting FMoveOrCopyDialog and
+// FShapeSizeDialog; the commands then apply what the dialog hands back.
 class TTransformCommands {
 public:
     explicit TTransformCommands(TSV_Editor& ed);
@@ -49,6 +50,24 @@ public:
         bool Copy = false;
     };
     TMoveOrCopyValues FMoveOrCopy;
+    // Shows the window's move-or-copy dialog on the values (true for OK). Empty: the input
+    // boxes and the Yes/No question.
+    std::function<bool(TMoveOrCopyValues&)> FMoveOrCopyDialog;
+
+    // What the shape-size dialog shows and hands back: the tab for the first selected
+    // shape and its values. Lengths are millimetres here; the dialog shows them in the
+    // length unit of its boxes.
+    struct TShapeSizeValues {
+        enum class TTab { LineLength, Ellipse, Arc, LineAngle };
+        TTab Tab = TTab::LineLength;
+        double LengthMm = 0;   // LineLength: the first line's length
+        double DiameterMm = 0; // Ellipse: the first circle's width
+        double SweepDeg = 0;   // Arc
+        double RadiusMm = 0;   // Arc
+        double AngleDeg = 0;   // LineAngle: the angle between the two lines
+    };
+    // Shows the window's shape-size dialog (true for OK). Empty: the input boxes.
+    std::function<bool(TShapeSizeValues&)> FShapeSizeDialog;
 
     // --- single-shape operations (no protocol, no snapshot: callers bracket them) ---
     // Translates one shape by d. With `updateMandala` the other members of its mandala
@@ -152,6 +171,8 @@ private:
     void rotateSelection(double angleDeg);
     void scaleSelection(double sx, double sy);
     void askAndScale(bool horizontally, bool vertically);
+    // actEditShapeSize through FShapeSizeDialog: the tab for `first`, then the apply side.
+    void editShapeSizeInDialog(const TSV_Path& first);
     void flipSelection(bool horizontally);
     void reorderSelection(bool toFront);
     // The mandala code rebuilds the other members of the shape's set from it; until

@@ -1,3 +1,4 @@
+#include "AppFixture.h"
 #include "app/dlgExportOptions.h"
 #include "app/dlgOptions.h"
 
@@ -14,13 +15,10 @@
 
 namespace {
 
-// One application for the whole run, never destroyed: Qt does not allow a second one.
+// The program's one application: a second QApplication would replace the first one's
+// globals and leave them leaked.
 void ensureApp() {
-    static int argc = 1;
-    static char name[] = "test_dialogs";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    testApp();
 }
 
 template <class T> T* child(QWidget& w, const char* name) {

@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 
 #include "editor/StitchCommands.h"
+#include "stitching/HoleShapes.h"
+#include "stitching/IronToolbox.h"
 #include "stitching/PrickingIron.h"
 
 #include <cmath>
@@ -358,4 +360,43 @@ TEST_F(StitchTest, UndoRemovesThePrickingAndTheThreadForgetsIt) {
     // The last hole is gone; pricking again starts a new thread.
     ASSERT_TRUE(cmds.clickOutline({20, 0}));
     EXPECT_EQ(holes().front()->FPrevStitchID, holes().back()->FID);
+}
+
+TEST_F(StitchTest, TheIronToolboxRebuildsHolesInOneUndoStep) {
+    auto hole = [&](TPointF c) -> TSV_Path& {
+        auto s = ed.newShape();
+        createStichPath(*s, c, false, 0, 0, &iron);
+        return ed.addShape(s, ed.FActiveLayer);
+    };
+    TSV_Path& chosen = hole({0, 0});
+    TSV_Path& other = hole({10, 0});
+    ed.takeUndoSnapshot();
+    chosen.FSelected = true;
+    TPrickingIron french = iron;
+    french.FBladeType = "F";
+
+    // Cancel without changed groups touches nothing.
+    size_t before = snapshots();
+    EXPECT_FALSE(ed.applyIronToolboxResult({}));
+    EXPECT_EQ(snapshots(), before);
+
+    // OK: the selected hole takes the chosen iron and the reversed blade.
+    EXPECT_TRUE(ed.applyIronToolboxResult(
+        {.ClosedWithOk = true, .SelectedIron = &french, .Inversed = true}));
+    EXPECT_EQ(chosen.FPrickingIron, &french);
+    EXPECT_TRUE(chosen.FStitchInversed);
+    EXPECT_EQ(other.FPrickingIron, &iron);
+    EXPECT_EQ(snapshots(), before + 1);
+
+    // An edited iron shows on every hole it made, and the stitch tool takes its pitch.
+    const std::string outline = other.FData.toText();
+    iron.FWidth = 1.5f;
+    iron.FPitch = 5;
+    EXPECT_TRUE(ed.applyIronToolboxResult({.GroupsUpdated = true}));
+    EXPECT_NE(other.FData.toText(), outline);
+    EXPECT_FLOAT_EQ(other.FWidth, 1.5f);
+    EXPECT_EQ(chosen.FPrickingIron, &french);
+    EXPECT_EQ(snapshots(), before + 2);
+    EXPECT_EQ(ed.stitches().FSelectedPrickingIron, &iron);
+    EXPECT_EQ(ed.stitches().FFixedPitchMm, 5);
 }

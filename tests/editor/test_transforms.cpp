@@ -7,6 +7,7 @@
 #include "stitching/PrickingIron.h"
 
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 
 namespace {
@@ -454,6 +455,112 @@ TEST_F(TransformTest, MoveKeepsIdsAndCopyAddsNewShapesButTheClipboardStays) {
     EXPECT_EQ(copy.FStartPt, TPointF(16, 5));
     EXPECT_EQ(ed.PathList[3].FCenter, TPointF(21, 10));
     EXPECT_FALSE(std::filesystem::exists(tempDir() / "copied_shapes.json"));
+}
+
+TEST_F(TransformTest, WindowDialogReplacesTheMoveOrCopyPrompts) {
+    TSV_Path& l = line({0, 0}, {10, 0});
+    ed.takeUndoSnapshot();
+    select({&l});
+    tr.FLengthUnitMm = 25.4; // the dialog's values are inches
+    tr.FMoveOrCopy = {0.5, 0, false};
+    TTransformCommands::TMoveOrCopyValues seen;
+    tr.FMoveOrCopyDialog = [&](TTransformCommands::TMoveOrCopyValues& v) {
+        seen = v;
+        v = {1, -0.5, false};
+        return true;
+    };
+    size_t before = steps();
+    run("actMoveOrCopyWithSetDistance");
+    EXPECT_EQ(seen.X, 0.5); // the values of the last use
+    expectPoint(l.FStartPt, {25.4f, -12.7f});
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_TRUE(prompts.shownOf("input").empty());
+
+    // Cancel keeps both the document and the remembered values.
+    const std::string moved = documentState(ed);
+    tr.FMoveOrCopyDialog = [](TTransformCommands::TMoveOrCopyValues& v) {
+        v = {3, 3, true};
+        return false;
+    };
+    run("actMoveOrCopyWithSetDistance");
+    EXPECT_EQ(documentState(ed), moved);
+    EXPECT_EQ(tr.FMoveOrCopy.X, 1);
+    EXPECT_EQ(tr.FMoveOrCopy.Y, -0.5);
+}
+
+TEST_F(TransformTest, WindowDialogGetsTheTabOfTheFirstShape) {
+    using TTab = TTransformCommands::TShapeSizeValues::TTab;
+    TSV_Path& l = line({0, 0}, {10, 0});
+    TSV_Path& c = circle({50, 50}, 10);
+    TSV_Path& a = arc({0, 50}, 10, 0, 90);
+    TSV_Path& joined = line({0, 0}, {0, 10});
+    ed.takeUndoSnapshot();
+    TTransformCommands::TShapeSizeValues seen;
+    std::function<void(TTransformCommands::TShapeSizeValues&)> answer;
+    tr.FShapeSizeDialog = [&](TTransformCommands::TShapeSizeValues& v) {
+        seen = v;
+        answer(v);
+        return true;
+    };
+    struct Case {
+        std::vector<TSV_Path*> selection;
+        const char* action;
+        TTab tab;
+        std::function<void(TTransformCommands::TShapeSizeValues&)> answer;
+        std::function<void()> check;
+    } cases[] = {
+        {{&l},
+         "actEditShapeSize",
+         TTab::LineLength,
+         [](auto& v) {
+             EXPECT_FLOAT_EQ(v.LengthMm, 10);
+             v.LengthMm = 20;
+         },
+         [&] {
+             expectPoint(l.FEndPt, {20, 0});
+         }},
+        {{&c},
+         "actEditShapeSize",
+         TTab::Ellipse,
+         [](auto& v) {
+             EXPECT_FLOAT_EQ(v.DiameterMm, 10);
+             v.DiameterMm = 15;
+         },
+         [&] { EXPECT_FLOAT_EQ(c.FWidth, 15); }},
+        {{&a},
+         "actEditShapeSize",
+         TTab::Arc,
+         [](auto& v) {
+             EXPECT_FLOAT_EQ(v.SweepDeg, 90);
+             EXPECT_FLOAT_EQ(v.RadiusMm, 10);
+             v.SweepDeg = 45;
+             v.RadiusMm = 5;
+         },
+         [&] {
+             EXPECT_FLOAT_EQ(a.FSweepAngle, 45);
+             EXPECT_FLOAT_EQ(a.FWidth, 5);
+         }},
+        {{&joined, &l},
+         "actEditLineAngle",
+         TTab::LineAngle,
+         [](auto& v) {
+             EXPECT_NEAR(v.AngleDeg, 90, kTol);
+             v.AngleDeg = 45;
+         },
+         [&] { EXPECT_NEAR(*tr.selectedLinesAngle(), 45, 1e-3); }},
+    };
+    for (Case& k : cases) {
+        ed.deselectAll();
+        for (TSV_Path* s : k.selection)
+            s->FSelected = true;
+        answer = k.answer;
+        size_t before = steps();
+        run(k.action);
+        EXPECT_EQ(seen.Tab, k.tab) << k.action;
+        EXPECT_EQ(steps(), before + 1) << k.action;
+        k.check();
+    }
+    EXPECT_TRUE(prompts.shownOf("input").empty());
 }
 
 // --- order, direction, arcs ----------------------------------------------------------------
