@@ -211,7 +211,10 @@ std::optional<TPointF> TCanvasInput::snapSearch(TPointF p, bool skipSelected, bo
     std::optional<TPointF> best;
     double bestDist = std::numeric_limits<double>::infinity();
     auto consider = [&](TPointF q) {
-        double d = std::hypot(double(q.X) - p.X, double(q.Y) - p.Y);
+        double dx = double(q.X) - p.X, dy = double(q.Y) - p.Y;
+        if (std::abs(dx) > r || std::abs(dy) > r)
+            return; // most of a large drawing's meeting points end here
+        double d = std::hypot(dx, dy);
         if (d > 0 && d <= r && d < bestDist) {
             bestDist = d;
             best = q;
