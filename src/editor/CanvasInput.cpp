@@ -63,6 +63,8 @@ TCanvasInput::TCanvasInput(TSV_Editor& ed) : FEd(ed) {
                            std::chrono::steady_clock::now() - start)
                            .count());
     };
+    // Offsets, trimming and notches pick shapes with the canvas's own hit test.
+    ed.offsets().FHitTest = [this](TPointF p) { return hitTest(p, false, false, false, false); };
     TActionRegistry& a = ed.actions();
     a.add("actBackToSelectMode", [this] { selectTool(TToolKind::Select); });
     a.add("actCenterLine", [this] { selectTool(TToolKind::CenterLine); });
