@@ -377,4 +377,89 @@ TEST_F(DrawingToolsTest, LinePreviewIsADottedLineWithItsLength) {
     EXPECT_TRUE(label);
 }
 
+TEST_F(DrawingToolsTest, EveryToolPreviewsTheShapeInProgress) {
+    using M = TToolOptions::TArcMode;
+    line({10, 10}, {50, 10}); // for the centre line and the distance mark
+    const TColorSet colors = colorSetFor(ed.FPaintOptions.BlackBackground, ed.FPallet);
+    struct Case {
+        const char* name;
+        TToolKind tool;
+        M arcMode;
+        std::vector<TPointF> clicked;
+        TCanvasOp op; // the dotted drawing expected
+        TAlphaColor color;
+    } cases[] = {
+        {"rectangle",
+         TToolKind::Rect,
+         M::Radius,
+         {{10, 20}},
+         TCanvasOp::StrokeRect,
+         colors.FColor_Drawing},
+        {"ellipse",
+         TToolKind::Circle,
+         M::Radius,
+         {{10, 20}},
+         TCanvasOp::StrokeEllipse,
+         colors.FColor_Drawing},
+        {"Bezier",
+         TToolKind::Bezier,
+         M::Radius,
+         {{10, 20}, {20, 30}},
+         TCanvasOp::Line,
+         colors.FColor_Drawing},
+        {"arc, one point",
+         TToolKind::Arc,
+         M::Radius,
+         {{10, 20}},
+         TCanvasOp::StrokePath,
+         colors.FColor_Drawing},
+        {"arc, two points",
+         TToolKind::Arc,
+         M::ThreePoints,
+         {{10, 20}, {30, 20}},
+         TCanvasOp::StrokePath,
+         colors.FColor_Centerline},
+        {"centre line",
+         TToolKind::CenterLine,
+         M::Radius,
+         {{10, 10}},
+         TCanvasOp::StrokeEllipse,
+         colors.FColor_Drawing},
+        {"distance mark",
+         TToolKind::DistMarkLine,
+         M::Radius,
+         {{10, 10}},
+         TCanvasOp::Line,
+         colors.FColor_Drawing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        in().FToolOptions.ArcMode = c.arcMode;
+        in().selectTool(c.tool);
+        for (TPointF p : c.clicked)
+            click(p);
+        ASSERT_EQ(in().Clicked_Points.size(), c.clicked.size());
+        in().mouseMove({px({35, 28}), TMouseButton::Left, {}});
+        TRecordingCanvas canvas(800, 600);
+        paintCanvas(ed, ed.FViewState, canvas, ed.FPaintOptions);
+        bool found = false;
+        for (const TCanvasCall& k : canvas.FCalls)
+            found =
+                found || (k.Op == c.op && k.Dash == TDashStyle::Dot && k.StrokeColor == c.color);
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(DrawingToolsTest, AltWheelStepsTheArcBoxOfTheMode) {
+    in().selectTool(TToolKind::Arc);
+    TToolOptions& o = in().FToolOptions;
+    o.ArcMode = TToolOptions::TArcMode::Radius;
+    in().tool()->wheelStep(1);
+    EXPECT_DOUBLE_EQ(o.ArcRadius, 20.5);
+    o.ArcMode = TToolOptions::TArcMode::HalfMoon;
+    in().tool()->wheelStep(-2);
+    EXPECT_DOUBLE_EQ(o.ArcHalfMoonRatio, 99);
+    EXPECT_DOUBLE_EQ(o.ArcRadius, 20.5);
+}
+
 } // namespace
