@@ -288,6 +288,9 @@ void TCanvasInput::mouseUp(const TMouseEvent& ev) {
         paintOptions().RangeSelection.reset();
         if (!isClick) {
             rangeSelect(FFirstMousePos, ev.Pos, ev.Mods);
+            // Corner rounding acts on every release, a band selection's too.
+            if (TTool* t = tool())
+                t->afterSelection(ev.Mods);
             FEd.view().repaintCanvas();
             return;
         }
@@ -390,8 +393,9 @@ void TCanvasInput::toolPreviews(TPaintContext& c) {
     paintDragging(c);
     if (FTool == TToolKind::Stitch || FTool == TToolKind::Offset || FTool == TToolKind::Trimming)
         return; // painted in their own steps
+    // The point the next click would take, so the preview ends where the shape will.
     if (TTool* t = tool())
-        t->paintPreview(c, realAt(FMousePosPx));
+        t->paintPreview(c, clickPoint(FMousePosPx));
 }
 
 void TCanvasInput::stitchingPreview(TPaintContext& c) {
