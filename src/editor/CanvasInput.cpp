@@ -1,6 +1,7 @@
 // The mouse protocol shared by every tool, and switching tools.
 #include "editor/CanvasInput.h"
 
+#include "editor/ClipboardCommands.h"
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
@@ -181,6 +182,12 @@ void TCanvasInput::mouseDown(const TMouseEvent& ev) {
     v.FLastShiftState = ev.Mods;
     FPressedButton = ev.Button;
     FEd.FMousePos = realAt(ev.Pos);
+    // Pasted shapes ride on the mouse until this press puts them down.
+    if (FEd.clipboard().FIsPasted && ev.Button == TMouseButton::Left) {
+        placePastedShapes();
+        FIgnoreNextRelease = true;
+        return;
+    }
     FBezierEditInfo = bezierControlPointAt(ev.Pos);
 
     if (ev.DoubleClick && ev.Button == TMouseButton::Left) {
@@ -200,6 +207,7 @@ void TCanvasInput::mouseDown(const TMouseEvent& ev) {
 
 void TCanvasInput::mouseMove(const TMouseEvent& ev) {
     TViewState& v = view();
+    TPointF mouseBefore = FEd.FMousePos;
     FMousePosPx = ev.Pos;
     v.FLastMousePos = ev.Pos;
     FLastShiftState = ev.Mods;
@@ -208,6 +216,11 @@ void TCanvasInput::mouseMove(const TMouseEvent& ev) {
     paintOptions().CtrlHeld = ev.Mods.Ctrl;
     if (v.FIsScreenDragging) {
         v.dragTo(ev.Pos);
+        FEd.view().repaintCanvas();
+        return;
+    }
+    if (FEd.clipboard().FIsPasted && !FIsMouseDown) {
+        followWithPastedShapes(mouseBefore, FEd.FMousePos);
         FEd.view().repaintCanvas();
         return;
     }
@@ -385,6 +398,38 @@ void TCanvasInput::doubleClick(TPointF mousePx, const TModifiers&) {
     FIsRangeSelecting = false;
     paintOptions().RangeSelection.reset();
     selectConnected(mousePx);
+}
+
+// --- pasted shapes following the mouse ---
+
+void TCanvasInput::followWithPastedShapes(TPointF before, TPointF mouseMm) {
+    if (!FPasteFollowing) {
+        // The paste centred the copies on the mouse position it was given.
+        FPasteFollowing = true;
+        FPasteMouse = before;
+    }
+    TPointF d{mouseMm.X - FPasteMouse.X, mouseMm.Y - FPasteMouse.Y};
+    if (d.X == 0 && d.Y == 0)
+        return;
+    FPasteMouse = mouseMm;
+    for (TSV_Path* s : FEd.selectedShapes()) {
+        FEd.beginChange(*s);
+        FEd.transforms().moveShape(*s, d, true);
+        FEd.endChange(*s);
+    }
+}
+
+void TCanvasInput::placePastedShapes() {
+    TClipboardCommands& cb = FEd.clipboard();
+    bool moved = FPasteFollowing;
+    cb.FIsPasted = false;
+    cb.FIsShapeDragging = false;
+    FPasteFollowing = false;
+    if (moved)
+        FEd.takeUndoSnapshot();
+    updateSelectionInfo();
+    updateCommandStates();
+    FEd.view().repaintCanvas();
 }
 
 // --- painting what the input shows ---

@@ -160,7 +160,7 @@ std::unique_ptr<TTool> makeTool(TToolKind kind, TCanvasInput& in);
 
 // --- dragging records ---
 
-struct TEdgeDraggingInfo {
+struct TDraggedEnd {
     bool FDraggingStartPt = false;
     bool FDraggingEndPt = false;
     int FShapeId = -1; // the shape, by id (undo replaces records)
@@ -298,7 +298,7 @@ public:
     TPointF FPrevRealMouse; // mm, unsnapped, of the last move step
     bool FIsSnapPointManuallySet = false;
     bool FIsEdgeDragging = false;
-    std::vector<TEdgeDraggingInfo> FDraggingEdges;
+    std::vector<TDraggedEnd> FDraggingEdges;
     TBezierEditingInfo FBezierEditInfo; // the control point under the last press
     TBezierEditingInfo FRightClickControlPoint;
     TPointF FLastRightClickPos;         // mm, sticky point or mouse, of the last right click
@@ -342,6 +342,11 @@ private:
     void rightClick(TPointF mousePx, const TModifiers& mods);
     void doubleClick(TPointF mousePx, const TModifiers& mods);
     TPointF realAt(TPointF px) const { return FEd.FViewState.screenToReal(px); }
+    // Pasted shapes follow the mouse until the next press puts them down (one undo step).
+    void followWithPastedShapes(TPointF before, TPointF mouseMm);
+    void placePastedShapes();
+    bool FPasteFollowing = false;
+    TPointF FPasteMouse; // mm, where the pasted shapes were last moved to
     // KeyHandler.cpp
     void registerDisplayActions();
     void escapeKey();

@@ -299,14 +299,14 @@ bool TCanvasInput::tryStartEdgeDrag(TPointF mousePx, const TModifiers& mods) {
     const double endReach = kEndReachPx / v.FScale.X;
     const double handleReach = kHandleReachPx / v.FScale.X;
     std::vector<TSV_Path*> sel = allSelected(FEd);
-    std::vector<TEdgeDraggingInfo> records;
+    std::vector<TDraggedEnd> records;
 
     for (TSV_Path* s : sel) {
         if (!s->isType(TSV_Path::kLine) && !s->isType(TSV_Path::kBezier) &&
             !s->isType(TSV_Path::kArc))
             continue;
         double ds = distance(press, s->FStartPt), de = distance(press, s->FEndPt);
-        TEdgeDraggingInfo rec;
+        TDraggedEnd rec;
         rec.FShapeId = s->FID;
         // Both ends of a short line may be in reach; the nearer one is meant, unless they
         // are the same point (a closed curve), which then moves as one.
@@ -343,7 +343,7 @@ bool TCanvasInput::tryStartEdgeDrag(TPointF mousePx, const TModifiers& mods) {
                  {s->FCenter - half, s->FCenter + half, s->FCenter + TPointF(half.X, -half.Y),
                   s->FCenter + TPointF(-half.X, half.Y)}) {
                 if (distance(press, corner) <= handleReach) {
-                    TEdgeDraggingInfo rec;
+                    TDraggedEnd rec;
                     rec.FShapeId = s->FID;
                     rec.FDraggingEndPt = true;
                     rec.FIsHandle = true;
@@ -359,7 +359,7 @@ bool TCanvasInput::tryStartEdgeDrag(TPointF mousePx, const TModifiers& mods) {
     if (records.empty() && sel.size() == 1 &&
         (sel[0]->isType(TSV_Path::kDot) || sel[0]->isType(TSV_Path::kHole)) &&
         distance(press, sel[0]->FCenter) <= handleReach) {
-        TEdgeDraggingInfo rec;
+        TDraggedEnd rec;
         rec.FShapeId = sel[0]->FID;
         rec.FDraggingEndPt = true;
         rec.FIsHandle = true;
@@ -374,11 +374,11 @@ bool TCanvasInput::tryStartEdgeDrag(TPointF mousePx, const TModifiers& mods) {
     FIsEdgeDragging = true;
     paintOptions().ShowIntersections = true;
     std::set<int> begun;
-    for (const TEdgeDraggingInfo& rec : FDraggingEdges)
+    for (const TDraggedEnd& rec : FDraggingEdges)
         if (begun.insert(rec.FShapeId).second)
             if (TSV_Path* s = FEd.PathList.findById(rec.FShapeId))
                 FEd.beginChange(*s);
-    const TEdgeDraggingInfo& first = FDraggingEdges.front();
+    const TDraggedEnd& first = FDraggingEdges.front();
     if (TSV_Path* s = FEd.PathList.findById(first.FShapeId); s && s->isType(TSV_Path::kLine))
         addTangentSnapPoints(first.FDraggingStartPt ? s->FEndPt : s->FStartPt);
     edgeDragTo(mousePx, mods);
@@ -391,7 +391,7 @@ void TCanvasInput::edgeDragTo(TPointF mousePx, const TModifiers& mods) {
     const TViewState& v = view();
     const TPointF target = v.FStickyExists && !mods.Ctrl ? v.FStickyPoint : realAt(mousePx);
     TTransformCommands& tr = FEd.transforms();
-    for (const TEdgeDraggingInfo& rec : FDraggingEdges) {
+    for (const TDraggedEnd& rec : FDraggingEdges) {
         TSV_Path* s = FEd.PathList.findById(rec.FShapeId);
         if (!s)
             continue;
@@ -460,7 +460,7 @@ void TCanvasInput::endEdgeDrag(TPointF mousePx, const TModifiers& mods) {
     FIsEdgeDragging = false;
     std::set<int> done;
     TSV_Path* last = nullptr;
-    for (const TEdgeDraggingInfo& rec : FDraggingEdges) {
+    for (const TDraggedEnd& rec : FDraggingEdges) {
         if (!done.insert(rec.FShapeId).second)
             continue;
         if (TSV_Path* s = FEd.PathList.findById(rec.FShapeId)) {

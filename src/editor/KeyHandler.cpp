@@ -2,6 +2,7 @@
 // and the one-letter tool and display keys. Ctrl combinations are the menus' shortcuts.
 #include "editor/CanvasInput.h"
 
+#include "editor/ClipboardCommands.h"
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
@@ -99,6 +100,10 @@ void TCanvasInput::actClearAllExecute() {
 // Escape: leaves the innermost thing going on, one thing per press.
 void TCanvasInput::escapeKey() {
     TSV_Editor& ed = FEd;
+    if (ed.clipboard().FIsPasted) {
+        placePastedShapes();
+        return;
+    }
     if (ed.stitchOrder().FSelectNextStitchingHoleMode) {
         ed.stitchOrder().leaveSelectNextStitchingHoleMode();
         ed.view().repaintCanvas();

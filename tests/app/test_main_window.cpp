@@ -1,11 +1,17 @@
 #include "AppFixture.h"
 #include "app/Menus.h"
 #include "app/frmSorvik.h"
+#include "editor/CanvasInput.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -123,4 +129,67 @@ TEST(MainWindow, CommandStatesFollowTheSession) {
     TfrmSorvik w(f.startup());
     EXPECT_FALSE(w.action("actDeleteSelectedShapes")->isEnabled());
     EXPECT_EQ(w.action("actUndo")->isEnabled(), w.editor().canUndo());
+}
+
+namespace {
+void sendMouse(QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+void clickAt(QWidget* w, QPointF at) {
+    sendMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    sendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+} // namespace
+
+// Real Qt mouse events on the drawing area: the line tool's button, two clicks, a line.
+TEST(MainWindow, TwoClicksOfTheLineToolDrawALine) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.resize(900, 700);
+    w.show();
+    QAction* lineTool = w.findChild<QAction*>("sbLine");
+    ASSERT_NE(lineTool, nullptr);
+    lineTool->trigger();
+    EXPECT_EQ(w.editor().input().currentTool(), TToolKind::Line);
+    QWidget* canvas = w.canvas();
+    clickAt(canvas, {100, 100});
+    clickAt(canvas, {300, 100});
+    ASSERT_EQ(w.editor().PathList.shapes().size(), 1u);
+    const TSV_Path& s = *w.editor().PathList.shapes().front();
+    EXPECT_EQ(s.FShapeType, TSV_Path::kLine);
+    EXPECT_NEAR(s.FEndPt.X - s.FStartPt.X, 200 / w.viewState().FScale.X, 1e-3);
+    // The status bar names the new line.
+    QLabel* id = w.findChild<QLabel*>("lblID");
+    ASSERT_NE(id, nullptr);
+    EXPECT_TRUE(id->text().contains("ID="));
+    // Escape on the canvas: nothing clicked, the line selected -> deselect; then the
+    // select tool and its button.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &esc);
+    QApplication::sendEvent(canvas, &esc);
+    EXPECT_EQ(w.editor().input().currentTool(), TToolKind::Select);
+    EXPECT_TRUE(w.findChild<QAction*>("sbSelect")->isChecked());
+}
+
+// The side bar: a swatch press makes its line type current; the layer list has a row per
+// layer and the "+" button adds one.
+TEST(MainWindow, SideBarSwatchesAndLayers) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.show();
+    QWidget* swatch = w.findChild<QWidget*>("pbPallet04");
+    ASSERT_NE(swatch, nullptr);
+    sendMouse(swatch, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(w.editor().FPallet.currentLineTypeIndex(), 4);
+    auto* list = w.findChild<QListWidget*>("lbLayers");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 1);
+    w.findChild<QToolButton*>("btnAddLayer")->click();
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(w.editor().PathList.Layers().size(), 2u);
 }

@@ -1,6 +1,7 @@
 #include "DocumentState.h"
 #include "EditorFixture.h"
 
+#include "editor/CanvasInput.h"
 #include "editor/ClipboardCommands.h"
 #include "editor/TransformCommands.h"
 #include "files/ShapeJson.h"
@@ -293,3 +294,24 @@ TEST_F(ClipboardTest, CopyAndCutWithoutASelectionDoNothing) {
 }
 
 } // namespace
+
+TEST_F(ClipboardTest, PastedShapesRideOnTheMouseUntilThePress) {
+    TCanvasInput& in = ed.input();
+    line({0, 0}, {10, 0}).FSelected = true;
+    ed.clipboard().actCopyToClipboardExecute();
+    ed.FMousePos = {20, 20};
+    ed.clipboard().actPasteFromClipboardExecute();
+    ASSERT_EQ(ed.PathList.shapes().size(), 2u);
+    TPointF pastedStart = ed.PathList.shapes().back()->FStartPt;
+    size_t undoBefore = ed.FHistory.undoCount();
+    // The mouse moves 10 mm right (100 pixels at the first scale), then presses.
+    TPointF at = ed.FViewState.realToScreen({20, 20});
+    in.mouseMove(TMouseEvent{{at.X + 100, at.Y}, TMouseButton::Left, {}, false});
+    in.mouseDown(TMouseEvent{{at.X + 100, at.Y}, TMouseButton::Left, {}, false});
+    in.mouseUp(TMouseEvent{{at.X + 100, at.Y}, TMouseButton::Left, {}, false});
+    EXPECT_FALSE(ed.clipboard().FIsPasted);
+    EXPECT_NEAR(ed.PathList.shapes().back()->FStartPt.X, pastedStart.X + 10, 1e-3);
+    EXPECT_EQ(ed.FHistory.undoCount(), undoBefore + 1);
+    // The press only put them down: no shape was selected anew, nothing else changed.
+    EXPECT_EQ(ed.PathList.shapes().size(), 2u);
+}

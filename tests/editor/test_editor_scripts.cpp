@@ -66,6 +66,12 @@ TEST(EditorScripts, ScriptErrorsNameTheItem) {
         {"select:5", "no shape"},
         {"mouse:1;", "mouse:X,Y"},
         {"actSelectAll:3", "takes no argument"},
+        {"tool:sbNope", "unknown tool"},
+        {"click:1,2:meta", "unknown modifier"},
+        {"drag:1,2", "drag:X1,Y1:X2,Y2"},
+        {"key:Escapes", "one character or a key name"},
+        {"iron:D:3.33", "no pricking iron"},
+        {"view:1000,0,0", "scale"},
     };
     for (const Case& c : cases) {
         try {
@@ -75,4 +81,26 @@ TEST(EditorScripts, ScriptErrorsNameTheItem) {
             EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
         }
     }
+}
+
+// A whole drawing session by script: a rectangle drawn with two clicks, then pricked round
+// with a 4 mm diamond iron by one click on its outline.
+TEST(EditorScripts, DrawAndPrickARectangle) {
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    runActionScript(ed, prompts,
+                    "view:10,0,0; tool:sbRect; click:10,10; click:50,30; iron:D:4:2;"
+                    " tool:sbStitch; click:30,10; key:Escape");
+    int lines = 0, holes = 0;
+    for (const auto& s : ed.PathList.shapes()) {
+        lines += s->FShapeType == TSV_Path::kLine;
+        holes += s->FShapeType == TSV_Path::kHole;
+    }
+    EXPECT_EQ(lines, 4);
+    // 120 mm round at a pitch near 4 mm.
+    EXPECT_GE(holes, 28);
+    EXPECT_LE(holes, 31);
+    // Drag a range round the whole rectangle with the select tool, then delete by key.
+    runActionScript(ed, prompts, "tool:sbSelect; drag:5,5:60,40; key:Delete");
+    EXPECT_TRUE(ed.PathList.shapes().empty());
 }
