@@ -1,6 +1,8 @@
 // The prompts of the editing session over Qt dialogs.
 #include "app/QtPrompts.h"
 
+#include "app/BusyOverlay.h"
+
 #include "infra/Version.h"
 
 #include <QApplication>
@@ -114,12 +116,29 @@ std::optional<TAlphaColor> TQtPrompts::chooseColor(TAlphaColor initial) {
 
 void TQtPrompts::setBusy(bool busy) {
     if (busy) {
-        ++FBusyDepth;
+        if (FBusyDepth++ == 0)
+            FBusySince.start();
         QApplication::setOverrideCursor(Qt::WaitCursor);
     } else if (FBusyDepth > 0) {
         --FBusyDepth;
         QApplication::restoreOverrideCursor();
+        if (FBusyDepth == 0 && TLaunchHUD::IsShown())
+            TLaunchHUD::Hide();
     }
+}
+
+void TQtPrompts::busyProgress(double fraction) {
+    if (FBusyDepth == 0 || !FParent)
+        return;
+    // Short work shows only the cursor; from half a second on the overlay tells how far it
+    // got, and the window goes on painting (user input waits until the work is done).
+    if (!TLaunchHUD::IsShown()) {
+        if (FBusySince.elapsed() < FOverlayDelayMs)
+            return;
+        TLaunchHUD::Show(FParent->window(), QStringLiteral("Working…"));
+    }
+    TLaunchHUD::setProgress(fraction);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TQtPrompts::setStatusText(const std::string& text) {

@@ -2,6 +2,8 @@
 
 #include "editor/Prompts.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 class QWidget;
@@ -29,6 +31,10 @@ public:
                                             const std::string& initialPath) override;
     std::optional<TAlphaColor> chooseColor(TAlphaColor initial) override;
     void setBusy(bool busy) override;
+    void busyProgress(double fraction) override;
+    bool isBusy() const { return FBusyDepth > 0; }
+    // Busy stretches shorter than this show only the wait cursor.
+    int FOverlayDelayMs = 500;
     void setStatusText(const std::string& text) override;
 
     // "Sorvik|*.svk|All|*.*" -> "Sorvik (*.svk);;All (*.*)".
@@ -38,4 +44,5 @@ private:
     QWidget* FParent;
     std::function<void(const QString&)> FStatus;
     int FBusyDepth = 0;
+    QElapsedTimer FBusySince;
 };

@@ -6,6 +6,7 @@
 #include "app/IronTree.h"
 #include "app/Menus.h"
 #include "app/QtPrompts.h"
+#include "app/Rulers.h"
 #include "app/dlgMoveOrCopy.h"
 #include "app/dlgPrickingIronToolbox.h"
 #include "app/dlgShapeSize.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -88,8 +90,28 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     // The widgets exist before the session may call back into them (loading a project
     // resets the view and repaints).
     FCanvas = new TCanvasWidget(*FEd, FEd->FViewState, FEd->FPaintOptions, this);
-    FCanvas->OnViewChanged = [this] { updateCoordinateInfo(); };
-    setCentralWidget(FCanvas);
+    FCanvas->OnViewChanged = [this] {
+        updateCoordinateInfo();
+        // The rulers follow every mouse move; the canvas repaints only when it must.
+        FRulerX->update();
+        FRulerY->update();
+    };
+    // The canvas with its two rulers: a corner square, the horizontal ruler above, the
+    // vertical one to the left.
+    auto* centre = new QWidget(this);
+    centre->setObjectName("pnlCanvas");
+    auto* grid = new QGridLayout(centre);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    FRulerX = new TRulerWidget(*FEd, true, centre);
+    FRulerY = new TRulerWidget(*FEd, false, centre);
+    auto* corner = new QWidget(centre);
+    corner->setFixedSize(TRulerWidget::kThickness, TRulerWidget::kThickness);
+    grid->addWidget(corner, 0, 0);
+    grid->addWidget(FRulerX, 0, 1);
+    grid->addWidget(FRulerY, 1, 0);
+    grid->addWidget(FCanvas, 1, 1);
+    setCentralWidget(centre);
     FStatusLabel = new QLabel(this);
     FStatusLabel->setObjectName("lblStatus");
     statusBar()->setObjectName("StatusBar1");
@@ -135,8 +157,15 @@ TfrmSorvik::~TfrmSorvik() {
     // The canvas refers to the session; it goes first so no late event reaches a session
     // that is already gone.
     FEd->setView(nullptr);
-    delete FCanvas;
+    delete centralWidget(); // the canvas and the rulers
     FCanvas = nullptr;
+    FRulerX = FRulerY = nullptr;
+    // The side panels and the irons refer to the session too.
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        delete dock;
+    FPalettePanel = nullptr;
+    FLayerPanel = nullptr;
+    FIronTree = nullptr;
 }
 
 QWidget* TfrmSorvik::canvas() const {
@@ -433,6 +462,10 @@ void TfrmSorvik::updateWindowTitle(const std::string& fileName) {
 void TfrmSorvik::repaintCanvas() {
     if (FCanvas)
         FCanvas->update();
+    if (FRulerX) {
+        FRulerX->update();
+        FRulerY->update();
+    }
 }
 
 void TfrmSorvik::resetView() {

@@ -137,6 +137,8 @@ private:
     QString FAppDataPath, FRepositoryPath, FCatalogPath;
     QString FPlatformLanguage;
     TCanvasWidget* FCanvas = nullptr;
+    class TRulerWidget* FRulerX = nullptr;
+    class TRulerWidget* FRulerY = nullptr;
     class TIronTree* FIronTree = nullptr;
     bool FIronTreePinned = false; // the irons stay in view whatever the tool
     class TPalettePanel* FPalettePanel = nullptr;

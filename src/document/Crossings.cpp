@@ -184,12 +184,20 @@ void TDocumentCrossings::shapeChanged(TSV_Path& shape) {
         FMarked.push_back(&shape);
 }
 
-void TDocumentCrossings::recalcAll() {
+namespace {
+// How often the long loops report: often enough for a smooth bar, rarely enough to cost
+// nothing.
+constexpr size_t kProgressEvery = 256;
+} // namespace
+
+void TDocumentCrossings::recalcAll(const std::function<void(double)>& progress) {
     FIntersections.clear();
     rebuildIndex();
     TLayerIndependence layers = [this](int id) { return FDoc.GetIsIndependentLayer(id); };
     std::vector<uint32_t> partners;
     for (size_t i = 0; i < FDoc.count(); ++i) {
+        if (progress && i % kProgressEvery == 0)
+            progress(double(i) / double(FDoc.count()));
         TSV_Path& a = FDoc[i];
         if (!countsForCrossings(a))
             continue;
@@ -206,11 +214,13 @@ void TDocumentCrossings::recalcAll() {
     }
 }
 
-void TDocumentCrossings::addAllInOrder() {
+void TDocumentCrossings::addAllInOrder(const std::function<void(double)>& progress) {
     FIntersections.clear();
     rebuildIndex();
     std::vector<uint32_t> partners;
     for (size_t k = 0; k < FDoc.count(); ++k) {
+        if (progress && k % kProgressEvery == 0)
+            progress(double(k) / double(FDoc.count()));
         TSV_Path& x = FDoc[k];
         if (!countsForCrossings(x))
             continue;

@@ -4,6 +4,7 @@
 #include "model/Intersections.h"
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -69,10 +70,11 @@ public:
 
     // From scratch: every pair i < j of the document, layer independence applied, layer
     // visibility not considered.
-    void recalcAll();
+    // `progress` (optional) hears the share done, 0..1, every few hundred shapes.
+    void recalcAll(const std::function<void(double)>& progress = {});
     // From scratch, as a document is loaded: each shape meets the shapes before it, by
     // the rules of addIntersectionsOf.
-    void addAllInOrder();
+    void addAllInOrder(const std::function<void(double)>& progress = {});
     // Recomputes the points of every shape on the layer (after the layer was shown or
     // its independence changed); pairs within the layer are computed once, the later
     // shape meeting the earlier one.

@@ -319,8 +319,7 @@ public:
     std::function<int64_t()> FClockMs; // milliseconds since start; tests replace it
     std::map<std::string, int64_t> FStopwatchDict;
     bool FShowMeasuringScale = false;
-    TPointF FScaleAnchor;           // mm
-    bool FChoosingNextHole = false; // the choose-next-stitching-hole mode
+    TPointF FScaleAnchor; // mm
 
     // ================= TPaintHooks: what the canvas draws for the input
     void manualSnapPoints(TPaintContext& c) override;

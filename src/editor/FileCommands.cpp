@@ -92,7 +92,7 @@ bool TSV_Editor::loadProject(const std::string& fileName) {
         FBackdrops.push_back(std::move(b));
     }
     // Each shape meets the shapes before it, in file order, as when it was drawn.
-    FCrossings.addAllInOrder();
+    FCrossings.addAllInOrder([this](double f) { FPrompts.busyProgress(f); });
     FFilename = fileName;
     FView->setMemoText(PathList.FMemo);
     FIsRotationCenterSpecified = false;

@@ -58,8 +58,10 @@ void TCanvasInput::registerDisplayActions() {
         FEd.view().repaintCanvas();
     });
     a.add("actShowHideScale", [this] {
-        FShowMeasuringScale = !FShowMeasuringScale;
-        FScaleAnchor = clickPoint(FMousePosPx);
+        TViewState& v = view();
+        v.FShowRuler = !v.FShowRuler;
+        v.FRulerFixed = v.FShowRuler;
+        v.FRulerRealSt = clickPoint(FMousePosPx);
         FEd.view().repaintCanvas();
     });
 }
@@ -83,7 +85,6 @@ void TCanvasInput::actClearAllExecute() {
     if (a != TPromptAnswer::Yes)
         return;
     FEd.stitchOrder().leaveSelectNextStitchingHoleMode();
-    FChoosingNextHole = false;
     FEd.FCrossings.clear();
     FEd.PathList.clearAll();
     FEd.PathList.FMemo.clear();
@@ -118,7 +119,8 @@ void TCanvasInput::escapeKey() {
     }
     if (FIsShapeDragging)
         return;
-    FShowMeasuringScale = false;
+    view().FShowRuler = false;
+    view().FRulerFixed = false;
     FSnapPoints.clear();
     FIsRangeSelecting = false;
     paintOptions().RangeSelection.reset();
@@ -284,8 +286,8 @@ bool TCanvasInput::typedCharacter(char32_t ch, const TModifiers& mods) {
     case U'E':
         return chooseTool(TToolKind::Circle);
     case U'F':
-        if (FShowMeasuringScale) {
-            FScaleAnchor = clickPoint(FMousePosPx);
+        if (view().FShowRuler) {
+            view().FRulerRealSt = clickPoint(FMousePosPx);
             ed.view().repaintCanvas();
         }
         return true;

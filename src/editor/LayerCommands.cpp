@@ -164,7 +164,7 @@ void TSV_Editor::actLayer_ToggleIndependentLayerExecute() {
 
 void TSV_Editor::recalcAllCrossings() {
     FPrompts.setBusy(true);
-    FCrossings.recalcAll();
+    FCrossings.recalcAll([this](double f) { FPrompts.busyProgress(f); });
     FPrompts.setBusy(false);
 }
 

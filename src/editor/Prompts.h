@@ -33,6 +33,9 @@ public:
                                                     const std::string& initialPath) = 0;
     virtual std::optional<TAlphaColor> chooseColor(TAlphaColor initial) = 0;
     virtual void setBusy(bool busy) = 0;
+    // Inside a busy stretch: the share done (0..1). The window shows a progress overlay
+    // once the stretch has lasted half a second and keeps painting meanwhile.
+    virtual void busyProgress(double /*fraction*/) {}
     virtual void setStatusText(const std::string& text) = 0;
 };
 

@@ -269,8 +269,8 @@ bool TStitchCommands::clickOutline(TPointF p) {
         return false;
     FEd.prompts().setBusy(true);
     TLayPath path = layPathOf(chain);
-    TClosedPitch r =
-        searchClosedPitch(path, start, pitchMm(), FPitchMode == TPitchMode::Auto, FAutoPitch);
+    TClosedPitch r = searchClosedPitch(path, start, pitchMm(), FPitchMode == TPitchMode::Auto,
+                                       autoPitchWithProgress());
     int firstId = -1;
     for (TPointF c : r.Walk.Centres) {
         TPointF dir(0, 0);
@@ -311,6 +311,13 @@ void TStitchCommands::startSequence(TPointF p) {
     FStitchRealOrigin = FStitchRealLastPos = p;
     FSkipFirstStitch = findHoleNear(p, pitchMm() / 2) != nullptr;
     updateNextPress();
+}
+
+TAutoPitchOptions TStitchCommands::autoPitchWithProgress() const {
+    TAutoPitchOptions o = FAutoPitch;
+    TSV_Prompts& prompts = FEd.prompts();
+    o.Progress = [&prompts](double f) { prompts.busyProgress(f); };
+    return o;
 }
 
 void TStitchCommands::cancelSequence() {
@@ -403,7 +410,7 @@ bool TStitchCommands::prickRoute(TPointF z, const std::vector<std::shared_ptr<TS
     FEd.prompts().setBusy(true);
     THoleNear holeNear = [this](TPointF q, double d) { return findHoleNear(q, d) != nullptr; };
     TRoutePitch r = searchRoutePitch(route, FStitchRealLastPos, z, FPitchMode, p,
-                                     FNumOfStitchingHoles, FAutoPitch, holeNear);
+                                     FNumOfStitchingHoles, autoPitchWithProgress(), holeNear);
     if (r.Count == 0) {
         FEd.prompts().setBusy(false);
         if (r.Endless)

@@ -131,6 +131,8 @@ public:
 
 private:
     double pitchMm() const { return FFixedPitchMm; }
+    // The search options with progress reported through the prompts.
+    TAutoPitchOptions autoPitchWithProgress() const;
     std::vector<TSV_Path*> shapesUnder(TPointF p);
     bool isEndPointOfAnyShape(TPointF p) const;
     bool isCandidate(TPointF p) const;

@@ -253,6 +253,8 @@ TClosedPitch searchClosedPitch(const TLayPath& path, TPointF start, double p0, b
     if (autoAdjust && r.Estimate > 0) {
         const double e = r.Estimate;
         for (int i = 0; i < options.Steps && r.Gap >= options.StopGap; ++i) {
+            if (options.Progress)
+                options.Progress(double(i) / options.Steps);
             double d = i * options.Precision;
             auto tryPitch = [&](double trial) {
                 if (!(trial > 0))
@@ -408,6 +410,8 @@ TRoutePitch searchRoutePitch(const TLayPath& route, TPointF a, TPointF z, TPitch
                 break;
             if (!byCount && best.Gap < options.StopGap)
                 break;
+            if (options.Progress)
+                options.Progress(double(i) / options.Steps);
             double d = i * options.Precision;
             trial(centre + d);
             if (d > 0)

@@ -73,6 +73,8 @@ struct TAutoPitchOptions {
     double Precision = 0.001; // mm between trials
     double StopGap = 0.1;     // a gap below this ends the search
     bool ForceFitLastPrick = true;
+    // Hears the share of the trials done, 0..1; the window keeps painting through it.
+    std::function<void(double)> Progress;
 };
 
 struct TClosedPitch {

@@ -72,7 +72,10 @@ TEST(MainWindow, HasTheDrawingAreaAndTheSixMenus) {
     Fixture f;
     TfrmSorvik w(f.startup());
     ASSERT_NE(w.canvas(), nullptr);
-    EXPECT_EQ(w.centralWidget(), w.canvas());
+    // The canvas sits between its two rulers.
+    EXPECT_TRUE(w.centralWidget()->isAncestorOf(w.canvas()));
+    EXPECT_NE(w.findChild<QWidget*>("pbRulerX"), nullptr);
+    EXPECT_NE(w.findChild<QWidget*>("pbRulerY"), nullptr);
     EXPECT_EQ(w.canvas()->objectName().toStdString(), "pbCanvas");
     QStringList names;
     for (QAction* a : w.menuBar()->actions())

@@ -39,9 +39,9 @@ TEST_F(KeyHandlerTest, DisplayKeysToggle) {
     type('>');
     EXPECT_NE(ed.FPaintOptions.ShowPathDirec, arrows);
     type('s');
-    EXPECT_TRUE(in.FShowMeasuringScale);
+    EXPECT_TRUE(ed.FViewState.FShowRuler && ed.FViewState.FRulerFixed);
     key(TKey::Escape);
-    EXPECT_FALSE(in.FShowMeasuringScale);
+    EXPECT_FALSE(ed.FViewState.FShowRuler);
     // "=" cycles both -> odd -> even -> both.
     auto& so = ed.stitchOrder();
     type('=');
