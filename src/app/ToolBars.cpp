@@ -8,13 +8,19 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QEvent>
+#include <QResizeEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -173,9 +179,19 @@ void TfrmSorvik::buildToolBars() {
 
 void TfrmSorvik::buildSideBar() {
     auto* dock = new QDockWidget(QStringLiteral("Line types and layers"), this);
-    dock->setObjectName("dockSideBar");
+    dock->setObjectName("pnlRight2");
     dock->setFeatures(QDockWidget::DockWidgetMovable);
-    auto* body = new QSplitter(Qt::Vertical, dock);
+    FSideDock = dock;
+    auto* outer = new QWidget(dock);
+    auto* outerBox = new QVBoxLayout(outer);
+    outerBox->setContentsMargins(0, 0, 0, 0);
+    FPinSidebar = new QCheckBox(QStringLiteral("Pin Sidebar"), outer);
+    FPinSidebar->setObjectName("chkPinSidebar");
+    FPinSidebar->setChecked(true);
+    outerBox->addWidget(FPinSidebar);
+    connect(FPinSidebar, &QCheckBox::toggled, this, [this](bool on) { setSidebarPinned(on); });
+    auto* body = new QSplitter(Qt::Vertical, outer);
+    outerBox->addWidget(body, 1);
     FPalettePanel = new TPalettePanel(*FEd, FMenus["pmLinePalette"], body);
     FPalettePanel->OnBackground = [this](bool black) {
         runWindowAction(black ? "actSetGridBackgroundBlack" : "actSetGridBackgroundWhite");
@@ -201,8 +217,70 @@ void TfrmSorvik::buildSideBar() {
     };
     body->addWidget(FPalettePanel);
     body->addWidget(FLayerPanel);
-    dock->setWidget(body);
+    dock->setWidget(outer);
     addDockWidget(Qt::RightDockWidgetArea, dock);
+
+    // The call-out that stands in for an unpinned side bar: pointing at it brings the bar.
+    FCallout = new QToolButton(centralWidget());
+    FCallout->setObjectName("pnlCallout");
+    FCallout->setText(QStringLiteral("◀"));
+    FCallout->setToolTip(QStringLiteral("Line types and layers"));
+    FCallout->setAttribute(Qt::WA_Hover);
+    FCallout->installEventFilter(this);
+    FCallout->hide();
+}
+
+void TfrmSorvik::setSidebarPinned(bool pinned) {
+    FOptions.FPinSideBar = pinned;
+    if (FPinSidebar && FPinSidebar->isChecked() != pinned)
+        FPinSidebar->setChecked(pinned);
+    showUnpinnedSidebar(pinned);
+}
+
+void TfrmSorvik::showUnpinnedSidebar(bool show) {
+    if (!FSideDock || !FCallout)
+        return;
+    FCallout->setVisible(!show);
+    if (!show) {
+        FSideDock->hide();
+        FCallout->move(centralWidget()->width() - FCallout->sizeHint().width() - 4, 30);
+        FCallout->raise();
+        return;
+    }
+    if (FSideDock->isVisible())
+        return;
+    FSideDock->show();
+    if (!FOptions.FPinSideBar) {
+        // Fade in, as a hint that it will go away again.
+        auto* fade = new QGraphicsOpacityEffect(FSideDock);
+        FSideDock->setGraphicsEffect(fade);
+        auto* anim = new QPropertyAnimation(fade, "opacity", FSideDock);
+        anim->setDuration(200);
+        anim->setStartValue(0.0);
+        anim->setEndValue(1.0);
+        connect(anim, &QPropertyAnimation::finished, FSideDock,
+                [this] { FSideDock->setGraphicsEffect(nullptr); });
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+bool TfrmSorvik::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FCallout && event->type() == QEvent::Enter)
+        showUnpinnedSidebar(true);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmSorvik::applyResizeRule() {
+    if (!FSideDock || !FIronDock || !FIronDock->isVisible() || !FSideDock->isVisible())
+        return;
+    splitDockWidget(FIronDock, FSideDock, height() <= 1080 ? Qt::Horizontal : Qt::Vertical);
+}
+
+void TfrmSorvik::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    applyResizeRule();
+    if (FCallout && FCallout->isVisible())
+        FCallout->move(centralWidget()->width() - FCallout->sizeHint().width() - 4, 30);
 }
 
 void TfrmSorvik::buildStatusFields() {
@@ -223,8 +301,10 @@ void TfrmSorvik::toolChanged() {
     if (it != FToolActions.end())
         it->second->setChecked(true);
     // The irons are in view while pricking.
-    if (FIronTree && FIronTree->parentWidget())
-        FIronTree->parentWidget()->setVisible(in.FRightTabVisible || FIronTreePinned);
+    if (FIronDock) {
+        FIronDock->setVisible(in.FRightTabVisible);
+        applyResizeRule();
+    }
     statusChanged();
 }
 

@@ -95,6 +95,9 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
         // The rulers follow every mouse move; the canvas repaints only when it must.
         FRulerX->update();
         FRulerY->update();
+        // An unpinned side bar goes away again when the mouse is back on the canvas.
+        if (!FOptions.FPinSideBar && FSideDock && FSideDock->isVisible())
+            showUnpinnedSidebar(false);
     };
     // The canvas with its two rulers: a corner square, the horizontal ruler above, the
     // vertical one to the left.
@@ -238,6 +241,8 @@ void TfrmSorvik::optionsToSession() {
     st.FIsFixedPitchDefault = FOptions.FIsFixedPitchDefault;
     st.applyDefaultPitchMode();
     lengthUnitToSession();
+    if (FPinSidebar)
+        setSidebarPinned(FOptions.FPinSideBar);
 
     TExportSettings ex;
     ex.FSVG_as_dots = FOptions.FSVG_as_dots;
@@ -297,7 +302,8 @@ void TfrmSorvik::buildIronTree(const TIronChoice* current) {
     };
     FIronTree->fill(FEd->FPrickingIronGroups, current);
     dock->setWidget(FIronTree);
-    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    FIronDock = dock;
 }
 
 void TfrmSorvik::installDialogs() {

@@ -85,6 +85,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // start-up
@@ -118,6 +120,11 @@ private:
     void buildSideBar();
     void buildStatusFields();
     QMenu* makePopupMenu(const char* name, const char* const* items, size_t count);
+    // Up to 1080 pixels high the side bar stands in a column of its own beside the irons;
+    // taller windows stack the two.
+    void applyResizeRule();
+    void setSidebarPinned(bool pinned);
+    void showUnpinnedSidebar(bool show);
     QAction* makeAction(const std::string& name);
     void rebuildLanguageMenu();
     void retranslate();
@@ -140,7 +147,10 @@ private:
     class TRulerWidget* FRulerX = nullptr;
     class TRulerWidget* FRulerY = nullptr;
     class TIronTree* FIronTree = nullptr;
-    bool FIronTreePinned = false; // the irons stay in view whatever the tool
+    class QDockWidget* FIronDock = nullptr;
+    class QDockWidget* FSideDock = nullptr;
+    class QCheckBox* FPinSidebar = nullptr;
+    class QToolButton* FCallout = nullptr; // shown instead of an unpinned side bar
     class TPalettePanel* FPalettePanel = nullptr;
     class TLayerPanel* FLayerPanel = nullptr;
     std::map<TToolKind, QAction*> FToolActions;

@@ -4,6 +4,8 @@
 #include "editor/CanvasInput.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -195,4 +197,50 @@ TEST(MainWindow, SideBarSwatchesAndLayers) {
     w.findChild<QToolButton*>("btnAddLayer")->click();
     EXPECT_EQ(list->count(), 2);
     EXPECT_EQ(w.editor().PathList.Layers().size(), 2u);
+}
+
+// An unpinned side bar gives way to a call-out; pointing at the call-out brings it back,
+// and the choice is kept in the options.
+TEST(MainWindow, UnpinnedSideBarHidesBehindACallout) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.show();
+    auto* pin = w.findChild<QCheckBox*>("chkPinSidebar");
+    auto* side = w.findChild<QDockWidget*>("pnlRight2");
+    auto* callout = w.findChild<QToolButton*>("pnlCallout");
+    ASSERT_TRUE(pin && side && callout);
+    EXPECT_TRUE(side->isVisible());
+    pin->setChecked(false);
+    EXPECT_FALSE(w.options().FPinSideBar);
+    EXPECT_FALSE(side->isVisible());
+    EXPECT_TRUE(callout->isVisible());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(callout, &enter);
+    EXPECT_TRUE(side->isVisible());
+    EXPECT_FALSE(callout->isVisible());
+    // Back on the canvas, it hides again.
+    sendMouse(w.canvas(), QEvent::MouseMove, {50, 50}, Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(side->isVisible());
+}
+
+// Up to 1080 pixels high the irons and the side bar stand side by side; taller, stacked.
+TEST(MainWindow, SideBarColumnFollowsTheWindowHeight) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.show();
+    w.findChild<QAction*>("sbStitch")->trigger();
+    auto* irons = w.findChild<QDockWidget*>("dockPrickingIrons");
+    auto* side = w.findChild<QDockWidget*>("pnlRight2");
+    ASSERT_TRUE(irons && side && irons->isVisible());
+    for (int h : {1080, 1081}) {
+        w.resize(1400, h);
+        QApplication::processEvents();
+        bool sideBySide = irons->geometry().left() != side->geometry().left();
+        EXPECT_EQ(sideBySide, h <= 1080) << h;
+    }
+    // Leaving the stitch tool puts the irons away.
+    w.findChild<QAction*>("sbSelect")->trigger();
+    EXPECT_FALSE(irons->isVisible());
 }
