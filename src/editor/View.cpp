@@ -1,5 +1,6 @@
 #include "editor/View.h"
 
+#include "infra/LengthUnits.h"
 #include "infra/NumberText.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <numeric>
 
 namespace {
-
-constexpr double kMmPerInch = 25.4;
 
 std::string fixedText(double v, int decimals) {
     char buf[64];
@@ -21,52 +20,23 @@ std::string fixedText(double v, int decimals) {
     return s;
 }
 
-std::string fractionText(double inches, int denom) {
-    if (denom <= 0)
-        denom = 64;
-    long long n = std::llround(double(denom) * std::abs(inches));
-    long long whole = n / denom, rest = n % denom;
-    std::string s = (inches < 0 && n != 0) ? "-" : "";
-    if (rest != 0) {
-        long long g = std::gcd(rest, (long long)denom);
-        std::string frac = std::to_string(rest / g) + "/" + std::to_string(denom / g);
-        s += whole != 0 ? std::to_string(whole) + " " + frac : frac;
-    } else {
-        s += std::to_string(whole);
-    }
-    return s;
-}
-
 } // namespace
 
 std::string formatViewLength(const TViewUnits& units, double mm, bool withSuffix,
                              bool fractionOnly) {
-    if (units.Unit == TViewUnit::Millimetre)
-        return fixedText(mm, units.MmDecimalDigits) + (withSuffix ? " mm" : "");
-    double b = mm / kMmPerInch;
-    std::string suffix = withSuffix ? " in" : "";
-    std::string decimal = fixedText(b, units.InchDecimalDigits);
-    switch (units.InchDisplay) {
-    case TInchDisplay::Decimal:
-        return decimal + suffix;
-    case TInchDisplay::Fraction:
-        return fractionText(b, units.InchFractionDenom) + suffix;
-    case TInchDisplay::Hybrid: {
-        int d = units.InchFractionDenom < 1 ? 64 : units.InchFractionDenom;
-        // A value that sits on a fraction (within what typing a decimal can miss) reads
-        // better as the fraction; anything else stays a decimal.
-        constexpr double kOnFraction = 0.0002;
-        double bd = b * d;
-        if (std::abs(bd - std::round(bd)) <= kOnFraction) {
-            std::string s = fractionText(b, d) + suffix;
-            if (!fractionOnly)
-                s += " (" + decimal + ")";
-            return s;
-        }
-        return decimal + suffix;
-    }
-    }
-    return fixedText(mm, 2) + (withSuffix ? " mm" : "");
+    // The one length format of the program; the view only carries its settings.
+    TLengthFormatSettings f;
+    f.UnitMode = units.Unit == TViewUnit::Inch ? TUnitMode::umIN : TUnitMode::umMM;
+    f.InchDisplayMode = units.InchDisplay == TInchDisplay::Decimal ? TInchDisplayMode::idmDecimal
+                        : units.InchDisplay == TInchDisplay::Fraction
+                            ? TInchDisplayMode::idmFraction
+                            : TInchDisplayMode::idmHybrid;
+    f.InchDecimalDigits = units.InchDecimalDigits;
+    f.InchFractionDenom = units.InchFractionDenom;
+    f.MmDecimalDigits = units.MmDecimalDigits;
+    f.LargeTickInterval = units.LargeTickInterval;
+    f.SmallTickInterval = units.SmallTickInterval;
+    return formatLength(f, withSuffix, fractionOnly, mm);
 }
 
 std::string rulerLabel(const TViewUnits& units, double mm) {
@@ -74,7 +44,7 @@ std::string rulerLabel(const TViewUnits& units, double mm) {
     if (units.Unit == TViewUnit::Millimetre)
         s = fixedText(mm, 1);
     else
-        s = fractionText(mm / kMmPerInch, units.InchFractionDenom);
+        s = formatInchFraction(mm / kMmPerInch, units.InchFractionDenom, false);
     if (auto p = s.find(".0"); p != std::string::npos)
         s.erase(p, 2);
     return s;
