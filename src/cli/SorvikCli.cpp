@@ -96,7 +96,8 @@ int runActions(const std::string& in, const std::string& script, const std::stri
     TSV_Editor ed(prompts);
     // Loading asks whether to delete duplicates; a script must not lose shapes unasked.
     prompts.Answers.push_back(TPromptAnswer::No);
-    if (!ed.loadProject(in)) {
+    // "new" starts from an empty drawing, as the window does without a file.
+    if (in != "new" && !ed.loadProject(in)) {
         auto errors = prompts.shownOf("error");
         err << "sorvik-cli: " << in << ": "
             << (errors.empty() ? std::string("cannot be read") : errors.back().Text) << "\n";
@@ -157,7 +158,8 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
 
     std::string runIn, runScript, runOut;
     CLI::App* runCmd = app.add_subcommand("run", "Run editor commands on a project");
-    runCmd->add_option("IN", runIn, "Project file to read (.svk)")->required();
+    runCmd->add_option("IN", runIn, "Project file to read (.svk), or new for an empty drawing")
+        ->required();
     runCmd->add_option("--actions", runScript, "Commands separated by ';' (see README)")
         ->required();
     runCmd->add_option("-o,--output", runOut, "Write the result here (.svk)");

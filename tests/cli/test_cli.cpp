@@ -154,6 +154,21 @@ TEST(Cli, RunAppliesActionsInOrder) {
     EXPECT_EQ(layersAfter("actLayer_DeleteLayer"), 1u);
 }
 
+// The README's example: a new drawing, a rectangle drawn with two clicks, pricked round
+// with a 4 mm diamond iron by a click on its outline.
+TEST(Cli, RunDrawsAndPricksANewDrawing) {
+    TempDir dir;
+    std::string out = dir.file("rect.svk");
+    CliRun r = run({"run", "new", "--actions",
+                    "tool:sbRect; click:0,0; click:60,40; iron:D:4; tool:sbStitch; click:30,0",
+                    "-o", out});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(run({"info", out, "--json"}).out);
+    EXPECT_EQ(j["counts"]["LINE"], 4);
+    EXPECT_EQ(j["holes"]["count"], j["counts"]["S_HOLE"]);
+    EXPECT_GE(j["holes"]["count"].get<int>(), 45); // 200 mm round at about 4 mm
+}
+
 TEST(Cli, RunStopsAtTheFirstBadItemAndWritesNothing) {
     TempDir dir;
     std::string out = dir.file("out.svk");
