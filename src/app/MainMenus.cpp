@@ -273,7 +273,9 @@ void TfrmSorvik::updateCommandStates() {
     for (const auto& [name, a] : FActions)
         if (registry.has(name))
             a->setEnabled(registry.isEnabled(name));
-    // What the selection allows, as the canvas input worked it out.
+    // What the selection allows, worked out afresh: the session calls this after every
+    // selection change, whichever command made it.
+    FEd->input().computeCommandStates();
     for (const auto& [name, on] : FEd->input().FCommandEnabled)
         if (QAction* a = action(name))
             a->setEnabled(on && (!registry.has(name) || registry.isEnabled(name)));

@@ -262,8 +262,10 @@ public:
     void updateSelectionInfo();
     void expandGroups();
     void showShapeStatus(const TSV_Path& shape);
-    // Enables and disables the commands by the selection; the window reads FCommandEnabled.
+    // Enables and disables the commands by the selection, then tells the window, which
+    // reads FCommandEnabled. computeCommandStates only works the states out.
     void updateCommandStates();
+    void computeCommandStates();
     // Selects every shape connected end to end with the selection; with nothing selected
     // the layer of the shape under the mouse becomes active.
     void selectConnected(TPointF mousePx);

@@ -579,6 +579,12 @@ void TCanvasInput::showShapeStatus(const TSV_Path& shape) {
 // --- command states ---
 
 void TCanvasInput::updateCommandStates() {
+    computeCommandStates();
+    FEd.view().updateCommandStates();
+    FEd.view().statusChanged();
+}
+
+void TCanvasInput::computeCommandStates() {
     std::vector<TSV_Path*> sel = FEd.selectedShapes();
     const bool any = !sel.empty();
     auto has = [&](auto pred) { return std::any_of(sel.begin(), sel.end(), pred); };
@@ -659,8 +665,6 @@ void TCanvasInput::updateCommandStates() {
             FStatus.lblRange =
                 "ID=" + std::to_string(sel.back()->FID) + "; " + paletteAndColor(*sel.back());
     }
-    FEd.view().updateCommandStates();
-    FEd.view().statusChanged();
 }
 
 // --- painting ---
