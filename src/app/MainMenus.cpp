@@ -5,6 +5,7 @@
 #include "app/IronTree.h"
 #include "app/Menus.h"
 #include "app/SidePanels.h"
+#include "app/ToolOptionTabs.h"
 #include "app/frmSorvik.h"
 #include "editor/StitchCommands.h"
 #include "infra/TranslationImport.h"
@@ -195,6 +196,9 @@ void TfrmSorvik::retranslate() {
         else if (auto* m = qobject_cast<QMenu*>(objects[i]))
             m->setTitle(caption);
     }
+    if (FToolOptionTabs)
+        FToolOptionTabs->retranslate(FEd->FMultiLang, FEd->FLangID,
+                                     FOptions.FUnitMode == TUnitMode::umIN);
 }
 
 void TfrmSorvik::runAction(const std::string& name) {

@@ -3,6 +3,7 @@
 #include "app/CanvasWidget.h"
 #include "app/IronTree.h"
 #include "app/SidePanels.h"
+#include "app/ToolOptionTabs.h"
 #include "app/frmSorvik.h"
 #include "editor/CanvasInput.h"
 
@@ -145,6 +146,18 @@ void TfrmSorvik::buildToolBars() {
                                   : (FEd->actions().has(item) ? makeAction(item) : nullptr))
             main->addAction(a);
     }
+
+    // The options of the current tool, on a row of their own under the main tool bar.
+    addToolBarBreak();
+    auto* options = new QToolBar(QStringLiteral("Tool options"), this);
+    options->setObjectName("tbToolOptions");
+    options->setMovable(false);
+    FToolOptionTabs = new TToolOptionTabs(*FEd, options);
+    FToolOptionTabs->OnAction = [this](const std::string& name) { runAction(name); };
+    FToolOptionTabs->OnDocumentChanged = [this] { updateCommandStates(); };
+    options->addWidget(FToolOptionTabs);
+    addToolBar(Qt::TopToolBarArea, options);
+    FNBList = FToolOptionTabs->lengthBoxes();
 
     auto* tools = new QToolBar(QStringLiteral("Shapes"), this);
     tools->setObjectName("tbShapes");
@@ -300,6 +313,10 @@ void TfrmSorvik::toolChanged() {
     auto it = FToolActions.find(in.currentTool());
     if (it != FToolActions.end())
         it->second->setChecked(true);
+    if (FToolOptionTabs) {
+        FToolOptionTabs->showTab(in.FOptionTab);
+        FToolOptionTabs->refresh();
+    }
     // The irons are in view while pricking.
     if (FIronDock) {
         FIronDock->setVisible(in.FRightTabVisible);

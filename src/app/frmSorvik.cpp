@@ -7,11 +7,13 @@
 #include "app/Menus.h"
 #include "app/QtPrompts.h"
 #include "app/Rulers.h"
+#include "app/ToolOptionTabs.h"
 #include "app/dlgMoveOrCopy.h"
 #include "app/dlgPrickingIronToolbox.h"
 #include "app/dlgShapeSize.h"
 #include "app/dlgStretchCompensation.h"
 #include "editor/BoxStitchCommands.h"
+#include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/TransformCommands.h"
 #include "files/PrickingIronsFile.h"
@@ -33,6 +35,7 @@
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QtGlobal>
 
 #include <exception>
@@ -169,6 +172,10 @@ TfrmSorvik::~TfrmSorvik() {
     FPalettePanel = nullptr;
     FLayerPanel = nullptr;
     FIronTree = nullptr;
+    // The option boxes write into the session, so they go before it too.
+    FNBList.clear();
+    delete findChild<QToolBar*>("tbToolOptions");
+    FToolOptionTabs = nullptr;
 }
 
 QWidget* TfrmSorvik::canvas() const {
@@ -232,6 +239,10 @@ void TfrmSorvik::readOptions() {
     }
     FEd->FPallet.refreshCurrentValues();
     optionsToSession();
+    // Once, at start: later changes of the options leave the user's notch depth alone.
+    FEd->offsets().FNotchDepth = FOptions.FNotchDepth;
+    if (FToolOptionTabs)
+        FToolOptionTabs->refresh();
 }
 
 // The options the session's tools keep in their own fields.
@@ -273,6 +284,7 @@ void TfrmSorvik::sessionToOptions() {
     FOptions.FAutoPitchPrecision = float(st.FAutoPitch.Precision);
     FOptions.FAutoPitchStopGap = float(st.FAutoPitch.StopGap);
     FOptions.FForceFitLastPrick = st.FAutoPitch.ForceFitLastPrick;
+    FOptions.FNotchDepth = FEd->offsets().FNotchDepth;
 
     TExportSettings ex;
     FEd->FExportOptions.storeTo(ex);
@@ -372,6 +384,8 @@ void TfrmSorvik::lengthUnitToSession() {
     FEd->stitches().FLengthUnitMm = unitMm;
     FEd->transforms().FLengthUnitMm = unitMm;
     FEd->boxStitch().FLengthUnitMm = unitMm;
+    for (TOptionNumberBox* box : FNBList)
+        box->setUnit(FOptions.FLengthFormatSettings);
 }
 
 std::string TfrmSorvik::platformLanguage() const {
@@ -472,6 +486,10 @@ void TfrmSorvik::repaintCanvas() {
         FRulerX->update();
         FRulerY->update();
     }
+    // The session tells no one when a command or the mouse wheel changes a tool option;
+    // whatever changed it asks for a repaint.
+    if (FToolOptionTabs)
+        FToolOptionTabs->refresh();
 }
 
 void TfrmSorvik::resetView() {

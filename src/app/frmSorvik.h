@@ -13,12 +13,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
 class TCanvasWidget;
+class TOptionNumberBox;
+class TToolOptionTabs;
 class TQtPrompts;
 class TfrmLengthAdjustDialog;
 
@@ -73,6 +76,8 @@ public:
     const TOptionsReadResult& optionsReadResult() const { return FOptionsRead; }
     // Groups read from the irons file at start (0: the built-in set is in use).
     size_t ironGroupsRead() const { return FIronGroupsRead; }
+    // The option tabs of the tools, in the tool bar under the main one.
+    TToolOptionTabs* toolOptionTabs() const { return FToolOptionTabs; }
 
     // Switches the interface language; unknown codes are ignored.
     void applyLanguage(const std::string& langId);
@@ -154,6 +159,9 @@ private:
     class TPalettePanel* FPalettePanel = nullptr;
     class TLayerPanel* FLayerPanel = nullptr;
     std::map<TToolKind, QAction*> FToolActions;
+    TToolOptionTabs* FToolOptionTabs = nullptr;
+    // The length boxes of the window, converted together when the unit changes.
+    std::vector<TOptionNumberBox*> FNBList;
     std::map<std::string, QLabel*> FStatusFields;
     // One for the whole run, made on first use, so its choice and values carry over.
     TfrmLengthAdjustDialog* FLengthAdjustDialog = nullptr;

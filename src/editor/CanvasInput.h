@@ -21,9 +21,10 @@
 //
 // The work is split by subject over several sources: CanvasInput.cpp (the mouse protocol
 // shared by all tools, tool switching), DrawingTools.cpp (one object per drawing tool and
-// its live preview), Selection.cpp (hit testing, snapping, click and range selection,
-// status texts, command states), Dragging.cpp (moving the selection, dragging ends and
-// handles, Bezier control points) and KeyHandler.cpp (keys typed on the canvas).
+// its live preview), ToolOptionCommands.cpp (what Enter in the option boxes does),
+// Selection.cpp (hit testing, snapping, click and range selection, status texts, command
+// states), Dragging.cpp (moving the selection, dragging ends and handles, Bezier control
+// points) and KeyHandler.cpp (keys typed on the canvas).
 
 enum class TMouseButton { Left, Right, Middle };
 
@@ -245,6 +246,15 @@ public:
     TSV_Path* createArc(TPointF c, float radius, TPointF st, TPointF ep, float sweepDeg);
     // Tangent points from p to every visible circle, added to FSnapPoints.
     void addTangentSnapPoints(TPointF p);
+
+    // ================= Enter in the option boxes (ToolOptionCommands.cpp)
+    // Every selected line takes the length of the line length box, keeping its start and
+    // its direction. True when a line changed (then one undo snapshot).
+    bool applyLineLengthToSelection();
+    // Every selected circle or ellipse is remade about its centre from the checked size
+    // boxes: width alone or height alone gives a circle of that size, both give width and
+    // height, neither changes nothing. True when a shape changed (then one undo snapshot).
+    bool applyEllipseSizeToSelection();
 
     // ================= selection, hit testing and snapping (Selection.cpp)
     // Shapes under the point (mm), top-most first.

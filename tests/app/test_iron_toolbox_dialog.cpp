@@ -202,6 +202,11 @@ TEST(IronToolboxDialog, TheWindowOpensItWithCtrlHAndRebuildsTheTree) {
     auto* tree = w.findChild<TIronTree*>();
     ASSERT_NE(tree, nullptr);
     const int groups = tree->topLevelItemCount();
+    // The toolbox is offered while the irons are in view (the stitch tool) or a hole is
+    // selected.
+    EXPECT_FALSE(open->isEnabled());
+    w.findChild<QAction*>("sbStitch")->trigger();
+    EXPECT_TRUE(open->isEnabled());
 
     bool opened = false;
     QTimer::singleShot(0, [&] {

@@ -1,0 +1,511 @@
+#include "app/ToolOptionTabs.h"
+
+#include "app/DialogControls.h"
+#include "editor/CanvasInput.h"
+#include "editor/OffsetCommands.h"
+#include "editor/SV_Editor.h"
+#include "editor/StitchCommands.h"
+#include "infra/MultiLang.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const char* const kPages[] = {
+    "Home",          "tabTop_Line",       "tabTop_Ellipse",     "tabTop_Rect",
+    "tabTop_Arc",    "tabTop_CenterLine", "tabTop_DistMarking", "tabTop_Pricking",
+    "tabTop_Offset", "tabTop_Mentori",    "tabTop_Trimming",
+};
+
+// Wide enough for six inch decimals.
+constexpr int kBoxWidth = 80;
+
+QString unitText(TUnitMode mode) {
+    return mode == TUnitMode::umIN ? QStringLiteral("in") : QStringLiteral("mm");
+}
+
+} // namespace
+
+// --- one number box ------------------------------------------------------------------------
+
+TOptionNumberBox::TOptionNumberBox(const TSpec& spec, std::function<double()> get,
+                                   std::function<void(double)> set)
+    : FSpec(spec), FGet(std::move(get)), FSet(std::move(set)), FEdit(new QLineEdit),
+      FBox(0, spec.Min, spec.Max, spec.Decimals) {
+    FEdit->setObjectName(QString::fromLatin1(spec.Name));
+    FEdit->setFixedWidth(kBoxWidth);
+    FEdit->setAlignment(Qt::AlignRight);
+    setUnit(defaultLengthFormat(TUnitMode::umMM));
+}
+
+void TOptionNumberBox::setUnitLabel(QLabel* label) {
+    FUnitLabel = label;
+    if (FUnitLabel)
+        FUnitLabel->setText(unitText(FSettings.UnitMode));
+}
+
+void TOptionNumberBox::setUnit(const TLengthFormatSettings& settings) {
+    FSettings = settings;
+    const bool inch = FSpec.Length && settings.UnitMode == TUnitMode::umIN;
+    const double unit = inch ? kMmPerInch : 1;
+    // The limits are the same lengths in either unit, so a value valid in one is valid in
+    // the other and showing it never clamps what the session holds.
+    FBox.setMin(std::min(FSpec.Min / unit, FBox.min()));
+    FBox.setMax(FSpec.Max / unit);
+    FBox.setMin(FSpec.Min / unit);
+    FBox.setDecimalDigits(inch ? settings.InchDecimalDigits : FSpec.Decimals);
+    FBox.setUnitMode(inch ? TUnitMode::umIN : TUnitMode::umMM);
+    if (FUnitLabel)
+        FUnitLabel->setText(unitText(FBox.unitMode()));
+    // A unit switch shows the session's value anew, whatever was typed.
+    FBox.setValue(FGet() / unit);
+    show();
+}
+
+void TOptionNumberBox::load() {
+    if (FEdit->hasFocus() && edited())
+        return;
+    const double unit = FBox.unitMode() == TUnitMode::umIN ? kMmPerInch : 1;
+    const double shown = FGet() / unit;
+    if (shown == FBox.value() && !edited())
+        return;
+    FBox.setValue(shown);
+    show();
+}
+
+std::string TOptionNumberBox::commit() {
+    TBoxEvalResult r = evaluateIntoBox(FBox, FEdit->text().trimmed().toStdString());
+    if (!r.ok)
+        return r.error;
+    if (FSpec.Whole)
+        FBox.setValue(std::round(FBox.value()));
+    FSet(boxValueInMm(FBox));
+    // The session may hold the value within its own limits; the box shows what it took.
+    FBox.setValue(FGet() / (FBox.unitMode() == TUnitMode::umIN ? kMmPerInch : 1));
+    show();
+    return {};
+}
+
+void TOptionNumberBox::revert() {
+    show();
+}
+
+bool TOptionNumberBox::edited() const {
+    return FEdit->text() != FShown;
+}
+
+void TOptionNumberBox::show() {
+    FShown = QString::fromStdString(FBox.text());
+    FEdit->setText(FShown);
+    if (FSpec.Length)
+        FEdit->setToolTip(QString::fromStdString(twoUnitHint(FBox, FSettings)));
+}
+
+// --- the keys of a box -----------------------------------------------------------------------
+
+// Enter evaluates (and may resize the selection), Escape drops the typing, leaving the box
+// keeps a good value and forgets a bad one, and a click selects the text so a new value
+// can be typed straight over it.
+class TToolOptionTabs::TBoxKeys final : public QObject {
+public:
+    TBoxKeys(TToolOptionTabs& panel, TOptionNumberBox& box, std::function<bool()> afterEnter)
+        : QObject(box.edit()), FPanel(panel), FBox(box), FAfterEnter(std::move(afterEnter)) {
+        box.edit()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QLineEdit* edit = FBox.edit();
+        if (watched != edit)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                FPanel.enter(FBox, FAfterEnter);
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                FBox.revert();
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusOut:
+            // No message box while the focus moves on: a bad value is simply forgotten.
+            if (!FBox.edited())
+                break;
+            if (FBox.commit().empty())
+                FPanel.refresh();
+            else
+                FBox.revert();
+            break;
+        case QEvent::MouseButtonPress:
+            // Selecting now would be undone by the press placing the cursor.
+            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TToolOptionTabs& FPanel;
+    TOptionNumberBox& FBox;
+    std::function<bool()> FAfterEnter;
+};
+
+// A check box or radio button and the session value it shows.
+struct TToolOptionTabs::TBinding {
+    QAbstractButton* Button;
+    std::function<bool()> Get;
+};
+
+// --- the panel -------------------------------------------------------------------------------
+
+TToolOptionTabs::TToolOptionTabs(TSV_Editor& ed, QWidget* parent)
+    : QStackedWidget(parent), FEd(ed) {
+    setObjectName(QStringLiteral("tabTop"));
+    for (const char* name : kPages)
+        addPage(name);
+    auto* clear = new QPushButton(QStringLiteral("Clear All"));
+    clear->setObjectName(QStringLiteral("btnClearAll"));
+    connect(clear, &QPushButton::clicked, this, [this] {
+        if (OnAction)
+            OnAction("actClearAll");
+    });
+    widget(0)->layout()->addWidget(clear);
+    buildLinePages();
+    buildToolPages();
+    buildStitchPage();
+    for (int i = 0; i < count(); ++i)
+        static_cast<QHBoxLayout*>(widget(i)->layout())->addStretch(1);
+    refresh();
+}
+
+TToolOptionTabs::~TToolOptionTabs() = default;
+
+QWidget* TToolOptionTabs::addPage(const char* name) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(4, 0, 4, 0);
+    addWidget(page);
+    return page;
+}
+
+TOptionNumberBox* TToolOptionTabs::addBox(QWidget* page, const TOptionNumberBox::TSpec& spec,
+                                          std::function<double()> get,
+                                          std::function<void(double)> set,
+                                          std::function<bool()> afterEnter, bool unitLabel) {
+    FBoxes.push_back(std::make_unique<TOptionNumberBox>(spec, std::move(get), std::move(set)));
+    TOptionNumberBox* box = FBoxes.back().get();
+    page->layout()->addWidget(box->edit());
+    new TBoxKeys(*this, *box, std::move(afterEnter));
+    if (spec.Length && unitLabel) {
+        auto* unit = new QLabel;
+        page->layout()->addWidget(unit);
+        box->setUnitLabel(unit);
+    }
+    return box;
+}
+
+void TToolOptionTabs::check(QWidget* page, const char* name, const char* caption,
+                            std::function<bool()> get, std::function<void(bool)> set) {
+    QAbstractButton* b = nullptr;
+    if (std::string(name).rfind("rb", 0) == 0) {
+        b = makeRadio(name, caption);
+    } else {
+        b = new QCheckBox(QString::fromUtf8(caption));
+        b->setObjectName(QString::fromLatin1(name));
+    }
+    page->layout()->addWidget(b);
+    // Radio buttons act when they become checked; the one losing the check has nothing to
+    // say, its sibling already set the mode.
+    const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+    connect(b, &QAbstractButton::toggled, this, [this, set = std::move(set), radio](bool on) {
+        if (FRefreshing || (radio && !on))
+            return;
+        set(on);
+        refresh();
+        FEd.view().repaintCanvas();
+    });
+    FBindings.push_back(std::make_unique<TBinding>(TBinding{b, std::move(get)}));
+}
+
+void TToolOptionTabs::label(QWidget* page, const char* name, const char* caption) {
+    auto* l = new QLabel(QString::fromUtf8(caption));
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    page->layout()->addWidget(l);
+}
+
+void TToolOptionTabs::buildLinePages() {
+    TToolOptions& o = FEd.input().FToolOptions;
+    using TAngle = TToolOptions::TLineAngleMode;
+    using TArc = TToolOptions::TArcMode;
+    auto length = [](const char* name, double min, double max, int decimals = 2) {
+        return TOptionNumberBox::TSpec{name, min, max, decimals, true, false};
+    };
+    auto field = [](double& f) {
+        return std::pair{std::function<double()>([&f] { return f; }),
+                         std::function<void(double)>([&f](double v) { f = v; })};
+    };
+
+    QWidget* line = widget(indexOf(findChild<QWidget*>("tabTop_Line")));
+    check(
+        line, "chkLineLength", "Length:", [&o] { return o.LineLengthOn; },
+        [&o](bool on) { o.LineLengthOn = on; });
+    auto [lenGet, lenSet] = field(o.LineLength);
+    addBox(line, length("nbLineLength1", 0.01, 100000), lenGet, lenSet,
+           [this] { return FEd.input().applyLineLengthToSelection(); });
+    const std::pair<const char*, std::pair<const char*, TAngle>> angles[] = {
+        {"rbLineAngleNone", {"None", TAngle::None}},
+        {"rbLineHorizontal", {"Horizontal", TAngle::Horizontal}},
+        {"rbLineRelativeAngle", {"Relative Angle", TAngle::Relative}},
+    };
+    for (const auto& [name, v] : angles) {
+        TAngle mode = v.second;
+        check(
+            line, name, v.first, [&o, mode] { return o.LineAngleMode == mode; },
+            [&o, mode](bool) { o.LineAngleMode = mode; });
+    }
+    label(line, "lblLineAngle", "Angle:");
+    auto [angGet, angSet] = field(o.LineAngle);
+    addBox(line, {"nbLineAngle", -360, 360, 2}, angGet, angSet);
+
+    QWidget* ellipse = widget(indexOf(findChild<QWidget*>("tabTop_Ellipse")));
+    auto ellipseEnter = [this] { return FEd.input().applyEllipseSizeToSelection(); };
+    check(
+        ellipse, "chkEllipseXlen", "Width:", [&o] { return o.EllipseXlenOn; },
+        [&o](bool on) { o.EllipseXlenOn = on; });
+    auto [xGet, xSet] = field(o.EllipseXlen);
+    addBox(ellipse, length("nbEllipseXlen1", 0.01, 1000), xGet, xSet, ellipseEnter);
+    check(
+        ellipse, "chkEllipseYlen", "Height:", [&o] { return o.EllipseYlenOn; },
+        [&o](bool on) { o.EllipseYlenOn = on; });
+    auto [yGet, ySet] = field(o.EllipseYlen);
+    addBox(ellipse, length("nbEllipseYlen1", 0.01, 1000), yGet, ySet, ellipseEnter);
+
+    QWidget* rect = widget(indexOf(findChild<QWidget*>("tabTop_Rect")));
+    check(
+        rect, "chkRectWidth", "Width:", [&o] { return o.RectWidthOn; },
+        [&o](bool on) { o.RectWidthOn = on; });
+    auto [wGet, wSet] = field(o.RectWidth);
+    addBox(rect, length("nbRectWidth1", 0.01, 100000), wGet, wSet);
+    check(
+        rect, "chkRectHeight", "Height:", [&o] { return o.RectHeightOn; },
+        [&o](bool on) { o.RectHeightOn = on; });
+    auto [hGet, hSet] = field(o.RectHeight);
+    addBox(rect, length("nbRectHeight1", 0.01, 100000), hGet, hSet);
+
+    QWidget* arc = widget(indexOf(findChild<QWidget*>("tabTop_Arc")));
+    check(
+        arc, "rbArc_R", "Arc Radius:", [&o] { return o.ArcMode == TArc::Radius; },
+        [&o](bool) { o.ArcMode = TArc::Radius; });
+    auto [rGet, rSet] = field(o.ArcRadius);
+    addBox(arc, length("nbRforArc1", 0.01, 100000), rGet, rSet);
+    check(
+        arc, "rbArc_HalfMoonRatio", "Semicircle:", [&o] { return o.ArcMode == TArc::HalfMoon; },
+        [&o](bool) { o.ArcMode = TArc::HalfMoon; });
+    auto [mGet, mSet] = field(o.ArcHalfMoonRatio);
+    addBox(arc, {"nbArc_HalfMoonRatio", 0.5, 100000, 2}, mGet, mSet);
+    label(arc, nullptr, "%");
+    check(
+        arc, "rbArc_3_points", "3 Points", [&o] { return o.ArcMode == TArc::ThreePoints; },
+        [&o](bool) { o.ArcMode = TArc::ThreePoints; });
+
+    QWidget* centre = widget(indexOf(findChild<QWidget*>("tabTop_CenterLine")));
+    label(centre, "lblCenterLineLen", "Line Length:");
+    auto [clGet, clSet] = field(o.CenterLineLength);
+    addBox(centre, length("nbCenterLineLength1", 1, 1000), clGet, clSet);
+    label(centre, "lblCenterLineDivisions", "Divisions:");
+    addBox(
+        centre, {"nbNumDividingCenter", 1, 1000, 0, false, true},
+        [&o] { return double(o.NumDividingCenter); },
+        [&o](double v) { o.NumDividingCenter = int(v); });
+    check(
+        centre, "chkDrawEdges", "Draw Edges", [&o] { return o.DrawEdges; },
+        [&o](bool on) { o.DrawEdges = on; });
+
+    QWidget* mark = widget(indexOf(findChild<QWidget*>("tabTop_DistMarking")));
+    label(mark, "lblMarkingPos1", "Put a mark at");
+    auto [mdGet, mdSet] = field(o.MarkingDistance);
+    // The caption after the box names the unit.
+    addBox(mark, length("nbMarkingDistance1", 0, 100000), mdGet, mdSet, {}, false);
+    label(mark, "lblMarkingPos2", "mm from the clicked Point");
+    label(mark, "lblMarkingLineLen", "Mark Length:");
+    auto [mlGet, mlSet] = field(o.MarkLength);
+    addBox(mark, length("nbMarkLen1", 0.01, 1000), mlGet, mlSet);
+    check(
+        mark, "chkDrawFirstPos", "Draw First Position", [&o] { return o.DrawFirstPos; },
+        [&o](bool on) { o.DrawFirstPos = on; });
+    check(
+        mark, "chkContinuousDistanceMarking", "Continuous",
+        [&o] { return o.ContinuousDistanceMarking; },
+        [&o](bool on) { o.ContinuousDistanceMarking = on; });
+}
+
+void TToolOptionTabs::buildToolPages() {
+    TOffsetCommands& oc = FEd.offsets();
+    TCanvasInput& in = FEd.input();
+    auto length = [](const char* name, double min, double max) {
+        return TOptionNumberBox::TSpec{name, min, max, 2, true, false};
+    };
+    auto field = [](float& f) {
+        return std::pair{std::function<double()>([&f] { return double(f); }),
+                         std::function<void(double)>([&f](double v) { f = float(v); })};
+    };
+
+    QWidget* offset = widget(indexOf(findChild<QWidget*>("tabTop_Offset")));
+    label(offset, "lblOffsetWidth", "Offset Width:");
+    auto [dGet, dSet] = field(oc.FOffsetDist);
+    addBox(offset, length("nbOffsetDist1", 0, 1000), dGet, dSet);
+
+    QWidget* corner = widget(indexOf(findChild<QWidget*>("tabTop_Mentori")));
+    label(corner, "lblMentoriRadius", "Bevel Radius:");
+    auto [rGet, rSet] = field(oc.FBevelRadius);
+    addBox(corner, length("nbR", 0, 1000), rGet, rSet);
+
+    QWidget* trim = widget(indexOf(findChild<QWidget*>("tabTop_Trimming")));
+    check(
+        trim, "chkTrim_NotchMode", "Notching Mode", [&in] { return in.FIsNotchMode; },
+        [&in, &oc](bool on) {
+            in.FIsNotchMode = on;
+            oc.FIsNotchMode = on;
+            // A notch half made in one mode means nothing in the other.
+            oc.cancelNotch();
+        });
+    label(trim, "lblNotchDepth", "Depth:");
+    auto [nGet, nSet] = field(oc.FNotchDepth);
+    addBox(trim, length("nbNotchDepth1", 0.5, 1000), nGet, nSet);
+    label(trim, "lblNotchAngle", "Angle:");
+    auto [aGet, aSet] = field(oc.FNotchAngle);
+    addBox(trim, {"nbNotchAngle", 5, 120, 2}, aGet, aSet);
+}
+
+void TToolOptionTabs::buildStitchPage() {
+    TStitchCommands& st = FEd.stitches();
+    QWidget* page = widget(indexOf(findChild<QWidget*>("tabTop_Pricking")));
+    const std::pair<const char*, std::pair<const char*, TPitchMode>> modes[] = {
+        {"rbFixedPitch", {"Fixed Pitch:", TPitchMode::Fixed}},
+        {"rbAutoPitchAdjust", {"Auto Pitch", TPitchMode::Auto}},
+        {"rbSetNumOfHoles", {"Set # of holes:", TPitchMode::NumOfHoles}},
+    };
+    for (const auto& [name, v] : modes) {
+        TPitchMode mode = v.second;
+        check(
+            page, name, v.first, [&st, mode] { return st.FPitchMode == mode; },
+            [&st, mode](bool) { st.FPitchMode = mode; });
+        if (mode == TPitchMode::Fixed)
+            addBox(
+                page, {"nbFixedPitchLen1", 0.5, 100, 3, true, false},
+                [&st] { return st.FFixedPitchMm; }, [&st](double v) { st.setFixedPitch(v); });
+        else if (mode == TPitchMode::NumOfHoles)
+            addBox(
+                page, {"nbNumOfStitchingHoles", 3, 1000, 0, false, true},
+                [&st] { return double(st.FNumOfStitchingHoles); },
+                [&st](double v) { st.setNumOfStitchingHoles(int(v)); });
+    }
+    check(
+        page, "chkReduceOneBlade", "Reduce 1 Blade", [&st] { return st.FReduceOneBlade; },
+        [&st](bool on) { st.setReduceOneBlade(on); });
+    check(
+        page, "chkInverted", "Reverse", [&st] { return st.FIsInvertedStitchMode; },
+        [this](bool on) { FEd.setInvertedStitchMode(on); });
+    // What the last pricking did; messages of the moment, not captions.
+    for (QLabel** l : {&FStitchCount, &FStitchPitch}) {
+        *l = new QLabel;
+        (*l)->setProperty("svNoTranslate", true);
+        page->layout()->addWidget(*l);
+    }
+    FStitchCount->setObjectName(QStringLiteral("lblPricking_NumOfStitches"));
+    FStitchPitch->setObjectName(QStringLiteral("lblPricking_Length"));
+}
+
+// --- behaviour -------------------------------------------------------------------------------
+
+void TToolOptionTabs::showTab(const std::string& name) {
+    QWidget* page = findChild<QWidget*>(QString::fromStdString(name), Qt::FindDirectChildrenOnly);
+    setCurrentIndex(page && indexOf(page) >= 0 ? indexOf(page) : 0);
+}
+
+std::string TToolOptionTabs::currentTab() const {
+    return currentWidget() ? currentWidget()->objectName().toStdString() : std::string();
+}
+
+void TToolOptionTabs::refresh() {
+    FRefreshing = true;
+    for (const auto& b : FBindings) {
+        const bool on = b->Get();
+        if (b->Button->isChecked() != on) {
+            QSignalBlocker block(b->Button);
+            b->Button->setChecked(on);
+        }
+    }
+    for (const auto& box : FBoxes)
+        box->load();
+    const TStitchCommands& st = FEd.stitches();
+    FStitchCount->setText(QString::fromStdString(st.FNumOfStitchesText));
+    FStitchPitch->setText(QString::fromStdString(st.FLengthText));
+    FRefreshing = false;
+}
+
+void TToolOptionTabs::retranslate(const TMultiLang& table, const std::string& langId, bool inch) {
+    translateDialog(*this, table, langId);
+    if (!inch)
+        return;
+    static const QRegularExpression mm(QStringLiteral("\\bmm\\b"));
+    for (QLabel* l : findChildren<QLabel*>())
+        if (!l->objectName().isEmpty() && !l->property("svNoTranslate").toBool())
+            l->setText(l->text().replace(mm, QStringLiteral("in")));
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        b->setText(b->text().replace(mm, QStringLiteral("in")));
+}
+
+std::vector<TOptionNumberBox*> TToolOptionTabs::lengthBoxes() const {
+    std::vector<TOptionNumberBox*> out;
+    for (const auto& box : FBoxes)
+        if (box->isLength())
+            out.push_back(box.get());
+    return out;
+}
+
+TOptionNumberBox* TToolOptionTabs::box(const std::string& name) const {
+    for (const auto& b : FBoxes)
+        if (name == b->name())
+            return b.get();
+    return nullptr;
+}
+
+void TToolOptionTabs::enter(TOptionNumberBox& box, const std::function<bool()>& after) {
+    if (std::string error = box.commit(); !error.empty()) {
+        FEd.prompts().showError("", error);
+        return;
+    }
+    // A count may have switched the stitch mode, a pitch the reach of the next press.
+    refresh();
+    if (after && after())
+        documentChanged();
+    FEd.view().repaintCanvas();
+}
+
+void TToolOptionTabs::documentChanged() {
+    if (OnDocumentChanged)
+        OnDocumentChanged();
+}

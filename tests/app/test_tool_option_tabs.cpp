@@ -1,0 +1,185 @@
+#include "AppFixture.h"
+#include "app/Menus.h"
+#include "app/ToolOptionTabs.h"
+#include "app/frmSorvik.h"
+#include "editor/CanvasInput.h"
+#include "editor/OffsetCommands.h"
+#include "editor/StitchCommands.h"
+#include "files/OptionsFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    TScriptedPrompts prompts;
+    QString dataFolder() const { return dir.path() + "/sorvik"; }
+    TSorvikStartup startup() {
+        TSorvikStartup s;
+        s.DataFolder = dataFolder();
+        s.Prompts = &prompts;
+        s.AllowDemoProject = false;
+        s.PlatformLanguage = "xx";
+        return s;
+    }
+};
+
+QLineEdit* box(TfrmSorvik& w, const char* name) {
+    QLineEdit* e = w.toolOptionTabs()->findChild<QLineEdit*>(name);
+    EXPECT_NE(e, nullptr) << name;
+    return e;
+}
+
+// Types the text over the box's text and presses Enter, as a user does.
+void typeAndEnter(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+}
+
+} // namespace
+
+TEST(ToolOptionTabs, SitInTheirOwnToolBarAndShowThePageOfTheChosenTool) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    QToolBar* bar = w.findChild<QToolBar*>("tbToolOptions");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isAncestorOf(w.toolOptionTabs()));
+    EXPECT_EQ(w.toolOptionTabs()->objectName().toStdString(), "tabTop");
+    EXPECT_EQ(w.toolOptionTabs()->currentTab(), "Home");
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"sbLine", "tabTop_Line"},
+        {"sbCircle", "tabTop_Ellipse"},
+        {"sbRect", "tabTop_Rect"},
+        {"sbArc", "tabTop_Arc"},
+        {"sbStitch", "tabTop_Pricking"},
+        {"sbOffset", "tabTop_Offset"},
+        {"sbMentori", "tabTop_Mentori"},
+        {"sbTrimming", "tabTop_Trimming"},
+        {"sbCenterLine", "tabTop_CenterLine"},
+        {"sbDistMarkLine", "tabTop_DistMarking"},
+        {"sbSelect", "Home"},
+    };
+    for (const auto& [button, tab] : cases) {
+        QAction* tool = w.findChild<QAction*>(button);
+        ASSERT_NE(tool, nullptr) << button;
+        tool->trigger();
+        EXPECT_EQ(w.toolOptionTabs()->currentTab(), tab) << button;
+    }
+}
+
+TEST(ToolOptionTabs, EnterEvaluatesTheExpressionIntoTheSession) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    QLineEdit* len = box(w, "nbLineLength1");
+    typeAndEnter(len, "2*5+3");
+    EXPECT_DOUBLE_EQ(w.editor().input().FToolOptions.LineLength, 13);
+    EXPECT_EQ(len->text().toStdString(), "13");
+    typeAndEnter(len, "2*5");
+    EXPECT_DOUBLE_EQ(w.editor().input().FToolOptions.LineLength, 10);
+    EXPECT_TRUE(f.prompts.shownOf("error").empty());
+}
+
+TEST(ToolOptionTabs, ABadExpressionSaysSoAndChangesNothing) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    const size_t steps = w.editor().FHistory.undoCount();
+    for (const char* typed : {"2*", "abc", "-5"}) {
+        typeAndEnter(box(w, "nbLineLength1"), typed);
+        EXPECT_DOUBLE_EQ(w.editor().input().FToolOptions.LineLength, 10) << typed;
+    }
+    EXPECT_EQ(f.prompts.shownOf("error").size(), 3u);
+    EXPECT_EQ(w.editor().FHistory.undoCount(), steps);
+}
+
+TEST(ToolOptionTabs, EnterInTheLineLengthBoxResizesTheSelectedLines) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    TSV_Editor& ed = w.editor();
+    TSV_Path* line = ed.input().createLine({0, 0}, {3, 4});
+    const size_t steps = ed.FHistory.undoCount();
+    typeAndEnter(box(w, "nbLineLength1"), "10");
+    EXPECT_NEAR(line->FEndPt.X, 6, 1e-4);
+    EXPECT_NEAR(line->FEndPt.Y, 8, 1e-4);
+    EXPECT_EQ(ed.FHistory.undoCount(), steps + 1);
+}
+
+TEST(ToolOptionTabs, LengthBoxesShowTheUnitOfTheWindowAndKeepMillimetresInside) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    TToolOptions& o = w.editor().input().FToolOptions;
+    w.action(kActUnitInch)->trigger();
+    EXPECT_TRUE(box(w, "nbLineLength1")->text().startsWith("0.3937"))
+        << box(w, "nbLineLength1")->text().toStdString();
+    EXPECT_TRUE(box(w, "nbOffsetDist1")->text().startsWith("0.1181")); // 3 mm
+    EXPECT_EQ(box(w, "nbLineAngle")->text().toStdString(), "45");      // degrees stay degrees
+    EXPECT_DOUBLE_EQ(o.LineLength, 10);
+
+    typeAndEnter(box(w, "nbLineLength1"), "1/2");
+    EXPECT_DOUBLE_EQ(o.LineLength, 12.7);
+    w.action(kActUnitMm)->trigger();
+    EXPECT_EQ(box(w, "nbLineLength1")->text().toStdString(), "12.7");
+    EXPECT_DOUBLE_EQ(o.LineLength, 12.7);
+}
+
+TEST(ToolOptionTabs, ThePitchRadioButtonsAndBoxesDriveTheStitchTool) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    TStitchCommands& st = w.editor().stitches();
+    TToolOptionTabs* tabs = w.toolOptionTabs();
+    auto radio = [tabs](const char* name) { return tabs->findChild<QRadioButton*>(name); };
+    EXPECT_TRUE(radio("rbAutoPitchAdjust")->isChecked());
+
+    radio("rbFixedPitch")->click();
+    EXPECT_EQ(st.FPitchMode, TPitchMode::Fixed);
+    radio("rbAutoPitchAdjust")->click();
+    EXPECT_EQ(st.FPitchMode, TPitchMode::Auto);
+
+    // A typed count chooses the number-of-holes mode, and the radio button follows.
+    typeAndEnter(box(w, "nbNumOfStitchingHoles"), "12");
+    EXPECT_EQ(st.FNumOfStitchingHoles, 12);
+    EXPECT_EQ(st.FPitchMode, TPitchMode::NumOfHoles);
+    EXPECT_TRUE(radio("rbSetNumOfHoles")->isChecked());
+
+    typeAndEnter(box(w, "nbFixedPitchLen1"), "3.85");
+    EXPECT_DOUBLE_EQ(st.FFixedPitchMm, 3.85);
+}
+
+TEST(ToolOptionTabs, TheNotchDepthComesFromTheOptionsAndGoesBackAtShutdown) {
+    testApp();
+    Fixture f;
+    ASSERT_TRUE(QDir().mkpath(f.dataFolder()));
+    const QString ini = f.dataFolder() + "/sv_options.ini";
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Notch]\nNotchDepth=3.5\n");
+    }
+    {
+        TfrmSorvik w(f.startup());
+        EXPECT_FLOAT_EQ(w.editor().offsets().FNotchDepth, 3.5f);
+        EXPECT_EQ(box(w, "nbNotchDepth1")->text().toStdString(), "3.5");
+        typeAndEnter(box(w, "nbNotchDepth1"), "4.25");
+    }
+    TSV_Options o;
+    TLinePalette palette;
+    readOptionsFile(ini.toStdString(), o, palette);
+    EXPECT_FLOAT_EQ(o.FNotchDepth, 4.25f);
+}
