@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/DialogControls.h"
+#include "app/dlgEditPallet.h"
 #include "app/dlgExportOptions.h"
 #include "app/dlgOptions.h"
 
@@ -25,7 +27,8 @@ bool isWindowAction(const std::string& name) {
     static const std::set<std::string> names = {
         kActClose,           kActResetView,    kActShowHideGrid, kActBackgroundBlack,
         kActBackgroundWhite, kActUnitMm,       kActUnitInch,     kActImportTranslationFile,
-        "actExportAsSVG",    "actExportAsDXF", "actOpenOptions", "actChangeStitchingHoleShape"};
+        "actExportAsSVG",    "actExportAsDXF", "actOpenOptions", "actChangeStitchingHoleShape",
+        kActEditPalette};
     return names.count(name) != 0;
 }
 } // namespace
@@ -235,6 +238,8 @@ void TfrmSorvik::runWindowAction(const std::string& name) {
         updateCommandStates();
     } else if (name == "actChangeStitchingHoleShape") {
         openIronToolbox();
+    } else if (name == kActEditPalette) {
+        editPalette();
     } else if (name == "actOpenOptions") {
         TfrmOptions dlg(this);
         if (!dlg.run(FOptions))
@@ -253,6 +258,18 @@ void TfrmSorvik::setBackground(bool black) {
     action(kActBackgroundWhite)->setChecked(!black);
     if (FPalettePanel)
         FPalettePanel->setBlackBackground(black);
+    repaintPalettePanels();
+    repaintCanvas();
+}
+
+void TfrmSorvik::editPalette() {
+    TfrmEditPallet dlg(this);
+    translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
+    if (dlg.run(FEd->FPallet) == TLineTypeEditor::TResult::Cancel)
+        return;
+    // The palette already gives new shapes the values of the current line type; the
+    // swatches and the canvas show the new colours and patterns. Shapes keep the values
+    // they store, so the document is not changed and no undo step is taken.
     repaintPalettePanels();
     repaintCanvas();
 }

@@ -29,6 +29,7 @@ const std::vector<TActionInfo>& actionTable() {
         {"actLinePaletteSelectAll", "", "Select all shapes with this line type"},
         {"actLinePaletteUnselectLineType", "", "Unselect all shapes with this line type"},
         {"actLinePaletteUnselectOthers", "", "Unselect all shapes other than this line type"},
+        {"actEditPalette", "", "Edit Palette"},
         // View
         {"actResetView", "Ctrl+R", "View All"},
         {"actSetGridBackgroundBlack", "", "Black Background"},
@@ -165,6 +166,8 @@ const std::vector<TMenuLayout>& menuLayout() {
           {"actLinePaletteSelectAll"},
           {"actLinePaletteUnselectLineType"},
           {"actLinePaletteUnselectOthers"},
+          {"-"},
+          {"actEditPalette"},
           {"<"}}},
         {"miView",
          "View",

@@ -51,4 +51,5 @@ inline constexpr const char* kActBackgroundWhite = "actSetGridBackgroundWhite";
 inline constexpr const char* kActUnitMm = "rbUnitModeMetrics";
 inline constexpr const char* kActUnitInch = "rbUnitModeImperial";
 inline constexpr const char* kActImportTranslationFile = "actImportTranslationFile";
+inline constexpr const char* kActEditPalette = "actEditPalette";
 inline constexpr const char* kMenuLanguage = "miLanguage";

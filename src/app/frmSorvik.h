@@ -115,6 +115,9 @@ public:
     // The pricking-iron toolbox, modal; afterwards the holes follow what it changed and
     // the tree is rebuilt when the groups changed.
     void openIronToolbox();
+    // The line-type editor, modal, on the session's palette; OK or "Default" change the
+    // palette (and the values new shapes take), Cancel nothing.
+    void editPalette();
     // "Open demo project": asks to save first when `askFirst`.
     bool openDemoProject(bool askFirst);
 
