@@ -2,12 +2,14 @@
 #include "editor/OffsetCommands.h"
 #include "editor/Painting.h"
 #include "editor/RecordingCanvas.h"
+#include "editor/StitchCommands.h"
 #include "model/OffsetGeometry.h"
 
 #include "EditorFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -355,6 +357,46 @@ TEST_F(DrawingToolsTest, OffsetToolOffsetsTheSelectionOnAClickBesideIt) {
     const TSV_Path& o = *ed.PathList.shapes().back();
     EXPECT_NEAR(o.FStartPt.Y, 10 + ed.offsets().FOffsetDist, kTol);
     expectOneUndoStepBackTo(1, n);
+}
+
+// The stitch tool by clicks: a click on a line's end starts the sequence, each click on an
+// offered point presses the iron there; Escape ends the sequence and undo takes the last
+// press back.
+TEST_F(DrawingToolsTest, StitchSequenceWithPresses) {
+    line({0, 0}, {100, 0});
+    ed.takeUndoSnapshot();
+    auto* group = ed.FPrickingIronGroups.findPrickingIronGroup("D", false, 4.0f);
+    ASSERT_NE(group, nullptr);
+    ed.selectPrickingIron(group->FPrickingIron.get(), 4);
+    ed.stitches().FPitchMode = TPitchMode::Fixed;
+    ed.stitches().setFixedPitch(4);
+    clicks(TToolKind::Stitch, {{0, 0}});
+    EXPECT_EQ(ed.stitches().FStitchingCount, 1);
+    ASSERT_FALSE(ed.stitches().FStitchIntersections.empty());
+    size_t holesBefore = ofType(TSV_Path::kHole).size();
+    for (int press = 0; press < 2; ++press) {
+        ASSERT_FALSE(ed.stitches().FStitchIntersections.empty());
+        // The reach circle crosses the line behind and ahead; press ahead.
+        TPointF offered = ed.stitches().FStitchIntersections.front().FPoint;
+        for (const TIntersection& t : ed.stitches().FStitchIntersections)
+            if (t.FPoint.X > offered.X)
+                offered = t.FPoint;
+        const size_t n = steps();
+        click(offered);
+        EXPECT_GT(ofType(TSV_Path::kHole).size(), holesBefore);
+        EXPECT_EQ(steps(), n + 1);
+        holesBefore = ofType(TSV_Path::kHole).size();
+    }
+    // Holes stand one pitch apart along the line.
+    std::vector<float> xs;
+    for (TSV_Path* h : ofType(TSV_Path::kHole))
+        xs.push_back(h->FCenter.X);
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 1; i < xs.size(); ++i)
+        EXPECT_NEAR(xs[i] - xs[i - 1], 4, 0.01);
+    in().keyDown(TKeyEvent{TKey::Escape});
+    EXPECT_EQ(ed.stitches().FStitchingCount, 0);
+    EXPECT_EQ(in().currentTool(), TToolKind::Stitch);
 }
 
 TEST_F(DrawingToolsTest, LinePreviewIsADottedLineWithItsLength) {
