@@ -12,6 +12,7 @@
 #include "app/dlgPrickingIronToolbox.h"
 #include "app/dlgShapeSize.h"
 #include "app/dlgStretchCompensation.h"
+#include "editor/AutoSave.h"
 #include "editor/BoxStitchCommands.h"
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
@@ -36,6 +37,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <exception>
@@ -148,14 +150,34 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     FOptions.FDefaultFont =
         chooseDefaultFont(FOptions.FDefaultFont, FEd->FLangID, FWindowValues.FFontFamilies);
 
+    // Work a previous run left unsaved comes back unless this window was asked to open a
+    // file or is an additional window (which must not take another window's file).
     FCommandLineHandled = handleCommandLine(startup.Arguments);
-    if (!FCommandLineHandled && startup.AllowDemoProject && FOptions.FLoadDemoProjectAtStartup)
-        openDemoProject(false);
-    if (!FCommandLineHandled)
+    const bool recovered = !FCommandLineHandled && FEd->autoSave().recoverAtStartup();
+    if (!FCommandLineHandled && !recovered) {
+        // The demo would replace the recovered work, so it waits for the next start.
+        if (startup.AllowDemoProject && FOptions.FLoadDemoProjectAtStartup)
+            openDemoProject(false);
         FEd->PathList.setChanged(false);
+    }
     refreshLayerPanel();
     updateCommandStates();
     updateCoordinateInfo();
+
+    FTimerAutoSave = new QTimer(this);
+    FTimerAutoSave->setObjectName("TimerAutoSave");
+    FTimerAutoSave->setInterval(1000);
+    connect(FTimerAutoSave, &QTimer::timeout, this, [this] { autoSaveTick(); });
+    FTimerAutoSave->start();
+}
+
+void TfrmSorvik::autoSaveTick() {
+    // A long operation lets the window paint while it runs; the document may be half
+    // way through a change then, so no copy is written until it has finished.
+    if (FOwnPrompts && FOwnPrompts->isBusy())
+        return;
+    if (FEd->autoSave().tick(FEd->now()))
+        FTimerAutoSave->start(); // a full second again after the write
 }
 
 TfrmSorvik::~TfrmSorvik() {
@@ -264,6 +286,7 @@ void TfrmSorvik::optionsToSession() {
     ex.FDXFExportInvertY = FOptions.FDXFExportInvertY;
     FEd->FExportOptions.loadFrom(ex);
 
+    FEd->autoSave().FUseAutoSave = FOptions.FUseAutoSave;
     FEd->FViewState.FReverseWheelZoom = FOptions.FReverseMouseWheelZoomDirection;
     FEd->FViewState.FReverseCursorKeyGridAreaMove = FOptions.FReverseCursorKeyGridAreaMove;
     FEd->FViewState.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
@@ -528,6 +551,8 @@ void TfrmSorvik::shutdown() {
     if (FShutdownDone)
         return;
     FShutdownDone = true;
+    if (FTimerAutoSave)
+        FTimerAutoSave->stop();
     hide();
     if (FEd->FDataFolder.empty())
         return;

@@ -19,6 +19,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QTimer;
 class TCanvasWidget;
 class TOptionNumberBox;
 class TToolOptionTabs;
@@ -102,6 +103,8 @@ private:
     void sessionToOptions();
     std::string platformLanguage() const;
     bool handleCommandLine(const QStringList& args);
+    // Every second: lets the session save automatically when the user paused.
+    void autoSaveTick();
     void buildIronTree(const struct TIronChoice* current);
     // The session's commands ask through the window's dialogs instead of input boxes.
     void installDialogs();
@@ -169,6 +172,7 @@ private:
     // One for the whole run, made on first use, so its choice and values carry over.
     TfrmLengthAdjustDialog* FLengthAdjustDialog = nullptr;
     QLabel* FStatusLabel = nullptr;
+    QTimer* FTimerAutoSave = nullptr;
     QMenu* FLanguageMenu = nullptr;
     QActionGroup* FLanguageGroup = nullptr;
     std::map<std::string, QAction*> FActions;       // by action name

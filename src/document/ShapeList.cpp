@@ -163,10 +163,10 @@ void TShapeList::recalcLastId() {
     FLastID = last;
 }
 
-void TShapeList::setChanged(bool flag) {
+void TShapeList::setChanged(bool flag, TTime now) {
     FIsChanged = flag;
     if (flag)
-        FLastChangeTime = TClock::now();
+        FLastChangeTime = now;
 }
 
 void TShapeList::countNumOfAlwaysShowStitchSimulator() {

@@ -107,7 +107,9 @@ public:
     TTime FLastChangeTime{};
     TTime FLastSavedTime{};
     TTime FLastOperatedTime{};
-    void setChanged(bool flag);
+    // Marking the project changed stamps FLastChangeTime with `now`; marking it unchanged
+    // leaves the times alone.
+    void setChanged(bool flag, TTime now = TClock::now());
 
     int32_t FNumAlwaysShowStitchSimulator = 0;
     void countNumOfAlwaysShowStitchSimulator();

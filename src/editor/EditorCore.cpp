@@ -2,6 +2,7 @@
 // the undo commands.
 #include "editor/SV_Editor.h"
 
+#include "editor/AutoSave.h"
 #include "editor/BoxStitchCommands.h"
 #include "editor/CanvasInput.h"
 #include "editor/ClipboardCommands.h"
@@ -38,6 +39,7 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     FBoxStitch->registerActions(FActions);
     FInput = std::make_unique<TCanvasInput>(*this);
     FPaintOptions.Hooks = FInput.get();
+    FAutoSave = std::make_unique<TAutoSave>(*this);
     if (auto choice = selectDefaultPrickingIron(FPrickingIronGroups))
         selectPrickingIron(choice->Iron, choice->NumOfBlades);
     // The history always starts with the state the user saw first.
@@ -178,8 +180,9 @@ void TSV_Editor::selectShape(TSV_Path& shape, bool flag) {
 }
 
 void TSV_Editor::takeUndoSnapshot() {
-    PathList.FLastOperatedTime = TShapeList::TClock::now();
-    PathList.setChanged(true);
+    // The automatic save waits for a pause after the last edit.
+    PathList.FLastOperatedTime = now();
+    setChanged(true);
     FHistory.takeSnapshot(PathList, FCrossings.intersections());
     FView->updateCommandStates();
 }
@@ -199,6 +202,7 @@ void TSV_Editor::undo() {
     FHistory.undo(PathList, FCrossings.intersections());
     FCrossings.documentReplaced();
     FPrompts.setBusy(false);
+    stepped();
     FView->refreshLayerPanel();
     FView->repaintCanvas();
     FView->updateCommandStates();
@@ -211,6 +215,7 @@ void TSV_Editor::redo() {
     FHistory.redo(PathList, FCrossings.intersections());
     FCrossings.documentReplaced();
     FPrompts.setBusy(false);
+    stepped();
     FView->refreshLayerPanel();
     FView->repaintCanvas();
     FView->updateCommandStates();
@@ -218,12 +223,17 @@ void TSV_Editor::redo() {
 
 void TSV_Editor::actUndoExecute() {
     undo();
-    PathList.FLastOperatedTime = TShapeList::TClock::now();
 }
 
 void TSV_Editor::actRedoExecute() {
     redo();
-    PathList.FLastOperatedTime = TShapeList::TClock::now();
+}
+
+// Undo and redo are edits like any other to the automatic save: the document differs
+// from what was last written, and the save waits for the user to pause.
+void TSV_Editor::stepped() {
+    PathList.FLastOperatedTime = now();
+    setChanged(true);
 }
 
 void TSV_Editor::rollbackToLastSnapshot() {

@@ -1,6 +1,7 @@
 // New, open and save, and the question before a document is discarded.
 #include "editor/SV_Editor.h"
 
+#include "editor/AutoSave.h"
 #include "infra/FileIO.h"
 
 #include <filesystem>
@@ -21,6 +22,8 @@ bool TSV_Editor::askSaveChanges() {
         return false;
     if (a == TPromptAnswer::Yes && !saveProject())
         return false;
+    // Saved or consciously discarded: nothing is left to recover at the next start.
+    FAutoSave->removeRecoveryFile();
     return true;
 }
 
@@ -62,7 +65,7 @@ void TSV_Editor::actLoadProjectExecute() {
     loadProject(*name);
 }
 
-bool TSV_Editor::loadProject(const std::string& fileName) {
+bool TSV_Editor::loadProject(const std::string& fileName, bool reportReadErrors) {
     FPrompts.setBusy(true);
     TProjectData data;
     try {
@@ -70,11 +73,13 @@ bool TSV_Editor::loadProject(const std::string& fileName) {
                                FPallet.currentLineValues(), &FMultiLang, FLangID);
     } catch (const TNotProjectFileError&) {
         FPrompts.setBusy(false);
-        showError("NotSVKFile", "Not a Sorvik file or the file is corrupted.");
+        if (reportReadErrors)
+            showError("NotSVKFile", "Not a Sorvik file or the file is corrupted.");
         return false;
     } catch (const std::exception& e) {
         FPrompts.setBusy(false);
-        FPrompts.showError("", e.what());
+        if (reportReadErrors)
+            FPrompts.showError("", e.what());
         return false;
     }
 
@@ -124,19 +129,27 @@ bool TSV_Editor::loadProject(const std::string& fileName) {
 bool TSV_Editor::saveProject() {
     if (FFilename.empty())
         return saveProjectAs();
+    if (!writeCurrentFile(true))
+        return false;
+    FAutoSave->removeRecoveryFile();
+    return true;
+}
+
+bool TSV_Editor::writeCurrentFile(bool reportErrors) {
     std::string memo = FView->memoText(PathList.FMemo);
     if (memo != PathList.FMemo)
         PathList.FMemo = memo;
     try {
         writeProjectFile(FFilename, PathList, FBackdrops);
     } catch (const std::exception& e) {
-        FPrompts.showError("", e.what());
+        if (reportErrors)
+            FPrompts.showError("", e.what());
         return false;
     }
     FView->updateWindowTitle(FFilename);
-    PathList.setChanged(false);
+    setChanged(false);
     FPrompts.setStatusText("Saved " + fileNamePart(FFilename));
-    PathList.FLastSavedTime = TShapeList::TClock::now();
+    PathList.FLastSavedTime = now();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "output/ExportOptions.h"
 #include "stitching/PrickingIron.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ class TStitchCommands;
 class TStitchOrderCommands;
 class TBoxStitchCommands;
 class TCanvasInput;
+class TAutoSave;
 struct TIronToolboxResult;
 
 // What the editing session tells its shell. The window repaints and refreshes its
@@ -103,6 +105,14 @@ public:
     TPointF FRotationCenter;
     bool FIsRotationCenterSpecified = false;
 
+    // --- clock ---
+    // Where the document's change, save and edit times come from: the system clock
+    // unless a test sets its own, so the automatic save can be tested without waiting.
+    std::function<TShapeList::TTime()> FClock;
+    TShapeList::TTime now() const { return FClock ? FClock() : TShapeList::TClock::now(); }
+    // Marks the document changed, stamping its change time from the clock, or unchanged.
+    void setChanged(bool flag) { PathList.setChanged(flag, now()); }
+
     // --- texts ---
     // The text of a translation key in the current language, `english` when missing.
     std::string text(const std::string& key, const std::string& english) const;
@@ -147,11 +157,20 @@ public:
     bool askSaveChanges();
     void actNewProjectExecute();
     void actLoadProjectExecute();
-    // Replaces the document by the file's content. On any error the message is shown and
-    // the document and the current file name stay as they were; the result is false.
-    bool loadProject(const std::string& fileName);
+    // Replaces the document by the file's content. On any error the document and the
+    // current file name stay as they were and the result is false; the reason is shown
+    // unless `reportReadErrors` is false (the caller then explains the failure itself).
+    bool loadProject(const std::string& fileName, bool reportReadErrors = true);
+    // Save and Save As. Once the user's work is in a file of their choosing, this
+    // session's recovery file is no longer needed and is removed.
     bool saveProject();
     bool saveProjectAs();
+    // The writing half of Save: writes the document to FFilename (which must be set) and
+    // marks it saved. False when the file could not be written; then nothing changed and
+    // the reason was shown when `reportErrors`.
+    bool writeCurrentFile(bool reportErrors);
+    // The automatic save and the recovery of work a previous run left behind.
+    TAutoSave& autoSave() { return *FAutoSave; }
     void actSaveProjectExecute() { saveProject(); }
     void actSaveProjectAsExecute() { saveProjectAs(); }
     static constexpr const char* kProjectFilter = "Sorvik|*.svk";
@@ -240,6 +259,7 @@ public:
 private:
     void registerActions();
     void resetAfterNewDocument();
+    void stepped();
     void recalcAllCrossings();
 
     TSV_Prompts& FPrompts;
@@ -253,4 +273,5 @@ private:
     std::unique_ptr<TStitchOrderCommands> FStitchOrder;
     std::unique_ptr<TBoxStitchCommands> FBoxStitch;
     std::unique_ptr<TCanvasInput> FInput;
+    std::unique_ptr<TAutoSave> FAutoSave;
 };

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "app/frmSorvik.h"
+#include "editor/AutoSave.h"
 #include "editor/StitchCommands.h"
 #include "files/PrickingIronsFile.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -35,6 +37,13 @@ struct Fixture {
     void putOptions(const QString& fixture) {
         QDir().mkpath(dataFolder());
         ASSERT_TRUE(QFile::copy(kData + "/options/" + fixture, dataFolder() + "/sv_options.ini"));
+    }
+    // Work a crashed run left in the data folder.
+    QString leaveRecoveryFile() {
+        QDir().mkpath(dataFolder());
+        QString to = dataFolder() + "/autosave_77.tmp";
+        EXPECT_TRUE(QFile::copy(kData + "/project/older_2_0_8.svk", to));
+        return to;
     }
     // A copy of a project in the private folder, so saving can never touch the fixture.
     QString project(const QString& fixture) {
@@ -99,6 +108,7 @@ TEST(StartUp, TheOptionsFileWithDecimalCommasReachesTheSession) {
     EXPECT_FLOAT_EQ(w.editor().FExportOptions.dotRadius(), 0.75f);
     EXPECT_TRUE(w.editor().FExportOptions.chkSVG_Out_Text);
     EXPECT_FALSE(w.editor().FExportOptions.rbDxfR14);
+    EXPECT_TRUE(w.editor().autoSave().FUseAutoSave);
     // The palette.
     EXPECT_FLOAT_EQ(w.editor().FPallet[5].FThickness, 1.5f);
     // The view, the unit and the language.
@@ -312,4 +322,35 @@ TEST(StartUp, TheDemoProjectOpensOnAFreshStart) {
     EXPECT_GT(w.editor().PathList.count(), 100u); // the card holder with its holes
     EXPECT_EQ(w.windowTitle().toStdString(), "demo_2.0.8_en.svk - Sorvik ver3.0.2");
     EXPECT_FALSE(w.editor().PathList.FIsChanged);
+}
+
+TEST(StartUp, LeftoverWorkComesBackUnnamedAndChangedInsteadOfTheDemo) {
+    testApp();
+    Fixture f;
+    QString leftover = f.leaveRecoveryFile();
+    TSorvikStartup s = f.startup();
+    s.AllowDemoProject = true;
+    TfrmSorvik w(s);
+    EXPECT_FALSE(w.commandLineHandled());
+    EXPECT_GT(w.editor().PathList.count(), 0u);
+    EXPECT_TRUE(w.editor().FFilename.empty());
+    EXPECT_TRUE(w.editor().PathList.FIsChanged);
+    EXPECT_EQ(w.windowTitle().toStdString(), "Sorvik ver3.0.2");
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QDir(f.dataFolder()).entryList({"delete_anytime*"}).isEmpty());
+    EXPECT_TRUE(f.prompts.shownOf("error").empty());
+    auto* timer = w.findChild<QTimer*>("TimerAutoSave");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 1000);
+    EXPECT_TRUE(timer->isActive());
+}
+
+TEST(StartUp, AnAdditionalWindowLeavesTheLeftoverWorkAlone) {
+    testApp();
+    Fixture f;
+    QString leftover = f.leaveRecoveryFile();
+    TfrmSorvik w(f.startup({"--instance-id", "4711"}));
+    EXPECT_EQ(w.editor().PathList.count(), 0u);
+    EXPECT_FALSE(w.editor().PathList.FIsChanged);
+    EXPECT_TRUE(QFileInfo::exists(leftover));
 }

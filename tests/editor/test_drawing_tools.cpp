@@ -394,7 +394,7 @@ TEST_F(DrawingToolsTest, StitchSequenceWithPresses) {
     std::sort(xs.begin(), xs.end());
     for (size_t i = 1; i < xs.size(); ++i)
         EXPECT_NEAR(xs[i] - xs[i - 1], 4, 0.01);
-    in().keyDown(TKeyEvent{TKey::Escape});
+    in().keyDown(TKeyEvent{TKey::Escape, 0, {}});
     EXPECT_EQ(ed.stitches().FStitchingCount, 0);
     EXPECT_EQ(in().currentTool(), TToolKind::Stitch);
 }
