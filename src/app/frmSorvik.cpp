@@ -36,8 +36,8 @@
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QtGlobal>
 
 #include <exception>
@@ -339,6 +339,8 @@ void TfrmSorvik::buildIronTree(const TIronChoice* current) {
     dock->setWidget(FIronTree);
     addDockWidget(Qt::RightDockWidgetArea, dock);
     FIronDock = dock;
+    // In view only while the stitch tool wants it.
+    dock->setVisible(FEd->input().FRightTabVisible);
 }
 
 void TfrmSorvik::installDialogs() {

@@ -348,8 +348,10 @@ TRulerData TViewState::rulerData(const TRulerInput& in,
         std::string text = rulerLabel(FUnits, v - origin);
         bool wanted = FUnits.Unit == TViewUnit::Millimetre ? text.find('.') == std::string::npos
                                                            : (small > 0 && q % small == 0);
-        if (wanted && (q == 0 || pos > prevLabelEnd + kLabelGapPx)) {
-            float w = labelWidth ? labelWidth(text) : 0;
+        // Labels are centred on their ticks, so it is a label's left half that could run
+        // into the previous one.
+        float w = wanted && labelWidth ? labelWidth(text) : 0;
+        if (wanted && (q == 0 || pos - w / 2 > prevLabelEnd + kLabelGapPx)) {
             d.Labels.push_back({pos, text});
             prevLabelEnd = pos + w / 2;
         }

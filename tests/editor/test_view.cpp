@@ -337,6 +337,14 @@ TEST(ViewRuler, CrowdedLabelsAreSkippedExceptAtLargeTicks) {
     }
     auto narrow = [](std::string_view) { return 10.0f; };
     EXPECT_GT(v.rulerData({}, narrow).Labels.size(), d.Labels.size());
+    // Millimetres zoomed out, labels 20 px wide: no two labels touch (centred on their
+    // ticks, so neighbours need a label's width plus the gap between them).
+    TViewState mm = viewAt(3.6f, {0, 0}, {700, 300});
+    auto twenty = [](std::string_view) { return 20.0f; };
+    TRulerData m = mm.rulerData({}, twenty);
+    ASSERT_GE(m.Labels.size(), 2u);
+    for (size_t i = 1; i < m.Labels.size(); ++i)
+        EXPECT_GT(m.Labels[i].Pos - m.Labels[i - 1].Pos, 20 + 5) << m.Labels[i].Text;
 }
 
 TEST(ViewLegend, FitsAQuarterOfTheCanvas) {
