@@ -399,6 +399,22 @@ TEST_F(DrawingToolsTest, StitchSequenceWithPresses) {
     EXPECT_EQ(in().currentTool(), TToolKind::Stitch);
 }
 
+// Corner rounding by clicks: a click on a corner picks both lines meeting there and the
+// tool rounds them at once, in one undo step.
+TEST_F(DrawingToolsTest, CornerToolRoundsTheCornerClicked) {
+    clicks(TToolKind::Rect, {{0, 0}, {40, 20}});
+    ASSERT_EQ(ofType(TSV_Path::kLine).size(), 4u);
+    const size_t before = shapes(), n = steps();
+    clicks(TToolKind::Mentori, {{0, 0}});
+    ASSERT_EQ(ofType(TSV_Path::kArc).size(), 1u);
+    const TSV_Path& arc = *ofType(TSV_Path::kArc).front();
+    EXPECT_NEAR(arc.FWidth, ed.offsets().FBevelRadius, 0.01); // an arc keeps its radius there
+    EXPECT_EQ(steps(), n + 1);
+    ed.undo();
+    EXPECT_EQ(shapes(), before);
+    EXPECT_TRUE(ofType(TSV_Path::kArc).empty());
+}
+
 TEST_F(DrawingToolsTest, LinePreviewIsADottedLineWithItsLength) {
     in().selectTool(TToolKind::Line);
     click({10, 10});
