@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -186,4 +187,20 @@ void translateDialog(QWidget& dialog, const TMultiLang& table, const std::string
     dialog.setWindowTitle(QString::fromStdString(form.caption));
     for (size_t i = 0; i < targets.size(); ++i)
         targets[i].Set(QString::fromStdString(form.components[i].caption));
+}
+
+QLabel* namedLabel(const char* name, const char* caption) {
+    auto* label = new QLabel(QString::fromUtf8(caption));
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+TPaintBox::TPaintBox(const char* name, std::function<void(QPainter&, int, int)> paint)
+    : FPaint(std::move(paint)) {
+    setObjectName(QString::fromLatin1(name));
+}
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    FPaint(p, width(), height());
 }

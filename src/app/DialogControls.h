@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@ class TMultiLang;
 class QGroupBox;
 class QLayout;
 class QLineEdit;
+class QPainter;
 class QRadioButton;
 
 // Small helpers the dialogs share: controls carry their model's names as objectName, so
@@ -34,8 +36,21 @@ private:
 };
 
 QCheckBox* addCheck(QLayout* layout, const char* name, const char* caption);
+QLabel* namedLabel(const char* name, const char* caption);
 QRadioButton* makeRadio(const char* name, const char* caption);
 QGroupBox* makeGroup(const char* name, const char* caption);
+
+// A widget painted by a function: the previews of the dialogs.
+class TPaintBox final : public QWidget {
+public:
+    TPaintBox(const char* name, std::function<void(QPainter&, int, int)> paint);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::function<void(QPainter&, int, int)> FPaint;
+};
 
 // One number box of a dialog and the value behind it. The box shows the value with at
 // most its decimals; typed text counts once it is committed (Enter, or the dialog's OK),

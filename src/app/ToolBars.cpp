@@ -12,11 +12,11 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QEvent>
-#include <QResizeEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>

@@ -33,27 +33,6 @@ using TResult = TLineTypeEditor::TResult;
 constexpr int kMaxHue = 359;
 constexpr int kMaxChannel = 255;
 
-// A widget painted by a function: the preview.
-class TPaintBox final : public QWidget {
-public:
-    explicit TPaintBox(std::function<void(QPainter&, int, int)> paint) : FPaint(std::move(paint)) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        FPaint(p, width(), height());
-    }
-
-private:
-    std::function<void(QPainter&, int, int)> FPaint;
-};
-
-QLabel* makeLabel(const char* name, const char* caption) {
-    auto* label = new QLabel(QString::fromUtf8(caption));
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 QSpinBox* makeChannelBox(const char* name) {
     auto* box = new QSpinBox;
     box->setObjectName(QString::fromLatin1(name));
@@ -174,7 +153,7 @@ TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent) {
     cmbLineTypeNum->setObjectName(QStringLiteral("cmbLineTypeNum"));
     for (int i = 0; i < kLineTypeCount; ++i)
         cmbLineTypeNum->addItem(QString::fromStdString(TLineTypeEditor::entryCaption(i)), i);
-    grid->addWidget(makeLabel("lblEP_LineType", "Type:"), 0, 0);
+    grid->addWidget(namedLabel("lblEP_LineType", "Type:"), 0, 0);
     grid->addWidget(cmbLineTypeNum, 0, 1);
 
     ColorQuad1 = new TColorQuad;
@@ -202,7 +181,7 @@ TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent) {
     colorRow->addWidget(ColorQuad1, 1);
     colorRow->addWidget(ColorPicker1);
     colorRow->addLayout(values);
-    grid->addWidget(makeLabel("lblEP_Color", "Color:"), 1, 0, Qt::AlignTop);
+    grid->addWidget(namedLabel("lblEP_Color", "Color:"), 1, 0, Qt::AlignTop);
     grid->addLayout(colorRow, 1, 1);
 
     nbThickness = new QLineEdit;
@@ -211,7 +190,7 @@ TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent) {
     auto* thicknessRow = new QHBoxLayout;
     thicknessRow->addWidget(nbThickness);
     thicknessRow->addStretch();
-    grid->addWidget(makeLabel("lblEP_Thickness", "Thickness:"), 2, 0);
+    grid->addWidget(namedLabel("lblEP_Thickness", "Thickness:"), 2, 0);
     grid->addLayout(thicknessRow, 2, 1);
 
     rbSolid = makeRadio("rbSolid", "Solid");
@@ -222,15 +201,15 @@ TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent) {
     auto* patterns = new QWidget; // one parent, so the buttons exclude each other
     auto* patternRow = new QHBoxLayout(patterns);
     patternRow->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(makeLabel("lblEP_Pattern", "Pattern:"), 3, 0);
+    grid->addWidget(namedLabel("lblEP_Pattern", "Pattern:"), 3, 0);
     grid->addWidget(patterns, 3, 1);
 
     chkIgnoreInPrinting = new QCheckBox(QStringLiteral("Ignore at printing"));
     chkIgnoreInPrinting->setObjectName(QStringLiteral("chkIgnoreInPrinting"));
     grid->addWidget(chkIgnoreInPrinting, 4, 1);
 
-    pbExample = new TPaintBox([this](QPainter& p, int w, int h) { paintExample(p, w, h); });
-    pbExample->setObjectName(QStringLiteral("pbExample"));
+    pbExample =
+        new TPaintBox("pbExample", [this](QPainter& p, int w, int h) { paintExample(p, w, h); });
     pbExample->setMinimumSize(300, 220);
     main->addWidget(pbExample, 1);
 

@@ -21,11 +21,6 @@ QHBoxLayout* boxRow(QLineEdit* edit, QLabel* unit) {
     return row;
 }
 
-QLabel* namedLabel(const char* name, const char* caption) {
-    auto* label = new QLabel(QString::fromUtf8(caption));
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
 } // namespace
 
 TfrmMoveOrCopy::TfrmMoveOrCopy(QWidget* parent)

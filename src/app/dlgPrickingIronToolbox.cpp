@@ -26,30 +26,6 @@
 
 namespace {
 
-// A widget that paints whatever its owner says.
-class TPaintBox final : public QWidget {
-public:
-    TPaintBox(const char* name, std::function<void(QPainter&, int, int)> paint)
-        : FPaint(std::move(paint)) {
-        setObjectName(QString::fromLatin1(name));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        FPaint(p, width(), height());
-    }
-
-private:
-    std::function<void(QPainter&, int, int)> FPaint;
-};
-
-QLabel* namedLabel(const char* name, const char* caption) {
-    auto* label = new QLabel(QString::fromUtf8(caption));
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 QLineEdit* namedEdit(const char* name) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(name));

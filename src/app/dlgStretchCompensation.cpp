@@ -15,12 +15,6 @@
 namespace {
 using TChoice = TStretchCompensation::TChoice;
 
-QLabel* namedLabel(const char* name, const char* caption) {
-    auto* label = new QLabel(QString::fromUtf8(caption));
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 // The value without trailing zeros: "100", "98.5", "-1.5".
 QString boxText(double v, int decimals) {
     std::string s = formatFixed(v, decimals);
