@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -203,4 +206,23 @@ TPaintBox::TPaintBox(const char* name, std::function<void(QPainter&, int, int)> 
 void TPaintBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     FPaint(p, width(), height());
+}
+
+QDialogButtonBox* makeOkCancel(QDialog& dialog, const char* okCaption) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(okCaption));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
+}
+
+QString trimmedNumberText(double v, int decimals) {
+    std::string s = formatFixed(v, decimals);
+    if (s.find('.') != std::string::npos) {
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    return QString::fromStdString(s);
 }

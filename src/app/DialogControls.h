@@ -37,6 +37,12 @@ private:
 
 QCheckBox* addCheck(QLayout* layout, const char* name, const char* caption);
 QLabel* namedLabel(const char* name, const char* caption);
+// The OK (captioned `okCaption`) and Cancel buttons of a dialog, wired to accept/reject.
+class QDialog;
+class QDialogButtonBox;
+QDialogButtonBox* makeOkCancel(QDialog& dialog, const char* okCaption = "OK");
+// A number with at most `decimals` decimals and no trailing zeros: "100", "98.5".
+QString trimmedNumberText(double v, int decimals);
 QRadioButton* makeRadio(const char* name, const char* caption);
 QGroupBox* makeGroup(const char* name, const char* caption);
 

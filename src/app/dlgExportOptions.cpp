@@ -92,12 +92,7 @@ TfrmExportOptions::TfrmExportOptions(QWidget* parent) : QDialog(parent) {
     optionsBox->addWidget(FDxfRelease);
     main->addWidget(gbOptions);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Export"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
-    main->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    main->addWidget(makeOkCancel(*this, "Export"));
 
     // Release 14 always flips y, so the flip choice only means something for release 12.
     QObject::connect(rbDxfR12, &QRadioButton::toggled, this, [this] { updateEnabled(); });

@@ -145,12 +145,7 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
     unitRow->addStretch();
     main->addWidget(gbUnit);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
-    main->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    main->addWidget(makeOkCancel(*this, "OK"));
 
     loadFromModel();
 }

@@ -40,17 +40,6 @@ QPushButton* namedButton(const char* name, const char* caption) {
     return b;
 }
 
-// A box value without trailing zeros.
-QString boxText(double v, int decimals) {
-    std::string s = formatFixed(v, decimals);
-    if (s.find('.') != std::string::npos) {
-        s.erase(s.find_last_not_of('0') + 1);
-        if (s.back() == '.')
-            s.pop_back();
-    }
-    return QString::fromStdString(s);
-}
-
 // The outline of `hole` scaled about the origin and then moved by `offset`.
 TPathData placed(const TPathData& path, double scale, TPointF offset) {
     TPathData out;
@@ -253,10 +242,10 @@ void TfrmChangeStitchingHoleType::loadFromModel() {
     const int lengthDecimalsShown = lengthDecimals(FModel.FLengthUnitMm);
     edPrickingIronName->setText(QString::fromStdString(v.Name));
     cmbStitchingHoleType->setCurrentIndex(v.KindIndex <= 3 ? v.KindIndex : -1);
-    nbWidth1->setText(boxText(v.Width, lengthDecimalsShown));
-    nbHeight1->setText(boxText(v.Height, lengthDecimalsShown));
-    nbAngle->setText(boxText(v.Angle, 1));
-    nbPitch1->setText(boxText(v.Pitch, lengthDecimalsShown));
+    nbWidth1->setText(trimmedNumberText(v.Width, lengthDecimalsShown));
+    nbHeight1->setText(trimmedNumberText(v.Height, lengthDecimalsShown));
+    nbAngle->setText(trimmedNumberText(v.Angle, 1));
+    nbPitch1->setText(trimmedNumberText(v.Pitch, lengthDecimalsShown));
     edNumOfBlades->setText(QString::fromStdString(v.BladesText));
     for (QLineEdit* nb : {nbWidth1, nbHeight1, nbAngle, nbPitch1})
         nb->setModified(false);
@@ -301,13 +290,13 @@ bool TfrmChangeStitchingHoleType::commitNumberBox(QLineEdit* edit) {
     const TPrickingIronToolbox::TValues& values = FModel.values();
     const int decimals = lengthDecimals(FModel.FLengthUnitMm);
     if (edit == nbWidth1)
-        edit->setText(boxText(values.Width, decimals));
+        edit->setText(trimmedNumberText(values.Width, decimals));
     else if (edit == nbHeight1)
-        edit->setText(boxText(values.Height, decimals));
+        edit->setText(trimmedNumberText(values.Height, decimals));
     else if (edit == nbAngle)
-        edit->setText(boxText(values.Angle, 1));
+        edit->setText(trimmedNumberText(values.Angle, 1));
     else
-        edit->setText(boxText(values.Pitch, decimals));
+        edit->setText(trimmedNumberText(values.Pitch, decimals));
     edit->setModified(false);
     showDialogError(FError, {});
     updateEnabled();

@@ -50,12 +50,7 @@ TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget* parent)
 
     FError = makeErrorLabel();
     main->addWidget(FError);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
-    main->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    main->addWidget(makeOkCancel(*this, "OK"));
 
     setModel(FModel, FUnitMm);
 }

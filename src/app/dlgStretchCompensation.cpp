@@ -15,17 +15,6 @@
 namespace {
 using TChoice = TStretchCompensation::TChoice;
 
-// The value without trailing zeros: "100", "98.5", "-1.5".
-QString boxText(double v, int decimals) {
-    std::string s = formatFixed(v, decimals);
-    if (s.find('.') != std::string::npos) {
-        s.erase(s.find_last_not_of('0') + 1);
-        if (s.back() == '.')
-            s.pop_back();
-    }
-    return QString::fromStdString(s);
-}
-
 std::string notANumber(const QString& text) {
     return "\"" + text.toStdString() + "\" is not a valid number.";
 }
@@ -77,12 +66,7 @@ TfrmLengthAdjustDialog::TfrmLengthAdjustDialog(QWidget* parent) : QDialog(parent
 
     FError = makeErrorLabel();
     main->addWidget(FError);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
-    main->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    main->addWidget(makeOkCancel(*this, "OK"));
 
     loadFromModel();
 }
@@ -106,9 +90,9 @@ void TfrmLengthAdjustDialog::loadFromModel() {
     rbUseRatio->setChecked(FModel.choice() == TChoice::UseRatio);
     const bool inch = FModel.unitMm() != 1;
     FLengthUnit->setText(lengthUnitLabel(FModel.unitMm()));
-    FShownLength = boxText(FModel.lengthBoxValue(), inch ? 6 : 2);
+    FShownLength = trimmedNumberText(FModel.lengthBoxValue(), inch ? 6 : 2);
     nbLength->setText(FShownLength);
-    FShownRate = boxText(FModel.adjustRate(), 2);
+    FShownRate = trimmedNumberText(FModel.adjustRate(), 2);
     nbAdjustRate->setText(FShownRate);
     showDialogError(FError, {});
     updateEnabled();
@@ -124,7 +108,7 @@ bool TfrmLengthAdjustDialog::commitLength() {
         showDialogError(FError, notANumber(nbLength->text()));
         return false;
     }
-    FShownLength = boxText(FModel.lengthBoxValue(), FModel.unitMm() != 1 ? 6 : 2);
+    FShownLength = trimmedNumberText(FModel.lengthBoxValue(), FModel.unitMm() != 1 ? 6 : 2);
     nbLength->setText(FShownLength);
     showDialogError(FError, {});
     return true;
@@ -135,7 +119,7 @@ bool TfrmLengthAdjustDialog::commitRate() {
         showDialogError(FError, notANumber(nbAdjustRate->text()));
         return false;
     }
-    FShownRate = boxText(FModel.adjustRate(), 2);
+    FShownRate = trimmedNumberText(FModel.adjustRate(), 2);
     nbAdjustRate->setText(FShownRate);
     showDialogError(FError, {});
     return true;
