@@ -66,6 +66,8 @@ TCanvasInput::TCanvasInput(TSV_Editor& ed) : FEd(ed) {
     };
     // Offsets, trimming and notches pick shapes with the canvas's own hit test.
     ed.offsets().FHitTest = [this](TPointF p) { return hitTest(p, false, false, false, false); };
+    // Pricking looks for lines on any visible layer within the canvas's reach.
+    ed.stitches().FHitTest = [this](TPointF p) { return hitTest(p, false, true, false, false); };
     TActionRegistry& a = ed.actions();
     a.add("actBackToSelectMode", [this] { selectTool(TToolKind::Select); });
     a.add("actCenterLine", [this] { selectTool(TToolKind::CenterLine); });

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -21,6 +22,13 @@ double distToInterval(TPointF p, const TInterval& iv) {
     double t = len2 > 0 ? ((p.X - ax) * dx + (p.Y - ay) * dy) / len2 : 0;
     t = std::clamp(t, 0.0, 1.0);
     return std::hypot(p.X - (ax + t * dx), p.Y - (ay + t * dy));
+}
+
+double distanceTo(const TSV_Path& s, TPointF p) {
+    double best = std::numeric_limits<double>::infinity();
+    for (const TInterval& iv : s.getIntervals())
+        best = std::min(best, distToInterval(p, iv));
+    return best;
 }
 
 bool liesOn(const TSV_Path& s, TPointF p, double tolerance) {
@@ -108,6 +116,24 @@ TLayPath TStitchCommands::layPathOf(const std::vector<TSV_Path*>& shapes) {
 
 std::vector<TSV_Path*> TStitchCommands::shapesUnder(TPointF p) {
     std::vector<TSV_Path*> out;
+    if (FHitTest) {
+        // The line nearest the click: holes sit on the very lines being pricked, and a
+        // click near a corner must still mean one line.
+        TSV_Path* nearest = nullptr;
+        double best = std::numeric_limits<double>::infinity();
+        for (TSV_Path* s : FHitTest(p)) {
+            if (s->isType(TSV_Path::kHole))
+                continue;
+            double d = distanceTo(*s, p);
+            if (d < best) {
+                best = d;
+                nearest = s;
+            }
+        }
+        if (nearest)
+            out.push_back(nearest);
+        return out;
+    }
     for (const auto& sp : FEd.PathList.shapes()) {
         TSV_Path& s = *sp;
         if (s.isType(TSV_Path::kHole) || !FEd.PathList.GetlayerVisible(s.FLayerID))

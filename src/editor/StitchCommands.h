@@ -3,6 +3,7 @@
 #include "editor/SV_Editor.h"
 #include "stitching/HoleLaying.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,8 +67,12 @@ public:
 
     // A point counts as a shape's end, or as one of the offered points, this close.
     static constexpr float kPointMatchMm = 0.02f;
-    // A click hits a line this close to it (the mouse code has snapped it already).
+    // Without a hit test installed, a click hits a line this close to it (scripts and
+    // tests give exact points).
     double FPickToleranceMm = 0.05;
+    // The canvas's hit test (pixel tolerance at the current zoom, nearest shape first);
+    // the window's mouse code installs it so a click beside a line picks that line.
+    std::function<std::vector<TSV_Path*>(TPointF)> FHitTest;
 
     // --- panel setters ---
     // The iron and blade count chosen in the tree: the pitch box takes the iron's pitch,

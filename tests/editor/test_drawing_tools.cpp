@@ -399,6 +399,21 @@ TEST_F(DrawingToolsTest, StitchSequenceWithPresses) {
     EXPECT_EQ(in().currentTool(), TToolKind::Stitch);
 }
 
+// Pricking a closed outline by a click beside one of its lines: the click need not fall
+// exactly on the line, the canvas's reach decides, as for selecting.
+TEST_F(DrawingToolsTest, StitchClickBesideAnOutlinePricksIt) {
+    clicks(TToolKind::Rect, {{0, 0}, {40, 20}});
+    ed.FViewState.FShowGrid = false; // no grid point to snap the click onto the line
+    clicks(TToolKind::Stitch, {{20, 0.3f}});
+    EXPECT_GE(ofType(TSV_Path::kHole).size(), 25u); // 120 mm round at about 4 mm
+    // Clicking there again finds the line, not the holes now lying on it, and lays no
+    // hole twice.
+    const size_t holes = ofType(TSV_Path::kHole).size();
+    clicks(TToolKind::Stitch, {{20, 0.3f}});
+    EXPECT_TRUE(prompts.shownOf("error").empty());
+    EXPECT_EQ(ofType(TSV_Path::kHole).size(), holes);
+}
+
 // Corner rounding by clicks: a click on a corner picks both lines meeting there and the
 // tool rounds them at once, in one undo step.
 TEST_F(DrawingToolsTest, CornerToolRoundsTheCornerClicked) {
