@@ -77,6 +77,12 @@ TCanvasInput::TCanvasInput(TSV_Editor& ed) : FEd(ed) {
     a.add("actBezierCp_makeOpponentFlat", [this] { makeOpponentFlat(); });
     a.add("actBezierCp_makeOpponentSameLength", [this] { makeOpponentSameLength(); });
     a.add("actBezierCp_makeOpponentSymmetric", [this] { makeOpponentSymmetric(); });
+    a.add("actLayer_ActivateLayerOfSelectedShape", [this] {
+        // The shape under the mouse at the last right click, on whichever layer.
+        std::vector<TSV_Path*> under = hitTest(FLastRightClickPos, false, true, false, true);
+        if (!under.empty())
+            FEd.setActiveLayer(under.front()->FLayerID);
+    });
     registerDisplayActions();
 }
 

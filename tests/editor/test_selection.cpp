@@ -363,3 +363,26 @@ TEST_F(SelectionTest, DoubleClickSelectsTheConnectedOutline) {
 }
 
 } // namespace
+
+namespace {
+// A right click over a shape of another layer offers its layer; the command makes it
+// the active one.
+TEST(CanvasInputLayers, RightClickedShapeLendsItsLayer) {
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    int first = ed.FActiveLayer;
+    ed.actLayer_AddNewLayerExecute();
+    int second = ed.PathList.Layers().back();
+    auto s = ed.newShape();
+    s->drawLinePath({0, 0}, {20, 0});
+    ed.addShape(s, second);
+    ASSERT_EQ(ed.FActiveLayer, first);
+    TMouseEvent right{ed.FViewState.realToScreen({10, 0}), TMouseButton::Right, {}, false};
+    ed.input().mouseDown(right);
+    ed.input().mouseUp(right);
+    ed.input().computeCommandStates();
+    EXPECT_TRUE(ed.input().FCommandEnabled["actLayer_ActivateLayerOfSelectedShape"]);
+    EXPECT_TRUE(ed.actions().execute("actLayer_ActivateLayerOfSelectedShape"));
+    EXPECT_EQ(ed.FActiveLayer, second);
+}
+} // namespace
