@@ -3,6 +3,8 @@
 #include "editor/ActionScript.h"
 #include "files/ProjectFile.h"
 
+#include <algorithm>
+#include <map>
 #include <regex>
 
 namespace {
@@ -103,4 +105,34 @@ TEST(EditorScripts, DrawAndPrickARectangle) {
     // Drag a range round the whole rectangle with the select tool, then delete by key.
     runActionScript(ed, prompts, "tool:sbSelect; drag:5,5:60,40; key:Delete");
     EXPECT_TRUE(ed.PathList.shapes().empty());
+}
+
+// A card holder's piece made the way a hand would: a rectangle, its corners rounded with
+// one band drag of the corner tool, the stitching line offset inside it, then pricked
+// round with a 4 mm diamond iron by one click on that line.
+TEST(EditorScripts, CardHolderPieceByHand) {
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    runActionScript(ed, prompts,
+                    "tool:sbRect; click:0,0; click:90,60; tool:sbMentori; drag:-5,-5:95,65;"
+                    " tool:sbOffset; drag:-5,-5:95,65:alt; click:45,30; iron:D:4;"
+                    " tool:sbStitch; click:45,3");
+    EXPECT_TRUE(prompts.shownOf("error").empty());
+    std::map<std::string, int> counts;
+    TRectF holes{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& s : ed.PathList.shapes()) {
+        ++counts[s->FShapeType];
+        if (s->isType(TSV_Path::kHole))
+            holes =
+                TRectF{std::min(holes.Left, s->FCenter.X), std::min(holes.Top, s->FCenter.Y),
+                       std::max(holes.Right, s->FCenter.X), std::max(holes.Bottom, s->FCenter.Y)};
+    }
+    EXPECT_EQ(counts["LINE"], 8); // four sides outside, four inside
+    EXPECT_EQ(counts["ARC"], 8);  // their rounded corners
+    EXPECT_GE(counts["S_HOLE"], 60);
+    // The holes run round the inner outline, clear of the edge.
+    EXPECT_GT(holes.Left, 1);
+    EXPECT_LT(holes.Right, 89);
+    EXPECT_GT(holes.Top, 1);
+    EXPECT_LT(holes.Bottom, 59);
 }
