@@ -232,6 +232,7 @@ void TCanvasInput::mouseMove(const TMouseEvent& ev) {
         FEd.view().repaintCanvas();
         return;
     }
+    // The sticky search repaints by itself when the snap point changed.
     updateStickyPoint(ev.Pos, ev.Mods);
 
     if (FIsMouseDown) {
@@ -257,7 +258,25 @@ void TCanvasInput::mouseMove(const TMouseEvent& ev) {
             }
         }
     }
-    FEd.view().repaintCanvas();
+    // A big drawing takes a while to paint: the canvas is painted again only when
+    // something on it follows the mouse. The rulers follow it anyway.
+    if (FIsMouseDown || previewFollowsMouse())
+        FEd.view().repaintCanvas();
+}
+
+bool TCanvasInput::previewFollowsMouse() {
+    if (!Clicked_Points.empty() || view().FShowRuler || paintOptions().HighlightSnapTargets)
+        return true;
+    switch (FTool) {
+    case TToolKind::Stitch:
+        return FEd.stitches().FStitchingCount > 0;
+    case TToolKind::Offset:
+        return FEd.FSelectionCount > 0 || !FEd.selectedShapes().empty();
+    case TToolKind::Trimming:
+        return FIsNotchMode;
+    default:
+        return false;
+    }
 }
 
 void TCanvasInput::mouseUp(const TMouseEvent& ev) {

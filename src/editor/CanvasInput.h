@@ -355,6 +355,9 @@ private:
     TPointF realAt(TPointF px) const { return FEd.FViewState.screenToReal(px); }
     // Pasted shapes follow the mouse until the next press puts them down (one undo step).
     void followWithPastedShapes(TPointF before, TPointF mouseMm);
+    // Something drawn on the canvas moves with the mouse (a tool's preview, the measuring
+    // scale, the snap highlight), so a mouse move must repaint it.
+    bool previewFollowsMouse();
     void placePastedShapes();
     bool FPasteFollowing = false;
     TPointF FPasteMouse; // mm, where the pasted shapes were last moved to

@@ -536,3 +536,30 @@ TEST_F(DrawingToolsTest, AltWheelStepsTheArcBoxOfTheMode) {
 }
 
 } // namespace
+
+namespace {
+struct TCountingView : TSV_EditorView {
+    int Repaints = 0;
+    void repaintCanvas() override { ++Repaints; }
+};
+} // namespace
+
+// Moving the mouse over a drawing repaints the canvas only when something follows it.
+TEST_F(DrawingToolsTest, MouseMovesRepaintOnlyWhatFollowsTheMouse) {
+    line({0, 0}, {100, 0});
+    TCountingView v;
+    ed.setView(&v);
+    auto move = [&](TPointF mm) {
+        in().mouseMove(TMouseEvent{px(mm), TMouseButton::Left, {}, false});
+    };
+    in().selectTool(TToolKind::Line);
+    v.Repaints = 0;
+    move({50, 40});
+    move({60, 40});
+    EXPECT_EQ(v.Repaints, 0); // nothing drawn yet, nothing near to snap to
+    click({50, 40});
+    v.Repaints = 0;
+    move({60, 45});
+    EXPECT_EQ(v.Repaints, 1); // the line in progress follows the mouse
+    ed.setView(nullptr);
+}
