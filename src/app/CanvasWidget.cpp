@@ -245,6 +245,9 @@ void TCanvasWidget::keyPressEvent(QKeyEvent* event) {
     // With Ctrl the text is a control character; the letters are then the menus'.
     if (text.size() == 1 && text[0].isPrint())
         ev.Char = char32_t(text[0].unicode());
+    // Ctrl+digit carries no text on some systems; the digit keys still mean their swatch.
+    if (ev.Char == 0 && event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9)
+        ev.Char = char32_t(U'0' + (event->key() - Qt::Key_0));
     if (FEd.input().keyDown(ev)) {
         viewChanged();
         return;

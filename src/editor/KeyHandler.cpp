@@ -340,7 +340,8 @@ bool TCanvasInput::keyDown(const TKeyEvent& ev) {
         escapeKey();
         return true;
     }
-    if (!mods.Ctrl && ev.Char >= U'0' && ev.Char <= U'9') {
+    // Digits act as a press on swatches 1 ... 10, Ctrl included (it hides the line type).
+    if (ev.Char >= U'0' && ev.Char <= U'9') {
         int digit = int(ev.Char - U'0');
         paletteSwatchPressed(digit == 0 ? 9 : digit - 1, mods);
         return true;

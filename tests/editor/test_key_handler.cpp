@@ -116,7 +116,7 @@ TEST_F(KeyHandlerTest, DigitsActOnTheSwatches) {
     // "0" is the tenth swatch; with Ctrl held it hides that line type instead.
     type('0', TModifiers{false, false, false});
     EXPECT_EQ(ed.FPallet.currentLineTypeIndex(), 9);
-    in.paletteSwatchPressed(9, TModifiers{false, true, false});
+    type('0', TModifiers{false, true, false});
     EXPECT_FALSE(ed.FPallet[9].FIsVisible);
 }
 
