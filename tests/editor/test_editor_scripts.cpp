@@ -136,3 +136,18 @@ TEST(EditorScripts, CardHolderPieceByHand) {
     EXPECT_GT(holes.Top, 1);
     EXPECT_LT(holes.Bottom, 59);
 }
+
+// A right click sets the point the shape menu's commands use: here the rotation centre.
+TEST(EditorScripts, RightClickGivesTheRotationCentre) {
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    runActionScript(ed, prompts,
+                    "view:10,0,0; tool:sbLine; click:0,0; click:20,0; tool:sbSelect;"
+                    " click:10,0; rclick:20,0; actSetAsRotationCenter; actRotateCW5Deg");
+    ASSERT_EQ(ed.PathList.shapes().size(), 1u);
+    const TSV_Path& l = *ed.PathList.shapes().front();
+    // Turned about its end (20, 0): that end stays, the other swings.
+    EXPECT_NEAR(l.FEndPt.X, 20, 1e-3);
+    EXPECT_NEAR(l.FEndPt.Y, 0, 1e-3);
+    EXPECT_GT(std::abs(l.FStartPt.Y), 1);
+}
