@@ -229,9 +229,18 @@ void TfrmSorvik::loadPrickingIrons() {
         if (!sv::loadPrickingIronGroups(path, read))
             return;
     } catch (const std::exception& e) {
-        // A damaged file must not stop the program: the built-in irons stay in use, and
-        // the file is only overwritten at exit, after the user was told.
-        FEd->prompts().showError("", e.what());
+        // A damaged file must not stop the program: the built-in irons stay in use. The
+        // file is the user's own work, so it is put aside before the irons are written
+        // at exit, where someone can still repair it.
+        QString aside = QString::fromStdString(path) + ".bad";
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = QString::fromStdString(path) + ".bad" + QString::number(n);
+        bool kept = QFile::rename(QString::fromStdString(path), aside);
+        std::string message = e.what();
+        if (kept)
+            message += "\nThe file was kept as " + str(QFileInfo(aside).fileName()) +
+                       "; the built-in pricking irons are used.";
+        FEd->prompts().showError("", message);
         return;
     }
     if (read.isEmpty())

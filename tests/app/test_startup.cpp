@@ -354,3 +354,31 @@ TEST(StartUp, AnAdditionalWindowLeavesTheLeftoverWorkAlone) {
     EXPECT_FALSE(w.editor().PathList.FIsChanged);
     EXPECT_TRUE(QFileInfo::exists(leftover));
 }
+
+// A damaged irons file is the user's work: it is put aside with a message, and the irons
+// written at exit do not replace it.
+TEST(StartUp, ADamagedIronsFileIsKeptAside) {
+    testApp();
+    Fixture f;
+    QDir().mkpath(f.dataFolder());
+    const QString irons = f.dataFolder() + "/prickingirons.svkp";
+    {
+        QFile bad(irons);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("{ this is not a list of irons");
+    }
+    {
+        TfrmSorvik w(f.startup());
+        ASSERT_FALSE(f.prompts.shownOf("error").empty());
+        EXPECT_NE(f.prompts.shownOf("error").back().Text.find("prickingirons.svkp.bad"),
+                  std::string::npos);
+        EXPECT_EQ(w.editor().FPrickingIronGroups.count(), 20u); // the built-in set
+    }
+    QFile aside(irons + ".bad");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray("{ this is not a list of irons"));
+    // The new file was written at exit and reads back.
+    TPrickingIronGroups back;
+    EXPECT_TRUE(sv::loadPrickingIronGroups(irons.toStdString(), back));
+    EXPECT_EQ(back.count(), 20u);
+}
