@@ -2,6 +2,9 @@
 
 #include "infra/NumberText.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace {
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
@@ -30,10 +33,63 @@ std::string oneLine(std::string_view s) {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
+void appendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Text saved as UTF-16 (some editors do so) read as UTF-8; a broken surrogate pair
+// becomes U+FFFD rather than stopping the read. Empty when `text` is not UTF-16.
+std::optional<std::string> utf16ToUtf8(std::string_view text) {
+    const bool le = text.size() >= 2 && uint8_t(text[0]) == 0xFF && uint8_t(text[1]) == 0xFE;
+    const bool be = text.size() >= 2 && uint8_t(text[0]) == 0xFE && uint8_t(text[1]) == 0xFF;
+    if (!le && !be)
+        return std::nullopt;
+    auto unit = [&](size_t i) -> uint32_t {
+        uint8_t a = uint8_t(text[i]), b = uint8_t(text[i + 1]);
+        return le ? uint32_t(a | (b << 8)) : uint32_t((a << 8) | b);
+    };
+    std::string out;
+    out.reserve(text.size() / 2);
+    for (size_t i = 2; i + 1 < text.size(); i += 2) {
+        uint32_t u = unit(i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < text.size()) {
+            uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        appendUtf8(out, (u >= 0xD800 && u < 0xE000) ? 0xFFFD : u);
+    }
+    return out;
+}
+
 } // namespace
 
 TIniFile::TIniFile(std::string_view text) {
-    if (text.substr(0, kBom.size()) == kBom) {
+    // A file saved as UTF-16 is read as the same text in UTF-8 and written back so, with
+    // the byte-order mark that says what it is.
+    std::optional<std::string> converted = utf16ToUtf8(text);
+    if (converted) {
+        FHasBom = true;
+        text = *converted;
+    }
+    if (!converted && text.substr(0, kBom.size()) == kBom) {
         FHasBom = true;
         text.remove_prefix(kBom.size());
     }

@@ -153,3 +153,20 @@ TEST(IniFile, SurvivesGarbage) {
 }
 
 } // namespace
+
+// Some editors save the file as UTF-16; it reads as the same text, surrogate pairs and all,
+// and is written back as UTF-8 with a byte-order mark.
+TEST(IniFile, Utf16TextIsRead) {
+    const std::u16string text = u"[General]\r\nFont=\u30E1\u30A4\r\nMark=\U0001F600\r\n";
+    for (bool bigEndian : {false, true}) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t u : text) {
+            char hi = char(u >> 8), lo = char(u & 0xFF);
+            bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        TIniFile ini(bytes);
+        EXPECT_EQ(ini.value("General", "Font"), std::string("\xE3\x83\xA1\xE3\x82\xA4"));
+        EXPECT_EQ(ini.value("General", "Mark"), std::string("\xF0\x9F\x98\x80"));
+        EXPECT_EQ(ini.text().substr(0, 3), "\xEF\xBB\xBF");
+    }
+}
