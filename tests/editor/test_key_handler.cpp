@@ -4,6 +4,8 @@
 #include "editor/CanvasInput.h"
 #include "editor/StitchOrderCommands.h"
 
+#include <cmath>
+
 namespace {
 
 class KeyHandlerTest : public EditorTest {
@@ -167,4 +169,35 @@ TEST_F(KeyHandlerTest, PlusAndMinusChangeTheOpacityWithinBounds) {
     EXPECT_FLOAT_EQ(ed.PathList.shapes().front()->FOpacity, 0.2f);
 }
 
+} // namespace
+
+namespace {
+// "]" "[" turn the selection by one degree, "}" "{" by five, each one undo step; Ctrl+"]"
+// scales it up by 1 %, with Shift by 5 %.
+TEST_F(KeyHandlerTest, BracketsTurnAndScaleTheSelection) {
+    struct Case {
+        char Char;
+        TKey Key;
+        TModifiers Mods;
+        double Degrees; // clockwise on the canvas (y points down)
+        double Length;
+    } cases[] = {{']', TKey::None, {}, 1, 20},
+                 {'[', TKey::None, {}, -1, 20},
+                 {'}', TKey::None, {}, 5, 20},
+                 {'{', TKey::None, {}, -5, 20},
+                 {0, TKey::BracketRight, {false, true, false}, 0, 20.2},
+                 {0, TKey::BracketRight, {true, true, false}, 0, 21},
+                 {0, TKey::BracketLeft, {false, true, false}, 0, 19.8}};
+    for (const Case& c : cases) {
+        ed.PathList.clearAll();
+        line({0, 0}, {20, 0}).FSelected = true;
+        size_t undoBefore = ed.FHistory.undoCount();
+        in.keyDown(TKeyEvent{c.Key, char32_t(c.Char), c.Mods});
+        const TSV_Path& l = *ed.PathList.shapes().front();
+        double dx = l.FEndPt.X - l.FStartPt.X, dy = l.FEndPt.Y - l.FStartPt.Y;
+        EXPECT_NEAR(std::atan2(dy, dx) * 180 / M_PI, c.Degrees, 1e-3) << c.Char;
+        EXPECT_NEAR(std::hypot(dx, dy), c.Length, 1e-3) << c.Char;
+        EXPECT_EQ(ed.FHistory.undoCount(), undoBefore + 1) << c.Char;
+    }
+}
 } // namespace
