@@ -329,6 +329,9 @@ std::vector<TSegmentF> centreLines(const TToolOptions& o, TPointF a, TPointF b) 
 
 // --- distance marks ---
 
+constexpr TAlphaColor kTemporaryMarkColor = 0xFFFF0000;
+constexpr float kTemporaryMarkWidth = 2;
+
 bool markable(const TSV_Path& s) {
     return hasEnds(s) || s.isType(TSV_Path::kEllipse);
 }
@@ -818,9 +821,18 @@ public:
         if (pts().empty())
             return;
         TPreviewPainter pp(c);
+        const TPointF ref = pts().front();
+        // A reference point in the middle of a shape has no mark of its own yet: a red one
+        // across every shape through it shows where the distance counts from.
+        c.Canvas.setStroke(kTemporaryMarkColor, kTemporaryMarkWidth, TDashStyle::Solid);
+        for (TSV_Path* s : shapesThrough(ed(), ref))
+            if (!isEndOf(*s, ref)) {
+                const TSegmentF m = markLine(ref, directionAt(*s, ref), opts().MarkLength);
+                pp.line(m.St, m.Ep);
+            }
         pp.dotted(c.Colors.FColor_Drawing);
-        pp.ring(pts().front(), kRingPx);
-        if (auto mark = markFor(ed(), opts(), pts().front(), mouse))
+        pp.ring(ref, kRingPx);
+        if (auto mark = markFor(ed(), opts(), ref, mouse))
             pp.line(mark->St, mark->Ep);
     }
 

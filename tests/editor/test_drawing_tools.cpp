@@ -450,6 +450,26 @@ TEST_F(DrawingToolsTest, LinePreviewIsADottedLineWithItsLength) {
     EXPECT_TRUE(label);
 }
 
+// A distance mark measured from the middle of a line: until the mark is made, a red mark
+// across the line shows the reference point.
+TEST_F(DrawingToolsTest, DistanceMarkFromMidLineShowsATemporaryRedMark) {
+    line({0, 10}, {50, 10});
+    in().FToolOptions.MarkLength = 4;
+    in().selectTool(TToolKind::DistMarkLine);
+    click({20, 10});
+    in().mouseMove({px({30, 10}), TMouseButton::Left, {}});
+    TRecordingCanvas canvas(800, 600);
+    paintCanvas(ed, ed.FViewState, canvas, ed.FPaintOptions);
+    bool red = false;
+    for (const TCanvasCall& c : canvas.FCalls)
+        if (c.Op == TCanvasOp::Line && c.StrokeColor == 0xFFFF0000 && c.Points.size() == 2 &&
+            ((near(c.Points[0], px({20, 8})) && near(c.Points[1], px({20, 12}))) ||
+             (near(c.Points[0], px({20, 12})) && near(c.Points[1], px({20, 8})))))
+            red = true;
+    EXPECT_TRUE(red);
+    EXPECT_EQ(shapes(), 1u); // only shown, not part of the drawing
+}
+
 TEST_F(DrawingToolsTest, EveryToolPreviewsTheShapeInProgress) {
     using M = TToolOptions::TArcMode;
     line({10, 10}, {50, 10}); // for the centre line and the distance mark
