@@ -211,12 +211,7 @@ struct WindowFixture {
     std::unique_ptr<TfrmSorvik> w;
     WindowFixture() {
         testApp();
-        TSorvikStartup s;
-        s.DataFolder = dir.path() + "/sorvik";
-        s.Prompts = &prompts;
-        s.AllowDemoProject = false;
-        s.PlatformLanguage = "xx";
-        w = std::make_unique<TfrmSorvik>(s);
+        w = std::make_unique<TfrmSorvik>(privateStartup(dir, prompts));
     }
     TSV_Editor& ed() { return w->editor(); }
     TSV_Path& line(TPointF a, TPointF b) {

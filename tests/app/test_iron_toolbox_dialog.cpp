@@ -190,12 +190,7 @@ TEST(IronToolboxDialog, TheWindowOpensItWithCtrlHAndRebuildsTheTree) {
     testApp();
     QTemporaryDir dir;
     TScriptedPrompts prompts;
-    TSorvikStartup s;
-    s.DataFolder = dir.path() + "/sorvik";
-    s.Prompts = &prompts;
-    s.AllowDemoProject = false;
-    s.PlatformLanguage = "xx";
-    TfrmSorvik w(s);
+    TfrmSorvik w(privateStartup(dir, prompts));
     QAction* open = w.action("actChangeStitchingHoleShape");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));

@@ -23,14 +23,7 @@ namespace {
 struct Fixture {
     QTemporaryDir dir;
     TScriptedPrompts prompts;
-    TSorvikStartup startup() {
-        TSorvikStartup s;
-        s.DataFolder = dir.path() + "/sorvik";
-        s.Prompts = &prompts;
-        s.AllowDemoProject = false;
-        s.PlatformLanguage = "xx";
-        return s;
-    }
+    TSorvikStartup startup() { return privateStartup(dir, prompts); }
 };
 
 bool inSomeMenu(QWidget* w, QAction* a) {

@@ -46,12 +46,7 @@ struct WindowFixture {
     std::unique_ptr<TfrmSorvik> w;
     WindowFixture() {
         testApp();
-        TSorvikStartup s;
-        s.DataFolder = dir.path() + "/sorvik";
-        s.Prompts = &prompts;
-        s.AllowDemoProject = false;
-        s.PlatformLanguage = "xx";
-        w = std::make_unique<TfrmSorvik>(s);
+        w = std::make_unique<TfrmSorvik>(privateStartup(dir, prompts));
     }
     TLinePalette& palette() { return w->editor().FPallet; }
     // Runs `open` (which must open the editor modally) and lets `answer` close it.

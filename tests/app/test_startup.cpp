@@ -26,13 +26,7 @@ struct Fixture {
     TScriptedPrompts prompts;
     QString dataFolder() const { return dir.path() + "/sorvik"; }
     TSorvikStartup startup(QStringList args = {}) {
-        TSorvikStartup s;
-        s.DataFolder = dataFolder();
-        s.Prompts = &prompts;
-        s.AllowDemoProject = false;
-        s.PlatformLanguage = "xx"; // not a language of the table: English it is
-        s.Arguments = std::move(args);
-        return s;
+        return privateStartup(dir, prompts, std::move(args));
     }
     void putOptions(const QString& fixture) {
         QDir().mkpath(dataFolder());

@@ -24,14 +24,7 @@ struct Fixture {
     QTemporaryDir dir;
     TScriptedPrompts prompts;
     QString dataFolder() const { return dir.path() + "/sorvik"; }
-    TSorvikStartup startup() {
-        TSorvikStartup s;
-        s.DataFolder = dataFolder();
-        s.Prompts = &prompts;
-        s.AllowDemoProject = false;
-        s.PlatformLanguage = "xx";
-        return s;
-    }
+    TSorvikStartup startup() { return privateStartup(dir, prompts); }
 };
 
 QLineEdit* box(TfrmSorvik& w, const char* name) {
