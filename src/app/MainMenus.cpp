@@ -207,7 +207,7 @@ void TfrmSorvik::retranslate() {
 void TfrmSorvik::runAction(const std::string& name) {
     FEd->actions().execute(name);
     repaintCanvas();
-    updateCommandStates();
+    FEd->commandStatesChanged();
     updateCoordinateInfo();
 }
 
@@ -216,7 +216,7 @@ void TfrmSorvik::runWindowAction(const std::string& name) {
         close();
     } else if (name == kActResetView) {
         resetView();
-        updateCommandStates();
+        FEd->commandStatesChanged();
     } else if (name == kActShowHideGrid) {
         FEd->FViewState.FShowGrid = !FEd->FViewState.FShowGrid;
         action(kActShowHideGrid)->setChecked(FEd->FViewState.FShowGrid);
@@ -235,7 +235,7 @@ void TfrmSorvik::runWindowAction(const std::string& name) {
             return;
         FEd->exportAs(svg ? TExportFormat::Svg : FEd->FExportOptions.dxfFormat());
         repaintCanvas();
-        updateCommandStates();
+        FEd->commandStatesChanged();
     } else if (name == "actChangeStitchingHoleShape") {
         openIronToolbox();
     } else if (name == kActEditPalette) {
@@ -294,9 +294,7 @@ void TfrmSorvik::updateCommandStates() {
     for (const auto& [name, a] : FActions)
         if (registry.has(name))
             a->setEnabled(registry.isEnabled(name));
-    // What the selection allows, worked out afresh: the session calls this after every
-    // selection change, whichever command made it.
-    FEd->input().computeCommandStates();
+    // What the selection allows, as the session worked it out before calling this.
     for (const auto& [name, on] : FEd->input().FCommandEnabled)
         if (QAction* a = action(name))
             a->setEnabled(on && (!registry.has(name) || registry.isEnabled(name)));

@@ -154,7 +154,7 @@ void TfrmSorvik::buildToolBars() {
     options->setMovable(false);
     FToolOptionTabs = new TToolOptionTabs(*FEd, options);
     FToolOptionTabs->OnAction = [this](const std::string& name) { runAction(name); };
-    FToolOptionTabs->OnDocumentChanged = [this] { updateCommandStates(); };
+    FToolOptionTabs->OnDocumentChanged = [this] { FEd->commandStatesChanged(); };
     options->addWidget(FToolOptionTabs);
     addToolBar(Qt::TopToolBarArea, options);
     FNBList = FToolOptionTabs->lengthBoxes();
@@ -343,7 +343,7 @@ void TfrmSorvik::popupMenu(const std::string& menuName, TPointF at) {
     auto it = FMenus.find(menuName);
     if (it == FMenus.end() || !FCanvas)
         return;
-    updateCommandStates();
+    FEd->commandStatesChanged();
     it->second->popup(FCanvas->mapToGlobal(QPoint(int(at.X), int(at.Y))));
 }
 

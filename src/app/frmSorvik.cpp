@@ -161,7 +161,7 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
         FEd->PathList.setChanged(false);
     }
     refreshLayerPanel();
-    updateCommandStates();
+    FEd->commandStatesChanged();
     updateCoordinateInfo();
 
     FTimerAutoSave = new QTimer(this);
@@ -410,7 +410,7 @@ void TfrmSorvik::openIronToolbox() {
         FIronTree->fill(groups, current ? &*current : nullptr);
     }
     repaintCanvas();
-    updateCommandStates();
+    FEd->commandStatesChanged();
 }
 
 void TfrmSorvik::lengthUnitToSession() {

@@ -174,7 +174,7 @@ void TClipboardCommands::actCopyToClipboardExecute() {
     if (!storeBuffer(std::move(copies)))
         return;
     FPasteCount = 1;
-    FEd.view().updateCommandStates();
+    FEd.commandStatesChanged();
 }
 
 void TClipboardCommands::actCutToClipboardExecute() {
@@ -209,7 +209,7 @@ void TClipboardCommands::actCutToClipboardExecute() {
     for (TSV_Path* s : cut)
         FEd.deleteShape(*s);
     FEd.FIsRotationCenterSpecified = false;
-    FEd.view().updateCommandStates();
+    FEd.commandStatesChanged();
     FEd.view().repaintCanvas();
     FEd.takeUndoSnapshot();
 }
@@ -280,7 +280,7 @@ bool TClipboardCommands::pasteShapes(TPointF offset) {
     ++FPasteCount;
     FEd.PathList.countNumOfAlwaysShowStitchSimulator();
     FEd.prompts().setBusy(false);
-    FEd.view().updateCommandStates();
+    FEd.commandStatesChanged();
     FEd.view().repaintCanvas();
     FEd.takeUndoSnapshot();
     return true;

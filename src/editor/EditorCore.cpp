@@ -148,6 +148,12 @@ std::vector<TSV_Path*> TSV_Editor::selectedShapes(bool excludeDots, bool exclude
     return out;
 }
 
+void TSV_Editor::commandStatesChanged() {
+    if (FInput)
+        FInput->computeCommandStates();
+    FView->updateCommandStates();
+}
+
 void TSV_Editor::deselectAll() {
     for (const auto& s : PathList.shapes())
         s->FSelected = false;
@@ -156,7 +162,7 @@ void TSV_Editor::deselectAll() {
     if (FInput)
         FInput->onDeselectAll();
     FView->repaintCanvas();
-    FView->updateCommandStates();
+    commandStatesChanged();
 }
 
 void TSV_Editor::actSelectAllExecute() {
@@ -169,7 +175,7 @@ void TSV_Editor::actSelectAllExecute() {
     }
     selectedShapes();
     FView->repaintCanvas();
-    FView->updateCommandStates();
+    commandStatesChanged();
 }
 
 void TSV_Editor::selectShape(TSV_Path& shape, bool flag) {
@@ -184,7 +190,7 @@ void TSV_Editor::takeUndoSnapshot() {
     PathList.FLastOperatedTime = now();
     setChanged(true);
     FHistory.takeSnapshot(PathList, FCrossings.intersections());
-    FView->updateCommandStates();
+    commandStatesChanged();
 }
 
 void TSV_Editor::flushWheelSnapshot() {
@@ -205,7 +211,7 @@ void TSV_Editor::undo() {
     stepped();
     FView->refreshLayerPanel();
     FView->repaintCanvas();
-    FView->updateCommandStates();
+    commandStatesChanged();
 }
 
 void TSV_Editor::redo() {
@@ -218,7 +224,7 @@ void TSV_Editor::redo() {
     stepped();
     FView->refreshLayerPanel();
     FView->repaintCanvas();
-    FView->updateCommandStates();
+    commandStatesChanged();
 }
 
 void TSV_Editor::actUndoExecute() {

@@ -36,7 +36,7 @@ void TSV_Editor::resetAfterNewDocument() {
     FIsRotationCenterSpecified = false;
     FView->resetView();
     FView->repaintCanvas();
-    FView->updateCommandStates();
+    commandStatesChanged();
 }
 
 void TSV_Editor::actNewProjectExecute() {

@@ -293,7 +293,7 @@ bool TCanvasInput::typedCharacter(char32_t ch, const TModifiers& mods) {
         return true;
     case U'G':
         view().FShowGrid = !view().FShowGrid;
-        ed.view().updateCommandStates();
+        ed.commandStatesChanged();
         ed.view().repaintCanvas();
         return true;
     case U'I':

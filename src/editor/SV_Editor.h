@@ -140,6 +140,10 @@ public:
     // Selecting one member of a group selects them all.
     void selectShape(TSV_Path& shape, bool flag);
 
+    // The selection or the document changed: the commands it enables are worked out once
+    // and the shell told to show them.
+    void commandStatesChanged();
+
     // --- undo ---
     void takeUndoSnapshot();
     void flushWheelSnapshot();

@@ -579,8 +579,7 @@ void TCanvasInput::showShapeStatus(const TSV_Path& shape) {
 // --- command states ---
 
 void TCanvasInput::updateCommandStates() {
-    computeCommandStates();
-    FEd.view().updateCommandStates();
+    FEd.commandStatesChanged();
     FEd.view().statusChanged();
 }
 

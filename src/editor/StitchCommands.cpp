@@ -539,7 +539,7 @@ void TStitchCommands::actDeleteStitchingHolesOnSelectedPathsExecute() {
         FEd.view().repaintCanvas();
         FEd.takeUndoSnapshot();
     }
-    FEd.view().updateCommandStates();
+    FEd.commandStatesChanged();
 }
 
 void TStitchCommands::actCountNumOfStitchingHolesOnSelectedPathsExecute() {

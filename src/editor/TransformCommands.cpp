@@ -602,7 +602,7 @@ void TTransformCommands::actLineSymmetryExecute() {
     }
     FInLineSymmetryMode = true;
     FEd.view().repaintCanvas();
-    FEd.view().updateCommandStates();
+    FEd.commandStatesChanged();
 }
 
 bool TTransformCommands::lineSymmetryClick(TSV_Path& line) {
@@ -617,7 +617,7 @@ bool TTransformCommands::lineSymmetryClick(TSV_Path& line) {
     FEd.view().repaintCanvas();
     if (added > 0)
         FEd.takeUndoSnapshot();
-    FEd.view().updateCommandStates();
+    FEd.commandStatesChanged();
     return true;
 }
 
@@ -630,7 +630,7 @@ void TTransformCommands::cancelLineSymmetry() {
     }
     FInLineSymmetryMode = false;
     FEd.view().repaintCanvas();
-    FEd.view().updateCommandStates();
+    FEd.commandStatesChanged();
 }
 
 // --- horizontal and vertical lines ---------------------------------------------------------
