@@ -76,22 +76,9 @@ void TCanvasWidget::handleWheelAction(const TWheelAction& action, TPointF mouse)
             FEd.transforms().scaleShapes(selected, false, action.Factor, action.Factor))
             FEd.FRequireSnapshotScale += action.Step;
         break;
-    case TWheelEffect::LineThickness: {
-        bool changed = false;
-        for (TSV_Path* s : selected) {
-            bool up = action.Step > 0 && s->FThickness < 20;
-            bool down = action.Step <= 0 && s->FThickness > 1;
-            if (!up && !down)
-                continue;
-            FEd.beginChange(*s);
-            s->FThickness += up ? 0.5f : -0.5f;
-            FEd.endChange(*s);
-            changed = true;
-        }
-        if (changed)
-            FEd.takeUndoSnapshot();
+    case TWheelEffect::LineThickness:
+        FEd.wheelThickness(action.Step);
         break;
-    }
     case TWheelEffect::ArcBoxStep:
         if (TTool* t = FEd.input().tool())
             t->wheelStep(action.Step);

@@ -32,6 +32,23 @@ TShapeList::TShapePtr TShapeList::removeAt(size_t index) {
     return s;
 }
 
+std::vector<TShapeList::TShapePtr>
+TShapeList::removePositions(const std::vector<size_t>& ascending) {
+    std::vector<TShapePtr> removed;
+    removed.reserve(ascending.size());
+    size_t out = 0, next = 0;
+    for (size_t i = 0; i < FShapes.size(); ++i) {
+        if (next < ascending.size() && ascending[next] == i) {
+            removed.push_back(std::move(FShapes[i]));
+            ++next;
+        } else {
+            FShapes[out++] = std::move(FShapes[i]);
+        }
+    }
+    FShapes.resize(out);
+    return removed;
+}
+
 int TShapeList::indexOf(const TSV_Path* shape) const {
     for (size_t i = 0; i < FShapes.size(); ++i)
         if (FShapes[i].get() == shape)
@@ -175,8 +192,7 @@ void TShapeList::countNumOfAlwaysShowStitchSimulator() {
                               [](const TShapePtr& s) { return s->FAlwaysShowStitchSimulator; }));
 }
 
-int TShapeList::deleteDuplicates(bool countOnly,
-                                 const std::function<void(TSV_Path&)>& beforeRemove) {
+std::vector<size_t> TShapeList::duplicatePositions(int& found) const {
     // Only shapes of the same type on the same layer can be duplicates, so pairs are
     // compared within those buckets rather than across the whole drawing.
     std::vector<bool> marked(FShapes.size(), false);
@@ -201,18 +217,34 @@ int TShapeList::deleteDuplicates(bool countOnly,
             }
         }
     }
-    int found = markedShapes + int(markedSets.size());
+    found = markedShapes + int(markedSets.size());
+    std::vector<size_t> out;
+    if (found == 0)
+        return out;
+    for (size_t i = 0; i < FShapes.size(); ++i) {
+        const TSV_Path& s = *FShapes[i];
+        if (marked[i] || (s.FMandalaID != 0 && markedSets.count(s.FMandalaID)))
+            out.push_back(i);
+    }
+    return out;
+}
+
+int TShapeList::deleteDuplicates(bool countOnly,
+                                 const std::function<void(TSV_Path&)>& beforeRemove) {
+    int found = 0;
+    std::vector<size_t> drop = duplicatePositions(found);
     if (countOnly || found == 0)
         return found;
     std::vector<TShapePtr> kept;
     kept.reserve(FShapes.size());
+    size_t next = 0;
     for (size_t i = 0; i < FShapes.size(); ++i) {
         TSV_Path& s = *FShapes[i];
-        bool drop = marked[i] || (s.FMandalaID != 0 && markedSets.count(s.FMandalaID));
-        if (!drop) {
+        if (next >= drop.size() || drop[next] != i) {
             kept.push_back(std::move(FShapes[i]));
             continue;
         }
+        ++next;
         if (s.FGroupID != 0)
             forgetGroupBounds(s.FGroupID);
         if (beforeRemove)

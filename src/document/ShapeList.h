@@ -58,6 +58,9 @@ public:
     void insert(size_t index, TShapePtr shape);
     // Removes the shape at `index` from the list and hands it back.
     TShapePtr removeAt(size_t index);
+    // Removes the shapes at the ascending positions in one pass and hands them back in
+    // the same order.
+    std::vector<TShapePtr> removePositions(const std::vector<size_t>& ascending);
     void replaceAt(size_t index, TShapePtr shape) { FShapes[index] = std::move(shape); }
     // Index of that record, -1 when it is not in the list.
     int indexOf(const TSV_Path* shape) const;
@@ -123,6 +126,8 @@ public:
     // marked shapes plus marked sets. Unless `countOnly`, removes the marked shapes,
     // calling `beforeRemove` for each first (to drop its crossings).
     int deleteDuplicates(bool countOnly, const std::function<void(TSV_Path&)>& beforeRemove = {});
+    // The positions deleteDuplicates would remove, ascending, and its count in `found`.
+    std::vector<size_t> duplicatePositions(int& found) const;
 
     // --- groups ---
     // Cached bounds of a group's members: their control points plus, for members other

@@ -78,13 +78,14 @@ void TBoxStitchCommands::actBoxStitchExecute() {
                                 FEd.FCrossings.isSuspended());
     if (projected.empty())
         return;
+    TEdit edit(FEd);
     for (const boxstitch::TProjectedHole& p : projected) {
         std::shared_ptr<TSV_Path> h = newHole(p.Center, p.RotationDeg);
         h->updateId(FEd.nextId());
-        FEd.addShape(h, FEd.FActiveLayer);
+        edit.add(h, FEd.FActiveLayer);
     }
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 // --- stretching ----------------------------------------------------------------------------
@@ -171,10 +172,10 @@ void TBoxStitchCommands::actExtractAsBoxStitchLineExecute() {
     // both marks fall on it and the end mark wins.
     newHoles.front()->FColor = boxstitch::kWalkStartColor;
     newHoles.back()->FColor = boxstitch::kWalkEndColor;
+    TEdit edit(FEd);
     auto mark = [&](TSV_Path& src, TAlphaColor c) {
-        FEd.beginChange(src);
-        src.FColor = c;
-        FEd.endChange(src);
+        edit.change(src).FColor = c;
+        edit.changed(src);
     };
     mark(*walk.Holes.front().Source, newHoles.front()->FColor);
     mark(*walk.Holes.back().Source, newHoles.back()->FColor);
@@ -183,14 +184,14 @@ void TBoxStitchCommands::actExtractAsBoxStitchLineExecute() {
     std::shared_ptr<TSV_Path> line = FEd.newShape();
     line->drawLinePath(row.LineStart, row.LineEnd);
     line->FSelected = true;
-    FEd.addShape(line, FEd.FActiveLayer);
+    edit.add(line, FEd.FActiveLayer);
     for (std::shared_ptr<TSV_Path>& h : newHoles) {
         h->updateId(FEd.nextId());
         h->FSelected = true;
-        FEd.addShape(h, FEd.FActiveLayer);
+        edit.add(h, FEd.FActiveLayer);
     }
     FEd.selectedShapes();
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     FEd.view().resetView();
 }

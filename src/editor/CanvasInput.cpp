@@ -439,11 +439,29 @@ void TCanvasInput::followWithPastedShapes(TPointF before, TPointF mouseMm) {
     if (d.X == 0 && d.Y == 0)
         return;
     FPasteMouse = mouseMm;
+    if (!FGestureEdit)
+        FGestureEdit = std::make_unique<TEdit>(FEd);
     for (TSV_Path* s : FEd.selectedShapes()) {
-        FEd.beginChange(*s);
-        FEd.transforms().moveShape(*s, d, true);
-        FEd.endChange(*s);
+        FEd.transforms().moveShape(FGestureEdit->change(*s), d, true);
+        FGestureEdit->changed(*s);
     }
+}
+
+void TCanvasInput::abandonGestureEdits() {
+    if (!FGestureEdit)
+        return;
+    FIsShapeDragging = false;
+    FIsEdgeDragging = false;
+    FDraggingEdges.clear();
+    FTangentMarks.clear();
+    if (FPasteFollowing) {
+        FPasteFollowing = false;
+        FEd.clipboard().FIsPasted = false;
+        FEd.clipboard().FIsShapeDragging = false;
+    }
+    endGestureEdit(false);
+    // The button may still be down; the next move must not continue what was abandoned.
+    FIsMouseDown = false;
 }
 
 void TCanvasInput::placePastedShapes() {
@@ -452,8 +470,10 @@ void TCanvasInput::placePastedShapes() {
     cb.FIsPasted = false;
     cb.FIsShapeDragging = false;
     FPasteFollowing = false;
-    if (moved)
-        FEd.takeUndoSnapshot();
+    // Following the mouse is one more step after the paste itself.
+    if (moved && !FGestureEdit)
+        FGestureEdit = std::make_unique<TEdit>(FEd);
+    endGestureEdit(moved);
     updateSelectionInfo();
     updateCommandStates();
     FEd.view().repaintCanvas();

@@ -237,13 +237,14 @@ public:
 
     // ================= drawing helpers shared by the tools (DrawingTools.cpp)
     // New shapes with the current line type on the active layer, selected, with meeting
-    // points, status text and one undo snapshot (createArc and the ellipse's Beziers leave
-    // the snapshot to their caller when `snapshot` is false).
-    TSV_Path* createLine(TPointF a, TPointF b, bool snapshot = true);
+    // points and status text, each one edit: one undo step, or part of the caller's step
+    // when the caller holds an edit open (a rectangle's four lines).
+    TSV_Path* createLine(TPointF a, TPointF b);
     TSV_Path* createDot(TPointF c);
-    TSV_Path* createBezier(TPointF st, TPointF cp1, TPointF cp2, TPointF ep, bool snapshot = true);
+    TSV_Path* createBezier(TPointF st, TPointF cp1, TPointF cp2, TPointF ep);
     TSV_Path* createEllipse(TPointF c, float width, float height);
     TSV_Path* createArc(TPointF c, float radius, TPointF st, TPointF ep, float sweepDeg);
+    TSV_Path* addDrawnShape(std::shared_ptr<TSV_Path> shape);
     // Tangent points from p to every visible circle, added to FSnapPoints.
     void addTangentSnapPoints(TPointF p);
 
@@ -347,6 +348,9 @@ public:
     // Called by the session's deselectAll: drops the manual snap point and what belongs to
     // the gesture.
     void onDeselectAll();
+    // Before the document is replaced under a gesture (undo, redo): a drag is abandoned
+    // and pasted shapes stay where they were pasted.
+    void abandonGestureEdits();
 
 private:
     void leftClick(TPointF mousePx, const TModifiers& mods);
@@ -359,6 +363,11 @@ private:
     // scale, the snap highlight), so a mouse move must repaint it.
     bool previewFollowsMouse();
     void placePastedShapes();
+    // Commits (keep) or lets go the edit the current drag or paste holds.
+    void endGestureEdit(bool keep);
+    // The edit of a drag or of pasted shapes following the mouse, from its start to the
+    // release or the click that puts them down.
+    std::unique_ptr<TEdit> FGestureEdit;
     bool FPasteFollowing = false;
     TPointF FPasteMouse; // mm, where the pasted shapes were last moved to
     // KeyHandler.cpp

@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <unordered_set>
 
 using json = nlohmann::ordered_json;
 
@@ -206,17 +207,22 @@ void TClipboardCommands::actCutToClipboardExecute() {
     if (!storeBuffer(std::move(copies)))
         return;
     FPasteCount = 0;
-    for (TSV_Path* s : cut)
-        FEd.deleteShape(*s);
+    TEdit edit(FEd);
+    std::unordered_set<const TSV_Path*> isCut(cut.begin(), cut.end());
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < FEd.PathList.count(); ++i)
+        if (isCut.count(&FEd.PathList[i]))
+            positions.push_back(i);
+    edit.removePositions(positions);
     FEd.FIsRotationCenterSpecified = false;
     FEd.commandStatesChanged();
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 // --- paste ---------------------------------------------------------------------------------
 
-std::vector<TSV_Path*> pasteShapeCopies(TSV_Editor& ed, TTransformCommands& transforms,
+std::vector<TSV_Path*> pasteShapeCopies(TSV_Editor& ed, TEdit& edit, TTransformCommands& transforms,
                                         const std::vector<const TSV_Path*>& sources, TPointF d) {
     std::map<int32_t, int32_t> groupMap{{0, 0}}; // ungrouped stays ungrouped
     std::map<int32_t, int32_t> holeIds;          // old hole id -> its copy's id
@@ -252,14 +258,15 @@ std::vector<TSV_Path*> pasteShapeCopies(TSV_Editor& ed, TTransformCommands& tran
     }
     std::vector<TSV_Path*> added;
     for (auto& n : copies)
-        added.push_back(&ed.addShape(std::move(n), ed.FActiveLayer));
+        added.push_back(&edit.add(std::move(n), ed.FActiveLayer));
     return added;
 }
 
 bool TClipboardCommands::pasteShapes(TPointF offset) {
     if (FCopyBuffer.empty())
         return false;
-    FEd.prompts().setBusy(true);
+    TEdit edit(FEd);
+    TBusyScope busy(FEd.prompts());
     FEd.deselectAll();
     std::vector<const TSV_Path*> sources;
     TRectF b = FCopyBuffer.front()->getBoundary(false).normalized();
@@ -276,13 +283,13 @@ bool TClipboardCommands::pasteShapes(TPointF offset) {
                                             roundHalfAway(FEd.FMousePos.Y, 3));
         d = mouse - b.CenterPoint();
     }
-    pasteShapeCopies(FEd, FTransforms, sources, d);
+    pasteShapeCopies(FEd, edit, FTransforms, sources, d);
     ++FPasteCount;
     FEd.PathList.countNumOfAlwaysShowStitchSimulator();
-    FEd.prompts().setBusy(false);
+    busy.release();
     FEd.commandStatesChanged();
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }
 

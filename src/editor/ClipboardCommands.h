@@ -83,5 +83,5 @@ private:
 // links to copied neighbours and lose links to the others; mandala membership is dropped
 // (outside mandala mode a copy is a plain shape). Meeting points are computed; no
 // snapshot is taken. Returns the added shapes in order.
-std::vector<TSV_Path*> pasteShapeCopies(TSV_Editor& ed, TTransformCommands& transforms,
+std::vector<TSV_Path*> pasteShapeCopies(TSV_Editor& ed, TEdit& edit, TTransformCommands& transforms,
                                         const std::vector<const TSV_Path*>& sources, TPointF d);

@@ -2,9 +2,10 @@
 // control points and the commands on a joined curve's opposite control point.
 //
 // A drag changes the dragged shapes live, so the canvas shows them where they are going:
-// their meeting points are dropped when the drag starts (beginChange) and computed once
-// when it ends (endChange), followed by one undo snapshot. A drag that is abandoned puts
-// the document back to the last snapshot, which is exactly the state before the drag.
+// the gesture holds one edit from the press to the release. The dragged shapes are named
+// to it when the drag starts (their meeting points go) and it is committed when the drag
+// ends (their points come back, one undo step). A drag that is abandoned lets the edit
+// go, which puts every dragged shape back exactly as it was.
 #include "editor/CanvasInput.h"
 
 #include "editor/TransformCommands.h"
@@ -34,17 +35,6 @@ std::vector<TSV_Path*> allSelected(TSV_Editor& ed) {
         if (s->FSelected)
             out.push_back(s.get());
     return out;
-}
-
-// Puts the document back to its last snapshot with the selection as it is now: the
-// snapshot may hold other selection flags than the user sees.
-void restoreLastSnapshot(TSV_Editor& ed) {
-    std::set<int32_t> selected;
-    for (TSV_Path* s : allSelected(ed))
-        selected.insert(s->FID);
-    ed.rollbackToLastSnapshot();
-    for (const auto& s : ed.PathList.shapes())
-        s->FSelected = selected.count(s->FID) != 0;
 }
 
 void forgetGroupBoundsOf(TSV_Editor& ed, const TSV_Path& s) {
@@ -147,12 +137,11 @@ bool TCanvasInput::tryStartMove(TPointF mousePx, const TModifiers& mods) {
     if (hits.empty())
         return false;
 
-    FEd.flushWheelSnapshot();
+    FGestureEdit = std::make_unique<TEdit>(FEd);
     FIsShapeDragging = true;
     FIsMentoriMode = false;
     paintOptions().ShowIntersections = true;
-    for (TSV_Path* s : allSelected(FEd))
-        FEd.beginChange(*s);
+    FGestureEdit->change(allSelected(FEd));
     if (!FIsSnapPointManuallySet) {
         double best = std::numeric_limits<double>::infinity();
         for (TSV_Path* s : hits) {
@@ -269,23 +258,18 @@ bool TCanvasInput::endMove(TPointF mousePx, const TModifiers&) {
     if (backAtPress) {
         // No move after all: whatever snapping shifted goes back exactly, and the
         // release is a click.
-        if (FCummulativeShiftDistance == TPointF()) {
-            for (TSV_Path* s : allSelected(FEd))
-                FEd.endChange(*s);
-        } else {
-            restoreLastSnapshot(FEd);
-        }
+        endGestureEdit(false);
         if (!FIsSnapPointManuallySet)
             FEd.FIsRotationCenterSpecified = false;
         return false;
     }
     std::vector<TSV_Path*> sel = allSelected(FEd);
     for (TSV_Path* s : sel)
-        FEd.endChange(*s);
+        FGestureEdit->changed(*s);
     if (!sel.empty())
         showShapeStatus(*sel.back());
     updateSelectionInfo();
-    FEd.takeUndoSnapshot();
+    endGestureEdit(true);
     if (!FIsSnapPointManuallySet)
         FEd.FIsRotationCenterSpecified = false;
     return true;
@@ -327,12 +311,11 @@ bool TCanvasInput::tryStartEdgeDrag(TPointF mousePx, const TModifiers& mods) {
                     FEd.FRotationCenter = s->FCenter;
                     FEd.FIsRotationCenterSpecified = true;
                 }
-                FEd.flushWheelSnapshot();
+                FGestureEdit = std::make_unique<TEdit>(FEd);
                 FIsShapeDragging = true;
                 FIsMentoriMode = false;
                 paintOptions().ShowIntersections = true;
-                for (TSV_Path* m : sel)
-                    FEd.beginChange(*m);
+                FGestureEdit->change(sel);
                 FCummulativeShiftDistance = TPointF();
                 FPrevRealMouse = press;
                 moveSelectionTo(mousePx, mods);
@@ -369,15 +352,13 @@ bool TCanvasInput::tryStartEdgeDrag(TPointF mousePx, const TModifiers& mods) {
     if (records.empty())
         return false;
 
-    FEd.flushWheelSnapshot();
+    FGestureEdit = std::make_unique<TEdit>(FEd);
     FDraggingEdges = std::move(records);
     FIsEdgeDragging = true;
     paintOptions().ShowIntersections = true;
-    std::set<int> begun;
     for (const TDraggedEnd& rec : FDraggingEdges)
-        if (begun.insert(rec.FShapeId).second)
-            if (TSV_Path* s = FEd.PathList.findById(rec.FShapeId))
-                FEd.beginChange(*s);
+        if (TSV_Path* s = FEd.PathList.findById(rec.FShapeId))
+            FGestureEdit->change(*s);
     const TDraggedEnd& first = FDraggingEdges.front();
     if (TSV_Path* s = FEd.PathList.findById(first.FShapeId); s && s->isType(TSV_Path::kLine))
         addTangentSnapPoints(first.FDraggingStartPt ? s->FEndPt : s->FStartPt);
@@ -464,7 +445,7 @@ void TCanvasInput::endEdgeDrag(TPointF mousePx, const TModifiers& mods) {
         if (!done.insert(rec.FShapeId).second)
             continue;
         if (TSV_Path* s = FEd.PathList.findById(rec.FShapeId)) {
-            FEd.endChange(*s);
+            FGestureEdit->changed(*s);
             last = s;
         }
     }
@@ -473,8 +454,8 @@ void TCanvasInput::endEdgeDrag(TPointF mousePx, const TModifiers& mods) {
     if (last)
         showShapeStatus(*last);
     updateSelectionInfo();
-    // One snapshot for the whole drag: the records of a shared joint changed together.
-    FEd.takeUndoSnapshot();
+    // One undo step for the whole drag: the records of a shared joint changed together.
+    endGestureEdit(true);
 }
 
 void TCanvasInput::cancelEdgeDrag() {
@@ -483,7 +464,7 @@ void TCanvasInput::cancelEdgeDrag() {
     FIsEdgeDragging = false;
     FDraggingEdges.clear();
     FSnapPoints.clear();
-    restoreLastSnapshot(FEd);
+    endGestureEdit(false);
     // The button is still down; without this the next move would start another drag.
     FIsMouseDown = false;
     updateSelectionInfo();
@@ -510,23 +491,22 @@ void TCanvasInput::endBezierEdit(TPointF mousePx, const TModifiers& mods) {
     if (!s || !s->isType(TSV_Path::kBezier))
         return;
     const TPointF p = clickPoint(mousePx);
-    FEd.flushWheelSnapshot();
-    FEd.beginChange(*s);
+    TEdit edit(FEd);
+    edit.change(*s);
     (FBezierEditInfo.IsCP1 ? s->FBezierCp1 : s->FBezierCp2) = p;
     rebuildBezier(*s);
-    FEd.endChange(*s);
+    edit.changed(*s);
     if (mods.Shift) {
         TPointF joint = FBezierEditInfo.IsCP1 ? s->FStartPt : s->FEndPt;
         TSV_Path* opp = opponentAt(FEd, *s, joint, false);
         if (opp && !(p == joint)) {
-            FEd.beginChange(*opp);
-            opponentControl(*opp, joint) = joint + (joint - p);
+            opponentControl(edit.change(*opp), joint) = joint + (joint - p);
             rebuildBezier(*opp);
-            FEd.endChange(*opp);
+            edit.changed(*opp);
         }
     }
     showShapeStatus(*s);
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 namespace {
@@ -545,7 +525,8 @@ void adjustOpponent(TSV_Editor& ed, const TBezierEditingInfo& cp, TOpponentRule 
     TSV_Path* opp = opponentAt(ed, *s, joint, rule == TOpponentRule::Symmetric);
     if (!opp)
         return;
-    ed.beginChange(*opp);
+    TEdit edit(ed);
+    edit.change(*opp);
     if (opp->isType(TSV_Path::kLine)) {
         // The line swings about the joint to continue the curve's tangent.
         bool startAtJoint = isSamePoint(opp->FStartPt, joint, 0);
@@ -572,9 +553,9 @@ void adjustOpponent(TSV_Editor& ed, const TBezierEditingInfo& cp, TOpponentRule 
         }
         rebuildBezier(*opp);
     }
-    ed.endChange(*opp);
+    edit.changed(*opp);
     ed.view().repaintCanvas();
-    ed.takeUndoSnapshot();
+    edit.commit();
 }
 } // namespace
 
@@ -588,6 +569,16 @@ void TCanvasInput::makeOpponentSameLength() {
 
 void TCanvasInput::makeOpponentSymmetric() {
     adjustOpponent(FEd, FRightClickControlPoint, TOpponentRule::Symmetric);
+}
+
+void TCanvasInput::endGestureEdit(bool keep) {
+    std::unique_ptr<TEdit> edit = std::move(FGestureEdit);
+    if (!edit)
+        return;
+    if (keep)
+        edit->commit();
+    else
+        edit->cancel();
 }
 
 // --- the user's snap point ---

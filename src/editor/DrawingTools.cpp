@@ -459,9 +459,9 @@ public:
 
 // Adds a new shape on the active layer with its meeting points and shows it in the status
 // bar; selected when asked.
-TSV_Path& addNewShape(TCanvasInput& in, std::shared_ptr<TSV_Path> shape, bool select) {
+TSV_Path& addNewShape(TCanvasInput& in, TEdit& edit, std::shared_ptr<TSV_Path> shape, bool select) {
     TSV_Editor& ed = in.editor();
-    TSV_Path& s = ed.addShape(std::move(shape), ed.FActiveLayer);
+    TSV_Path& s = edit.add(std::move(shape), ed.FActiveLayer);
     if (select) {
         ed.selectShape(s, true);
         in.updateSelectionInfo();
@@ -582,11 +582,13 @@ protected:
             return true;
         }
         const TPointF topRight(q.X, a.Y), bottomLeft(a.X, q.Y);
-        In.createLine(a, topRight, false);
-        In.createLine(topRight, q, false);
-        In.createLine(q, bottomLeft, false);
-        In.createLine(bottomLeft, a, false);
-        ed().takeUndoSnapshot();
+        // Four lines, one undo step.
+        TEdit edit(ed());
+        In.createLine(a, topRight);
+        In.createLine(topRight, q);
+        In.createLine(q, bottomLeft);
+        In.createLine(bottomLeft, a);
+        edit.commit();
         finish();
         return true;
     }
@@ -655,9 +657,10 @@ protected:
             // From the point below the centre round through the right, top and left.
             const TPointF below = TPointF::fromDouble(c.X, c.Y + a.Ry);
             const TPointF right = TPointF::fromDouble(c.X + a.Rx, c.Y);
+            TEdit edit(ed());
             for (const TBezierPiece& q : ellipseArcPieces(c, below, 2 * kPi, 0, right))
-                In.createBezier(q.St, q.Cp1, q.Cp2, q.Ep, false);
-            ed().takeUndoSnapshot();
+                In.createBezier(q.St, q.Cp1, q.Cp2, q.Ep);
+            edit.commit();
         }
         finish();
         return true;
@@ -737,7 +740,6 @@ protected:
         if (!plan)
             return true; // no arc passes there: the two points stay for another try
         In.createArc(plan->Centre, float(plan->Radius), plan->St, plan->Ep, float(plan->Sweep));
-        ed().takeUndoSnapshot();
         finish();
         FRadius.reset();
         return true;
@@ -799,14 +801,14 @@ protected:
             pts().push_back(p);
             return true;
         }
-        ed().flushWheelSnapshot();
         for (const TSegmentF& s : centreLines(opts(), pts().front(), p)) {
             // The dividing lines are guides: they are not selected, and each is its own
             // undo step as it is made.
+            TEdit edit(ed());
             auto line = ed().newShape();
             line->drawLinePath(s.St, s.Ep);
-            addNewShape(In, std::move(line), false);
-            ed().takeUndoSnapshot();
+            addNewShape(In, edit, std::move(line), false);
+            edit.commit();
         }
         ed().view().repaintCanvas();
         finish();
@@ -1007,56 +1009,42 @@ std::unique_ptr<TTool> makeTool(TToolKind kind, TCanvasInput& in) {
 
 // --- shape creation shared by the tools ---
 
-TSV_Path* TCanvasInput::createLine(TPointF a, TPointF b, bool snapshot) {
-    FEd.flushWheelSnapshot();
-    auto s = FEd.newShape();
-    s->drawLinePath(a, b);
-    TSV_Path& made = addNewShape(*this, std::move(s), true);
-    if (snapshot)
-        FEd.takeUndoSnapshot();
+TSV_Path* TCanvasInput::addDrawnShape(std::shared_ptr<TSV_Path> shape) {
+    TEdit edit(FEd);
+    TSV_Path& made = addNewShape(*this, edit, std::move(shape), true);
+    edit.commit();
     FEd.view().repaintCanvas();
     return &made;
+}
+
+TSV_Path* TCanvasInput::createLine(TPointF a, TPointF b) {
+    auto s = FEd.newShape();
+    s->drawLinePath(a, b);
+    return addDrawnShape(std::move(s));
 }
 
 TSV_Path* TCanvasInput::createDot(TPointF c) {
-    FEd.flushWheelSnapshot();
     auto s = FEd.newShape();
     s->drawDotPath(c, kDotRadiusMm);
-    TSV_Path& made = addNewShape(*this, std::move(s), true);
-    FEd.takeUndoSnapshot();
-    FEd.view().repaintCanvas();
-    return &made;
+    return addDrawnShape(std::move(s));
 }
 
-TSV_Path* TCanvasInput::createBezier(TPointF st, TPointF cp1, TPointF cp2, TPointF ep,
-                                     bool snapshot) {
-    FEd.flushWheelSnapshot();
+TSV_Path* TCanvasInput::createBezier(TPointF st, TPointF cp1, TPointF cp2, TPointF ep) {
     auto s = FEd.newShape();
     s->drawBezierPath(st, cp1, cp2, ep);
-    TSV_Path& made = addNewShape(*this, std::move(s), true);
-    if (snapshot)
-        FEd.takeUndoSnapshot();
-    FEd.view().repaintCanvas();
-    return &made;
+    return addDrawnShape(std::move(s));
 }
 
 TSV_Path* TCanvasInput::createEllipse(TPointF c, float width, float height) {
-    FEd.flushWheelSnapshot();
     auto s = FEd.newShape();
     s->drawEllipsePath(c, width, height);
-    TSV_Path& made = addNewShape(*this, std::move(s), true);
-    FEd.takeUndoSnapshot();
-    FEd.view().repaintCanvas();
-    return &made;
+    return addDrawnShape(std::move(s));
 }
 
 TSV_Path* TCanvasInput::createArc(TPointF c, float radius, TPointF st, TPointF ep, float sweepDeg) {
-    FEd.flushWheelSnapshot();
     auto s = FEd.newShape();
     s->drawArcPath(c, {radius, radius}, st, ep, sweepDeg);
-    TSV_Path& made = addNewShape(*this, std::move(s), true);
-    FEd.view().repaintCanvas();
-    return &made;
+    return addDrawnShape(std::move(s));
 }
 
 void TCanvasInput::addTangentSnapPoints(TPointF p) {

@@ -42,12 +42,14 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     FAutoSave = std::make_unique<TAutoSave>(*this);
     if (auto choice = selectDefaultPrickingIron(FPrickingIronGroups))
         selectPrickingIron(choice->Iron, choice->NumOfBlades);
-    // The history always starts with the state the user saw first.
-    takeUndoSnapshot();
-    PathList.setChanged(false);
+    startHistory();
 }
 
-TSV_Editor::~TSV_Editor() = default;
+TSV_Editor::~TSV_Editor() {
+    // Nothing is painted or asked any more; an edit still pending is simply dropped.
+    FView = &FNoView;
+    FPendingEdit.reset();
+}
 
 void TSV_Editor::selectPrickingIron(const TPrickingIron* iron, int numOfBlades) {
     FStitches->setPrickingIron(iron, numOfBlades);
@@ -59,10 +61,11 @@ bool TSV_Editor::applyIronToolboxResult(const TIronToolboxResult& result) {
     for (const auto& s : PathList.shapes())
         shapes.push_back(s.get());
     bool changed = false;
+    TEdit edit(*this);
     for (const TToolboxHoleRebuild& r : holesToRebuildAfterToolbox(shapes, result)) {
-        beginChange(*r.Hole);
+        edit.change(*r.Hole);
         changed = rebuildAfterToolbox(r) || changed;
-        endChange(*r.Hole);
+        edit.changed(*r.Hole);
     }
     if (result.GroupsUpdated) {
         // The stitch tool's pitch and next press follow an edited iron.
@@ -71,7 +74,7 @@ bool TSV_Editor::applyIronToolboxResult(const TIronToolboxResult& result) {
     }
     if (changed) {
         view().repaintCanvas();
-        takeUndoSnapshot();
+        edit.commit();
     }
     return changed;
 }
@@ -117,12 +120,24 @@ TSV_Path& TSV_Editor::addShape(std::shared_ptr<TSV_Path> shape, int layer) {
 }
 
 void TSV_Editor::deleteShape(TSV_Path& shape) {
+    size_t index = 0;
+    takeShape(shape, index);
+}
+
+std::shared_ptr<TSV_Path> TSV_Editor::takeShape(TSV_Path& shape, size_t& index) {
     FCrossings.removeIntersectionsOf(shape);
     if (shape.FGroupID != 0)
         PathList.forgetGroupBounds(shape.FGroupID);
     int i = PathList.indexOf(&shape);
-    if (i >= 0)
-        PathList.removeAt(size_t(i));
+    if (i < 0)
+        return nullptr;
+    index = size_t(i);
+    return PathList.removeAt(index);
+}
+
+void TSV_Editor::editCommitting(TEdit& edit, const std::vector<TSV_Path*>& shapes) {
+    for (const TEditHook& hook : FEditHooks)
+        hook(edit, shapes);
 }
 
 std::shared_ptr<TSV_Path> TSV_Editor::newShape() {
@@ -185,6 +200,13 @@ void TSV_Editor::selectShape(TSV_Path& shape, bool flag) {
         shape.FSelected = flag;
 }
 
+void TSV_Editor::startHistory() {
+    // The history always starts with the state the user saw first.
+    FHistory.clear();
+    takeUndoSnapshot();
+    PathList.setChanged(false);
+}
+
 void TSV_Editor::takeUndoSnapshot() {
     // The automatic save waits for a pause after the last edit.
     PathList.FLastOperatedTime = now();
@@ -193,21 +215,63 @@ void TSV_Editor::takeUndoSnapshot() {
     commandStatesChanged();
 }
 
+void TSV_Editor::openPendingEdit() {
+    // Inside another edit (a drag under way) the steps simply join that one.
+    if (!FPendingEdit && !isEditOpen())
+        FPendingEdit = std::make_unique<TEdit>(*this);
+}
+
+void TSV_Editor::commitIdlePendingEdit() {
+    // Only a new outermost edit ends the wheel's steps; one nested in a drag joins it.
+    if (FEditJournal.depth() == (FPendingEdit ? 1u : 0u))
+        flushWheelSnapshot();
+}
+
 void TSV_Editor::flushWheelSnapshot() {
-    if (FRequireSnapshotRotate == 0 && FRequireSnapshotScale == 0)
-        return;
+    const bool counted = FRequireSnapshotRotate != 0 || FRequireSnapshotScale != 0;
     FRequireSnapshotRotate = FRequireSnapshotScale = 0;
-    takeUndoSnapshot();
+    if (!FPendingEdit) {
+        // Steps counted without an edit of their own (a caller that changed the
+        // records itself) are still recorded as one step.
+        if (counted && !isEditOpen())
+            takeUndoSnapshot();
+        return;
+    }
+    std::unique_ptr<TEdit> edit = std::move(FPendingEdit);
+    if (edit->isTouched())
+        edit->commit();
+    else
+        edit->cancel();
+}
+
+bool TSV_Editor::wheelThickness(int step) {
+    TEdit edit(*this);
+    for (TSV_Path* s : selectedShapes()) {
+        bool up = step > 0 && s->FThickness < 20;
+        bool down = step <= 0 && s->FThickness > 1;
+        if (!up && !down)
+            continue;
+        edit.change(*s).FThickness += up ? 0.5f : -0.5f;
+        edit.changed(*s);
+    }
+    if (!edit.isTouched())
+        return false;
+    edit.commit();
+    return true;
 }
 
 void TSV_Editor::undo() {
     flushWheelSnapshot();
-    if (!FHistory.canUndo())
+    if (FInput)
+        FInput->abandonGestureEdits();
+    // A gesture still holds an edit (a drag under way): its records must stay the ones
+    // in the document until it ends.
+    if (!FHistory.canUndo() || isEditOpen())
         return;
-    FPrompts.setBusy(true);
+    TBusyScope busy(FPrompts);
     FHistory.undo(PathList, FCrossings.intersections());
     FCrossings.documentReplaced();
-    FPrompts.setBusy(false);
+    busy.release();
     stepped();
     FView->refreshLayerPanel();
     FView->repaintCanvas();
@@ -215,12 +279,15 @@ void TSV_Editor::undo() {
 }
 
 void TSV_Editor::redo() {
-    if (!FHistory.canRedo())
+    flushWheelSnapshot();
+    if (FInput)
+        FInput->abandonGestureEdits();
+    if (!FHistory.canRedo() || isEditOpen())
         return;
-    FPrompts.setBusy(true);
+    TBusyScope busy(FPrompts);
     FHistory.redo(PathList, FCrossings.intersections());
     FCrossings.documentReplaced();
-    FPrompts.setBusy(false);
+    busy.release();
     stepped();
     FView->refreshLayerPanel();
     FView->repaintCanvas();
@@ -240,11 +307,4 @@ void TSV_Editor::actRedoExecute() {
 void TSV_Editor::stepped() {
     PathList.FLastOperatedTime = now();
     setChanged(true);
-}
-
-void TSV_Editor::rollbackToLastSnapshot() {
-    if (!FHistory.restoreCurrent(PathList, FCrossings.intersections()))
-        return;
-    FCrossings.documentReplaced();
-    FView->repaintCanvas();
 }

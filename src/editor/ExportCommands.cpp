@@ -14,34 +14,26 @@ bool TSV_Editor::exportAs(TExportFormat format) {
         FPrompts.saveFileName(exportSaveFilter(format), exportExtension(format), suggested);
     if (!name)
         return false;
-    // Chaining may turn shapes round in the drawing; those turns are edits like any other.
-    std::vector<TSV_Path*> turned;
-    auto beforeChange = [&](TSV_Path& s) {
-        beginChange(s);
-        turned.push_back(&s);
-    };
+    // Chaining may turn shapes round in the drawing; those turns are edits like any other,
+    // kept even when writing fails (the drawing is just as good either way round).
+    TEdit edit(*this);
+    auto beforeChange = [&](TSV_Path& s) { edit.change(s); };
     int written = 0;
     try {
-        FPrompts.setBusy(true);
+        TBusyScope busy(FPrompts);
         written =
             exportDrawing(PathList, FPallet.entries(), FExportOptions, format, *name, beforeChange);
-        FPrompts.setBusy(false);
     } catch (const TExportError& e) {
-        FPrompts.setBusy(false);
-        for (TSV_Path* s : turned)
-            endChange(*s);
-        if (!turned.empty())
-            takeUndoSnapshot();
+        if (edit.isTouched())
+            edit.commit();
         if (e.key().empty())
             FPrompts.showError("", e.what());
         else
             showError(e.key(), e.what());
         return false;
     }
-    for (TSV_Path* s : turned)
-        endChange(*s);
-    if (!turned.empty()) {
-        takeUndoSnapshot();
+    if (edit.isTouched()) {
+        edit.commit();
         FView->repaintCanvas();
     }
     FPrompts.showInformation(exportedMessageKey(format),

@@ -28,11 +28,9 @@ bool TSV_Editor::askSaveChanges() {
 }
 
 void TSV_Editor::resetAfterNewDocument() {
-    FHistory.clear();
     FView->updateWindowTitle(FFilename);
     FView->refreshLayerPanel();
-    takeUndoSnapshot();
-    PathList.setChanged(false);
+    startHistory();
     FIsRotationCenterSpecified = false;
     FView->resetView();
     FView->repaintCanvas();
@@ -42,6 +40,7 @@ void TSV_Editor::resetAfterNewDocument() {
 void TSV_Editor::actNewProjectExecute() {
     if (!askSaveChanges())
         return;
+    flushWheelSnapshot();
     FHistory.clear();
     FCrossings.clear();
     PathList.clearAll();
@@ -66,24 +65,25 @@ void TSV_Editor::actLoadProjectExecute() {
 }
 
 bool TSV_Editor::loadProject(const std::string& fileName, bool reportReadErrors) {
-    FPrompts.setBusy(true);
+    TBusyScope busy(FPrompts);
     TProjectData data;
     try {
         data = readProjectFile(fileName, FPallet.entries(), FPrickingIronGroups,
                                FPallet.currentLineValues(), &FMultiLang, FLangID);
     } catch (const TNotProjectFileError&) {
-        FPrompts.setBusy(false);
+        busy.release();
         if (reportReadErrors)
             showError("NotSVKFile", "Not a Sorvik file or the file is corrupted.");
         return false;
     } catch (const std::exception& e) {
-        FPrompts.setBusy(false);
+        busy.release();
         if (reportReadErrors)
             FPrompts.showError("", e.what());
         return false;
     }
 
     // Everything was read: only now does the document change.
+    flushWheelSnapshot();
     FCrossings.clear();
     PathList = std::move(data.Document);
     PathList.setLanguage(&FMultiLang, FLangID);
@@ -102,7 +102,7 @@ bool TSV_Editor::loadProject(const std::string& fileName, bool reportReadErrors)
     FView->setMemoText(PathList.FMemo);
     FIsRotationCenterSpecified = false;
     FActiveLayer = PathList.Layers().front();
-    FPrompts.setBusy(false);
+    busy.release();
 
     resetAfterNewDocument();
     PathList.FLastChangeTime = PathList.FLastSavedTime = TShapeList::TTime{};
@@ -114,10 +114,7 @@ bool TSV_Editor::loadProject(const std::string& fileName, bool reportReadErrors)
                         std::to_string(duplicates) + "\r\n" +
                         text("ask_duplicates_deleted", "Do you want to delete them?");
         if (FPrompts.ask("num_duplicates", q, false) == TPromptAnswer::Yes) {
-            int deleted = PathList.deleteDuplicates(
-                false, [&](TSV_Path& s) { FCrossings.removeIntersectionsOf(s); });
-            FView->repaintCanvas();
-            takeUndoSnapshot();
+            int deleted = deleteDuplicateShapes();
             FPrompts.showInformation("duplicates_deleted",
                                      text("duplicates_deleted", "Number of deleted duplicates:") +
                                          std::to_string(deleted));

@@ -85,7 +85,15 @@ void TCanvasInput::actClearAllExecute() {
     if (a != TPromptAnswer::Yes)
         return;
     FEd.stitchOrder().leaveSelectNextStitchingHoleMode();
+    // Undoable like any other edit: the shapes leave through the edit, then the layers
+    // start again as in a new drawing.
+    TEdit edit(FEd);
     FEd.FCrossings.clear();
+    std::vector<size_t> all(FEd.PathList.count());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    edit.removePositions(all);
+    edit.changeLayers();
     FEd.PathList.clearAll();
     FEd.PathList.FMemo.clear();
     FEd.view().setMemoText("");
@@ -93,7 +101,7 @@ void TCanvasInput::actClearAllExecute() {
     Clicked_Points.clear();
     FSnapPoints.clear();
     FEd.FSelectionCount = 0;
-    FEd.takeUndoSnapshot();
+    edit.commit();
     FEd.view().refreshLayerPanel();
     FEd.view().repaintCanvas();
 }
@@ -179,12 +187,12 @@ void TCanvasInput::moveSelectionByKey(TArrowKey key, const TModifiers& mods) {
     std::vector<TSV_Path*> selected = FEd.selectedShapes();
     if (selected.empty())
         return;
+    TEdit edit(FEd);
     for (TSV_Path* s : selected) {
-        FEd.beginChange(*s);
-        FEd.transforms().moveShape(*s, d, true);
-        FEd.endChange(*s);
+        FEd.transforms().moveShape(edit.change(*s), d, true);
+        edit.changed(*s);
     }
-    FEd.takeUndoSnapshot();
+    edit.commit();
     updateSelectionInfo();
     FEd.view().repaintCanvas();
 }
@@ -201,7 +209,7 @@ void TCanvasInput::opacityOrThreadStep(int delta) {
         FEd.view().repaintCanvas();
         return;
     }
-    bool changed = false;
+    TEdit edit(FEd);
     for (TSV_Path* s : selected) {
         if (s->FShapeType == TSV_Path::kOther)
             continue; // templates keep their own look
@@ -209,13 +217,10 @@ void TCanvasInput::opacityOrThreadStep(int delta) {
         o = delta > 0 ? std::min(o, 1.0f) : std::max(o, 0.2f);
         if (std::abs(o - s->FOpacity) < 1e-6f)
             continue;
-        FEd.beginChange(*s);
-        s->FOpacity = o;
-        FEd.endChange(*s);
-        changed = true;
+        edit.touch(*s).FOpacity = o;
     }
-    if (changed)
-        FEd.takeUndoSnapshot();
+    if (edit.isTouched())
+        edit.commit();
     FEd.view().repaintCanvas();
 }
 
@@ -225,17 +230,12 @@ bool TCanvasInput::typedCharacter(char32_t ch, const TModifiers& mods) {
     TPaintOptions& po = paintOptions();
     // "J" and "j" differ; every other letter counts in either case.
     if (ch == U'J') {
-        bool changed = false;
-        for (const auto& s : ed.PathList.shapes()) {
-            if (!s->FShowBezierOffsetSupport)
-                continue;
-            ed.beginChange(*s);
-            s->FShowBezierOffsetSupport = false;
-            ed.endChange(*s);
-            changed = true;
-        }
-        if (changed)
-            ed.takeUndoSnapshot();
+        TEdit edit(ed);
+        for (const auto& s : ed.PathList.shapes())
+            if (s->FShowBezierOffsetSupport)
+                edit.touch(*s).FShowBezierOffsetSupport = false;
+        if (edit.isTouched())
+            edit.commit();
         ed.view().repaintCanvas();
         return true;
     }

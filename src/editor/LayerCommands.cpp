@@ -21,6 +21,8 @@ void TSV_Editor::setActiveLayer(int layerId) {
 }
 
 void TSV_Editor::actLayer_AddNewLayerExecute() {
+    TEdit edit(*this);
+    edit.changeLayers();
     int id = PathList.addLayer(-1);
     // New layers go directly below the active one.
     std::vector<int32_t> order = PathList.Layers();
@@ -29,7 +31,7 @@ void TSV_Editor::actLayer_AddNewLayerExecute() {
     order.insert(order.begin() + (at < 0 ? std::ptrdiff_t(order.size()) : at + 1), id);
     PathList.setLayerOrder(order);
     FView->refreshLayerPanel();
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 void TSV_Editor::actLayer_DeleteLayerExecute() {
@@ -44,9 +46,13 @@ void TSV_Editor::actLayer_DeleteLayerExecute() {
             return;
     }
     int pos = activeLayerIndex();
-    for (size_t i = PathList.count(); i-- > 0;)
+    TEdit edit(*this);
+    std::vector<size_t> onLayer;
+    for (size_t i = 0; i < PathList.count(); ++i)
         if (PathList[i].FLayerID == FActiveLayer)
-            deleteShape(PathList[i]);
+            onLayer.push_back(i);
+    edit.removePositions(onLayer);
+    edit.changeLayers();
     PathList.deleteLayer(FActiveLayer);
     const auto& left = PathList.Layers();
     int next = std::min(pos, int(left.size()) - 1);
@@ -54,7 +60,7 @@ void TSV_Editor::actLayer_DeleteLayerExecute() {
     deselectAll();
     FView->refreshLayerPanel();
     FView->repaintCanvas();
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 void TSV_Editor::actLayer_ChangeNameExecute() {
@@ -63,9 +69,11 @@ void TSV_Editor::actLayer_ChangeNameExecute() {
         text("QLayerChangeName", "New layer name:"), PathList.GetLayerName(FActiveLayer));
     if (!name || name->empty())
         return;
+    TEdit edit(*this);
+    edit.changeLayers();
     PathList.SetLayerName(FActiveLayer, *name);
     FView->refreshLayerPanel();
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 namespace {
@@ -83,9 +91,11 @@ void TSV_Editor::actLayer_MoveUpExecute() {
     if (it == order.end() || it == order.begin())
         return;
     std::iter_swap(it, it - 1);
+    TEdit edit(*this);
+    edit.changeLayers();
     PathList.setLayerOrder(order);
     FView->refreshLayerPanel();
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 void TSV_Editor::actLayer_MoveDownExecute() {
@@ -94,9 +104,11 @@ void TSV_Editor::actLayer_MoveDownExecute() {
     if (it == order.end() || it + 1 == order.end())
         return;
     std::iter_swap(it, it + 1);
+    TEdit edit(*this);
+    edit.changeLayers();
     PathList.setLayerOrder(order);
     FView->refreshLayerPanel();
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 void TSV_Editor::actLayer_MergeIntoBelowExecute() {
@@ -105,30 +117,32 @@ void TSV_Editor::actLayer_MergeIntoBelowExecute() {
     if (at < 0 || size_t(at) + 1 >= layers.size())
         return;
     int below = layers[size_t(at) + 1];
+    TEdit edit(*this);
     for (size_t i = 0; i < PathList.count(); ++i) {
         TSV_Path& s = PathList[i];
         if (s.FLayerID != below)
             continue;
-        beginChange(s);
-        s.FLayerID = FActiveLayer;
-        endChange(s);
+        edit.change(s).FLayerID = FActiveLayer;
+        edit.changed(s);
     }
+    edit.changeLayers();
     PathList.deleteLayer(below);
     FView->refreshLayerPanel();
     FView->repaintCanvas();
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 void TSV_Editor::actLayer_FlattenAllLayersExecute() {
     int first = PathList.Layers().front();
+    TEdit edit(*this);
     for (size_t i = 0; i < PathList.count(); ++i) {
         TSV_Path& s = PathList[i];
         if (s.FLayerID == first)
             continue;
-        beginChange(s);
-        s.FLayerID = first;
-        endChange(s);
+        edit.change(s).FLayerID = first;
+        edit.changed(s);
     }
+    edit.changeLayers();
     std::vector<int32_t> others(PathList.Layers().begin() + 1, PathList.Layers().end());
     for (int id : others)
         PathList.deleteLayer(id);
@@ -136,7 +150,7 @@ void TSV_Editor::actLayer_FlattenAllLayersExecute() {
     deselectAll();
     FView->refreshLayerPanel();
     FView->repaintCanvas();
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 void TSV_Editor::actLayer_HideOtherLayersExecute() {
@@ -155,17 +169,18 @@ void TSV_Editor::actLayer_ShowAllLayersExecute() {
 
 void TSV_Editor::actLayer_ToggleIndependentLayerExecute() {
     int id = panelLayer(*this);
+    TEdit edit(*this);
+    edit.changeLayers();
     PathList.SetIsIndependentLayer(id, !PathList.GetIsIndependentLayer(id));
     recalcAllCrossings();
     FView->refreshLayerPanel();
     FView->repaintCanvas();
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 void TSV_Editor::recalcAllCrossings() {
-    FPrompts.setBusy(true);
+    TBusyScope busy(FPrompts);
     FCrossings.recalcAll([this](double f) { FPrompts.busyProgress(f); });
-    FPrompts.setBusy(false);
 }
 
 void TSV_Editor::actLayer_IgnoreLayerExecute() {
@@ -208,14 +223,14 @@ void TSV_Editor::moveSelectedToLayer(int layerId) {
             moved.push_back(s.get());
     if (moved.empty())
         return;
-    for (TSV_Path* s : moved)
-        beginChange(*s);
+    TEdit edit(*this);
+    edit.change(moved);
     for (TSV_Path* s : moved)
         s->FLayerID = layerId;
     for (TSV_Path* s : moved)
-        endChange(*s);
+        edit.changed(*s);
     FView->repaintCanvas();
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 void TSV_Editor::duplicateSelectedToLayer(int layerId) {
@@ -224,6 +239,8 @@ void TSV_Editor::duplicateSelectedToLayer(int layerId) {
     std::vector<TSV_Path*> sources = selectedShapes();
     if (sources.empty())
         return;
+    TEdit edit(*this);
+    edit.changeLayers();
     PathList.SetIsIndependentLayer(layerId, true);
     std::map<int32_t, int32_t> groupMap; // old group id -> fresh one, per command
     for (TSV_Path* src : sources) {
@@ -238,14 +255,15 @@ void TSV_Editor::duplicateSelectedToLayer(int layerId) {
         }
         if (src->FMandalaID != 0)
             copy->FMandalaID = nextId(); // the set is rebuilt from this copy in mandala mode
-        PathList.add(std::move(copy), layerId);
+        edit.add(std::move(copy), layerId);
     }
     FView->refreshLayerPanel();
+    // The target layer became independent: its points are worked out from scratch.
     recalcAllCrossings();
     FView->repaintCanvas();
     // Recorded like every other change: without a snapshot the new shapes would be
     // neither undoable nor marked as unsaved.
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 void TSV_Editor::actLayer_MoveSelectedShapesToTheLayerBelowExecute() {

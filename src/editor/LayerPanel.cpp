@@ -86,11 +86,13 @@ void TLayerListModel::checkChanged(int row, bool checked) {
     TLayerRow& r = FRows[size_t(row)];
     r.Checked = checked;
     if (FEd.PathList.GetlayerVisible(r.LayerId) != checked) {
+        TEdit edit(FEd);
+        edit.changeLayers();
         FEd.PathList.SetlayerVisible(r.LayerId, checked);
         // Shapes edited while the layer was hidden missed their meeting points with it.
         if (checked)
             FEd.FCrossings.recalcLayer(r.LayerId);
-        FEd.takeUndoSnapshot();
+        edit.commit();
     }
     // Ticking a box never changes the active layer, whatever the widget did with the
     // selection on the way.

@@ -74,10 +74,6 @@ float TOffsetCommands::notchAngle() const {
     return std::clamp(FNotchAngle, 5.0f, 120.0f);
 }
 
-void TOffsetCommands::beginCommand() {
-    FEd.flushWheelSnapshot();
-}
-
 std::shared_ptr<TSV_Path> TOffsetCommands::newLike(const TSV_Path& src) {
     return std::make_shared<TSV_Path>(src.FPalletIndex, src.FColor, src.FThickness, src.FDash,
                                       FEd.nextId());
@@ -172,12 +168,12 @@ bool TOffsetCommands::offsetShapes(TPointF mouse) {
         if (auto p = offsetOf(*s, mouse, lv, 0, false))
             made.push_back(std::move(p));
     if (!made.empty()) {
-        beginCommand();
+        TEdit edit(FEd);
         for (auto& p : made) {
             p->updateId(FEd.nextId());
-            FEd.addShape(p, FEd.FActiveLayer);
+            edit.add(p, FEd.FActiveLayer);
         }
-        FEd.takeUndoSnapshot();
+        edit.commit();
     }
     FEd.deselectAll();
     FEd.view().repaintCanvas();
@@ -211,17 +207,17 @@ void TOffsetCommands::actDrawBoundaryExecute() {
     const TPointF c2 = bounds.BottomRight() + TPointF(m, m);
     const TPointF corners[5] = {c1, {c2.X, c1.Y}, c2, {c1.X, c2.Y}, c1};
     const TDrawPallet& lt = FEd.FPallet[kBoundaryPalletIndex];
-    beginCommand();
+    TEdit edit(FEd);
     for (int i = 0; i < 4; ++i) {
         auto line = std::make_shared<TSV_Path>(kBoundaryPalletIndex, lt.GetColor(), lt.FThickness,
                                                lt.FDash, FEd.nextId());
         line->drawLinePath(corners[i], corners[i + 1]);
         // Its meeting points are kept like every other shape's: without them the corners
         // could not be snapped to or trimmed, and a reload would compute them anyway.
-        FEd.addShape(line, FEd.FActiveLayer);
+        edit.add(line, FEd.FActiveLayer);
     }
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 // --- extending and cutting lines ---
@@ -235,13 +231,14 @@ void TOffsetCommands::actExtendOrTrimLinesExecute() {
     if (!canExtendOrTrimLines())
         return;
     std::vector<TSV_Path*> sel = FEd.selectedShapes(true, true);
-    if (!extendOrTrimToCrossing(*sel[0], *sel[1]))
+    TEdit edit(FEd);
+    if (!extendOrTrimToCrossing(edit, *sel[0], *sel[1]))
         return;
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
-bool TOffsetCommands::extendOrTrimToCrossing(TSV_Path& line1, TSV_Path& line2) {
+bool TOffsetCommands::extendOrTrimToCrossing(TEdit& edit, TSV_Path& line1, TSV_Path& line2) {
     if (!line1.isType(TSV_Path::kLine) || !line2.isType(TSV_Path::kLine) || &line1 == &line2)
         return false;
     std::vector<TIntersection> pts = findCrossings(line1, line2, nullptr, true);
@@ -250,7 +247,6 @@ bool TOffsetCommands::extendOrTrimToCrossing(TSV_Path& line1, TSV_Path& line2) {
     const TPointF x = pts.front().FPoint;
     if (isEndOf(x, line1) && isEndOf(x, line2))
         return false;
-    beginCommand();
     for (TSV_Path* l : {&line1, &line2}) {
         TPointF st = l->FStartPt, ep = l->FEndPt;
         if (distance(st, x) <= distance(ep, x))
@@ -259,9 +255,8 @@ bool TOffsetCommands::extendOrTrimToCrossing(TSV_Path& line1, TSV_Path& line2) {
             ep = x;
         if (st == l->FStartPt && ep == l->FEndPt)
             continue;
-        FEd.beginChange(*l);
-        l->drawLinePath(st, ep);
-        FEd.endChange(*l);
+        edit.change(*l).drawLinePath(st, ep);
+        edit.changed(*l);
     }
     return true;
 }
@@ -282,6 +277,7 @@ bool TOffsetCommands::roundCorners() {
         if (!l->FIsManuallyClicked)
             l->FClickedPoint = (l->FStartPt + l->FEndPt) / 2;
     bool changed = false;
+    TEdit edit(FEd);
     auto roundSelected = [&] {
         bool pairChanged = false;
         TSV_Path* pair[2] = {nullptr, nullptr};
@@ -291,7 +287,7 @@ bool TOffsetCommands::roundCorners() {
                 pair[n++] = s.get();
         }
         if (n == 2)
-            roundPair(*pair[0], *pair[1], pairChanged);
+            roundPair(edit, *pair[0], *pair[1], pairChanged);
         changed = changed || pairChanged;
     };
     if (lines.size() == 2) {
@@ -327,7 +323,7 @@ bool TOffsetCommands::roundCorners() {
         }
     }
     if (changed)
-        FEd.takeUndoSnapshot();
+        edit.commit();
     FEd.deselectAll();
     FEd.view().repaintCanvas();
     return changed;
@@ -342,15 +338,16 @@ bool TOffsetCommands::roundCorner() {
     if (n < 2)
         return false;
     bool changed = false;
-    roundPair(*pair[0], *pair[1], changed);
+    TEdit edit(FEd);
+    roundPair(edit, *pair[0], *pair[1], changed);
     if (changed)
-        FEd.takeUndoSnapshot();
+        edit.commit();
     FEd.deselectAll();
     FEd.view().repaintCanvas();
     return changed;
 }
 
-bool TOffsetCommands::roundPair(TSV_Path& l1, TSV_Path& l2, bool& changed) {
+bool TOffsetCommands::roundPair(TEdit& edit, TSV_Path& l1, TSV_Path& l2, bool& changed) {
     auto cannot = [&] {
         FEd.showError("CantMentori",
                       "Can not perform corner beveling since two lines are not connected or "
@@ -361,12 +358,11 @@ bool TOffsetCommands::roundPair(TSV_Path& l1, TSV_Path& l2, bool& changed) {
     // merging and extending keep: asking first leaves the document alone on failure.
     if (findCrossings(l1, l2, nullptr, true).empty() || !crossPointOf(l1, l2))
         return cannot();
-    beginCommand();
-    if (mergeCollinearLines(l1, l2))
+    if (mergeCollinearLines(edit, l1, l2))
         changed = true;
-    if (mergeCollinearLines(l2, l1))
+    if (mergeCollinearLines(edit, l2, l1))
         changed = true;
-    if (!l1.doesItIntersectWith(l2) && extendOrTrimToCrossing(l1, l2))
+    if (!l1.doesItIntersectWith(l2) && extendOrTrimToCrossing(edit, l1, l2))
         changed = true;
     std::vector<TIntersection> pts = findCrossings(l1, l2, nullptr, true);
     // A merge can tilt a line by the rounding of the direction test; should that make the
@@ -374,12 +370,12 @@ bool TOffsetCommands::roundPair(TSV_Path& l1, TSV_Path& l2, bool& changed) {
     // made.
     if (pts.empty() || !crossPointOf(l1, l2))
         return cannot();
-    filletCorner(l1, l2, pts.front().FPoint, bevelRadius());
+    filletCorner(edit, l1, l2, pts.front().FPoint, bevelRadius());
     changed = true;
     return true;
 }
 
-bool TOffsetCommands::mergeCollinearLines(TSV_Path& line, const TSV_Path& keep) {
+bool TOffsetCommands::mergeCollinearLines(TEdit& edit, TSV_Path& line, const TSV_Path& keep) {
     bool merged = false;
     // Each round removes one line from the document, so the loop ends.
     for (;;) {
@@ -420,16 +416,15 @@ bool TOffsetCommands::mergeCollinearLines(TSV_Path& line, const TSV_Path& keep) 
         }
         if (!other)
             return merged;
-        FEd.deleteShape(*other);
-        FEd.beginChange(line);
-        line.drawLinePath(sharedIsStart ? farEnd : line.FStartPt,
-                          sharedIsStart ? line.FEndPt : farEnd);
-        FEd.endChange(line);
+        edit.remove(*other);
+        edit.change(line).drawLinePath(sharedIsStart ? farEnd : line.FStartPt,
+                                       sharedIsStart ? line.FEndPt : farEnd);
+        edit.changed(line);
         merged = true;
     }
 }
 
-void TOffsetCommands::filletCorner(TSV_Path& l1, TSV_Path& l2, TPointF x, float r) {
+void TOffsetCommands::filletCorner(TEdit& edit, TSV_Path& l1, TSV_Path& l2, TPointF x, float r) {
     TSV_Path* a = &l1;
     TSV_Path* b = &l2;
     // A vertical line is handled as the first one, whose line type the arc takes.
@@ -455,13 +450,13 @@ void TOffsetCommands::filletCorner(TSV_Path& l1, TSV_Path& l2, TPointF x, float 
         bool replaceStart = keepDir == TPointF() ? distance(st, x) <= distance(ep, x)
                                                  : dot(st - x, keepDir) < dot(ep - x, keepDir);
         (replaceStart ? st : ep) = t;
-        FEd.beginChange(line);
+        edit.change(line);
         if (isSamePoint(st, ep, 0)) {
-            FEd.deleteShape(line);
+            edit.remove(line);
             return;
         }
         line.drawLinePath(st, ep);
-        FEd.endChange(line);
+        edit.changed(line);
     };
     const TPointF clickA = a->FClickedPoint, clickB = b->FClickedPoint;
     cut(*a, g ? g->T1 : x, clickA);
@@ -470,7 +465,7 @@ void TOffsetCommands::filletCorner(TSV_Path& l1, TSV_Path& l2, TPointF x, float 
         auto arc = std::make_shared<TSV_Path>(lv.PalletIndex, lv.Color, lv.Thickness, lv.Dash,
                                               FEd.nextId());
         arc->drawArcPath(g->Center, TPointF(r, r), g->T1, g->T2, g->Sweep);
-        FEd.addShape(arc, layer);
+        edit.add(arc, layer);
     }
 }
 
@@ -493,18 +488,19 @@ bool TOffsetCommands::trimAt(TPointF q) {
 
 bool TOffsetCommands::trimAt(TSV_Path& shape, TPointF q) {
     bool done = false;
+    TEdit edit(FEd);
     if (shape.isType(TSV_Path::kLine)) {
-        done = trimLine(shape, q);
+        done = trimLine(edit, shape, q);
     } else if (shape.isType(TSV_Path::kBezier)) {
-        done = trimBezier(shape, q);
+        done = trimBezier(edit, shape, q);
     } else if (shape.isType(TSV_Path::kArc)) {
-        done = trimArc(shape, q);
+        done = trimArc(edit, shape, q);
     } else if (shape.isType(TSV_Path::kEllipse) && isCircleShape(shape)) {
         if (roundHalfAway(shape.FWidth, 2) != roundHalfAway(shape.FHeight, 2)) {
             FEd.showError("OvalTrimmingNotSupported", "Trimming of an oval is not supported.");
             return false;
         }
-        done = trimCircle(shape, q);
+        done = trimCircle(edit, shape, q);
     } else {
         FEd.showError("TrimmingNotSupported", "Trimming is only available for line, Bezier "
                                               "curve, arc or circle in this version.");
@@ -513,11 +509,11 @@ bool TOffsetCommands::trimAt(TSV_Path& shape, TPointF q) {
     if (!done)
         return false;
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }
 
-bool TOffsetCommands::trimLine(TSV_Path& line, TPointF q) {
+bool TOffsetCommands::trimLine(TEdit& edit, TSV_Path& line, TPointF q) {
     // A remaining piece this short is a stub, not a line.
     constexpr double kMinPieceMm = 0.1;
     const TPointF st = line.FStartPt, ep = line.FEndPt;
@@ -538,14 +534,13 @@ bool TOffsetCommands::trimLine(TSV_Path& line, TPointF q) {
         pieces.back()->drawLinePath(ep, b);
     }
     const int layer = line.FLayerID;
-    beginCommand();
-    FEd.deleteShape(line);
+    edit.remove(line);
     for (auto& p : pieces)
-        FEd.addShape(p, layer);
+        edit.add(p, layer);
     return true;
 }
 
-bool TOffsetCommands::trimBezier(TSV_Path& curve, TPointF q) {
+bool TOffsetCommands::trimBezier(TEdit& edit, TSV_Path& curve, TPointF q) {
     // Cut points closer than this to an end leave nothing worth keeping on that side.
     constexpr float kMinPieceMm = 0.1f;
     const TBezierPoints bz = bezierPointsOf(curve);
@@ -561,9 +556,8 @@ bool TOffsetCommands::trimBezier(TSV_Path& curve, TPointF q) {
     }
     const bool keepA = distance(bezierPoint(bz.P0, bz.P1, bz.P2, bz.P3, ta), bz.P0) >= kMinPieceMm;
     const bool keepB = distance(bezierPoint(bz.P0, bz.P1, bz.P2, bz.P3, tb), bz.P3) >= kMinPieceMm;
-    beginCommand();
     if (!keepA && !keepB) {
-        FEd.deleteShape(curve);
+        edit.remove(curve);
         return true;
     }
     const TBezierPoints first = bezierPiece(bz, 0, ta);
@@ -571,16 +565,15 @@ bool TOffsetCommands::trimBezier(TSV_Path& curve, TPointF q) {
     if (keepA && keepB) {
         auto rest = newLike(curve);
         rest->drawBezierPath(second.P0, second.P1, second.P2, second.P3);
-        FEd.addShape(rest, curve.FLayerID);
+        edit.add(rest, curve.FLayerID);
     }
     const TBezierPoints& kept = keepA ? first : second;
-    FEd.beginChange(curve);
-    curve.drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);
-    FEd.endChange(curve);
+    edit.change(curve).drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);
+    edit.changed(curve);
     return true;
 }
 
-bool TOffsetCommands::trimArc(TSV_Path& arc, TPointF q) {
+bool TOffsetCommands::trimArc(TEdit& edit, TSV_Path& arc, TPointF q) {
     // Arc pieces shorter than this are slivers of the cut.
     constexpr double kMinArcPieceMm = 0.4;
     const TPointF c = arc.FCenter, st = arc.FStartPt;
@@ -612,14 +605,13 @@ bool TOffsetCommands::trimArc(TSV_Path& arc, TPointF q) {
                                    float(sign * (span - posB)));
     }
     const int layer = arc.FLayerID;
-    beginCommand();
-    FEd.deleteShape(arc);
+    edit.remove(arc);
     for (auto& p : pieces)
-        FEd.addShape(p, layer);
+        edit.add(p, layer);
     return true;
 }
 
-bool TOffsetCommands::trimCircle(TSV_Path& circle, TPointF q) {
+bool TOffsetCommands::trimCircle(TEdit& edit, TSV_Path& circle, TPointF q) {
     // As for arcs: a remaining piece shorter than this is a sliver.
     constexpr double kMinArcPieceMm = 0.4;
     const TPointF c = circle.FCenter;
@@ -642,19 +634,18 @@ bool TOffsetCommands::trimCircle(TSV_Path& circle, TPointF q) {
     // The piece kept runs from B on round to A, away from the click. With fewer than two
     // meeting points the clicked piece is the whole circle.
     const double sweep = std::fmod(angleA - angleB + 720, 360);
-    beginCommand();
     if (back >= 360 || ahead >= 360 || sweep <= 0 ||
         roundHalfAway(r * degToRad(sweep), 2) <= kMinArcPieceMm) {
-        FEd.deleteShape(circle);
+        edit.remove(circle);
         return true;
     }
     auto at = [&](double deg) {
         return TPointF::fromDouble(c.X + r * std::cos(degToRad(deg)),
                                    c.Y + r * std::sin(degToRad(deg)));
     };
-    FEd.beginChange(circle);
-    circle.drawArcPath(c, TPointF::fromDouble(r, r), at(angleB), at(angleA), float(sweep));
-    FEd.endChange(circle);
+    edit.change(circle).drawArcPath(c, TPointF::fromDouble(r, r), at(angleB), at(angleA),
+                                    float(sweep));
+    edit.changed(circle);
     return true;
 }
 
@@ -669,15 +660,14 @@ TSV_Path* TOffsetCommands::splitBezierAt(TSV_Path& shape, TPointF p) {
         isSamePoint(r, shape.FEndPt, 0))
         return nullptr;
     auto [first, second] = splitBezier(bezierPointsOf(shape), t);
-    beginCommand();
+    TEdit edit(FEd);
     auto rest = newLike(shape);
     rest->drawBezierPath(second.P0, second.P1, second.P2, second.P3);
-    FEd.beginChange(shape);
-    shape.drawBezierPath(first.P0, first.P1, first.P2, first.P3);
-    FEd.endChange(shape);
-    TSV_Path& added = FEd.addShape(rest, shape.FLayerID);
+    edit.change(shape).drawBezierPath(first.P0, first.P1, first.P2, first.P3);
+    edit.changed(shape);
+    TSV_Path& added = edit.add(rest, shape.FLayerID);
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     return &added;
 }
 
@@ -717,13 +707,12 @@ bool TOffsetCommands::makeNotch(TPointF q) {
     if (under.empty())
         return false;
     const TNotchGeometry g = notchGeometry(a, q, notchDepth(), notchAngle());
-    beginCommand();
+    TEdit edit(FEd);
     auto minus = FEd.newShape();
     minus->drawLinePath(g.Tip, g.FlankMinus);
     auto plus = FEd.newShape();
     plus->drawLinePath(g.Tip, g.FlankPlus);
-    TSV_Path* flanks[2] = {&FEd.addShape(minus, FEd.FActiveLayer),
-                           &FEd.addShape(plus, FEd.FActiveLayer)};
+    TSV_Path* flanks[2] = {&edit.add(minus, FEd.FActiveLayer), &edit.add(plus, FEd.FActiveLayer)};
     const TPointF toTip = unitVector(a, g.Tip);
     for (int f = 0; f < 2; ++f) {
         TSV_Path& flank = *flanks[f];
@@ -770,13 +759,12 @@ bool TOffsetCommands::makeNotch(TPointF q) {
         }
         if (!end)
             continue;
-        FEd.beginChange(flank);
-        flank.drawLinePath(g.Tip, end->P);
+        edit.change(flank).drawLinePath(g.Tip, end->P);
         flank.copyPalletValuesFrom(*end->Shape);
-        FEd.endChange(flank);
+        edit.changed(flank);
     }
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }
 
@@ -796,14 +784,13 @@ void TOffsetCommands::actShowHideBeizerOffsetSupportLInesExecute() {
             curves.push_back(s);
     if (curves.empty())
         return;
-    beginCommand();
+    TEdit edit(FEd);
     for (TSV_Path* s : curves) {
-        FEd.beginChange(*s);
-        s->FShowBezierOffsetSupport = !s->FShowBezierOffsetSupport;
-        FEd.endChange(*s);
+        edit.change(*s).FShowBezierOffsetSupport = !s->FShowBezierOffsetSupport;
+        edit.changed(*s);
     }
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 std::vector<TSegmentF> TOffsetCommands::offsetSupportLinesOf(const TSV_Path& curve) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TSV_Editor;
+class TEdit;
 
 // The commands that make new outlines from existing ones: parallel offsets of the
 // selection (with the preview the offset tool shows while the mouse moves), the boundary
@@ -69,7 +70,7 @@ public:
     void actExtendOrTrimLinesExecute();
     bool canExtendOrTrimLines();
     // The change itself without a snapshot; true when the lines changed.
-    bool extendOrTrimToCrossing(TSV_Path& line1, TSV_Path& line2);
+    bool extendOrTrimToCrossing(TEdit& edit, TSV_Path& line1, TSV_Path& line2);
 
     // --- corners ---
     // The corner tool after a mouse release: rounds the corner of the two selected lines,
@@ -113,23 +114,20 @@ private:
     float bevelRadius() const;
     float notchDepth() const;
     float notchAngle() const;
-    // Records wheel steps still pending as their own undo step, so that they do not
-    // merge into the command about to change the document.
-    void beginCommand();
     // The offset of one shape with the given line values and id, or nullptr.
     std::shared_ptr<TSV_Path> offsetOf(TSV_Path& shape, TPointF mouse, const TLineValues& lv,
                                        int id, bool preview);
     std::vector<TSV_Path*> selectedLines();
     // The corner of two lines without snapshot; `changed` tells whether the document was
     // touched even when the corner could not be made.
-    bool roundPair(TSV_Path& l1, TSV_Path& l2, bool& changed);
-    bool mergeCollinearLines(TSV_Path& line, const TSV_Path& keep);
-    void filletCorner(TSV_Path& l1, TSV_Path& l2, TPointF x, float r);
+    bool roundPair(TEdit& edit, TSV_Path& l1, TSV_Path& l2, bool& changed);
+    bool mergeCollinearLines(TEdit& edit, TSV_Path& line, const TSV_Path& keep);
+    void filletCorner(TEdit& edit, TSV_Path& l1, TSV_Path& l2, TPointF x, float r);
     std::vector<TPointF> meetingPointsOf(const TSV_Path& shape) const;
-    bool trimLine(TSV_Path& line, TPointF q);
-    bool trimBezier(TSV_Path& curve, TPointF q);
-    bool trimArc(TSV_Path& arc, TPointF q);
-    bool trimCircle(TSV_Path& circle, TPointF q);
+    bool trimLine(TEdit& edit, TSV_Path& line, TPointF q);
+    bool trimBezier(TEdit& edit, TSV_Path& curve, TPointF q);
+    bool trimArc(TEdit& edit, TSV_Path& arc, TPointF q);
+    bool trimCircle(TEdit& edit, TSV_Path& circle, TPointF q);
     std::shared_ptr<TSV_Path> newLike(const TSV_Path& src);
 
     TSV_Editor& FEd;

@@ -5,6 +5,7 @@
 #include "document/ShapeList.h"
 #include "document/UndoHistory.h"
 #include "editor/ActionRegistry.h"
+#include "editor/Edit.h"
 #include "editor/PaintOptions.h"
 #include "editor/Prompts.h"
 #include "editor/View.h"
@@ -57,12 +58,10 @@ public:
 // the current file, and offers every command under its own name. The window (app/) and
 // sorvik-cli drive it; tests script it through TScriptedPrompts.
 //
-// Every command that changes the document follows one protocol: beginChange on each
-// shape it will change (drops the shape's meeting points, its group's cached bounds and
-// tells the history), change it with the shape builders, endChange (recomputes its
-// meeting points), then exactly one takeUndoSnapshot. Shapes enter and leave the
-// document only through addShape and deleteShape. A command that fails reports through
-// the prompts and leaves the document as it was, with no snapshot.
+// Every command that changes the document does so through one TEdit (editor/Edit.h):
+// it names each shape before changing it, adds and removes shapes through the edit, and
+// commits, which takes exactly one undo snapshot. A command that fails reports through
+// the prompts and lets its edit go uncommitted, which puts the document back as it was.
 class TSV_Editor {
 public:
     explicit TSV_Editor(TSV_Prompts& prompts);
@@ -120,12 +119,27 @@ public:
     void showInformation(const std::string& key, const std::string& english);
 
     // --- the edit protocol ---
+    // The steps a TEdit is made of. Commands never call them: they open a TEdit. Code
+    // that builds a document from scratch (a test's fixture, a loader) may, and then
+    // takes its own undo snapshot.
     void beginChange(TSV_Path& shape);
     void endChange(TSV_Path& shape);
     // Appends the shape on `layer` and computes its meeting points.
     TSV_Path& addShape(std::shared_ptr<TSV_Path> shape, int layer);
     // Removes the shape with its meeting points. The reference is invalid afterwards.
     void deleteShape(TSV_Path& shape);
+    // Removes the shape with its meeting points and hands the record over, with the
+    // position it stood at; nullptr when the document does not hold it.
+    std::shared_ptr<TSV_Path> takeShape(TSV_Path& shape, size_t& index);
+    // The edit in progress, if any (TEdit's bookkeeping).
+    TEditJournal& editJournal() { return FEditJournal; }
+    bool isEditOpen() const { return FEditJournal.isOpen(); }
+    // Work that must happen once per edit, on the shapes it changed, added or removed,
+    // before the edit's meeting points and snapshot are taken. A hook may change further
+    // shapes through the edit it is given (shapes that follow the ones the user changed).
+    using TEditHook = std::function<void(TEdit&, const std::vector<TSV_Path*>&)>;
+    void addEditHook(TEditHook hook) { FEditHooks.push_back(std::move(hook)); }
+    void editCommitting(TEdit& edit, const std::vector<TSV_Path*>& shapes);
     int nextId() { return PathList.nextId(); }
     // A new record with the current line type's values and a new id.
     std::shared_ptr<TSV_Path> newShape();
@@ -145,16 +159,29 @@ public:
     void commandStatesChanged();
 
     // --- undo ---
+    // Records the document as it is, for fixtures that built a document by hand.
+    // Commands commit a TEdit instead.
     void takeUndoSnapshot();
+    // A new or loaded document: the history starts again with it, unchanged.
+    void startHistory();
+    // The edit that collects steps the user makes in quick succession, such as the
+    // wheel's turning and scaling notches, so that they undo as one: opened by the first
+    // TEdit of such a step (TEdit::TStep::Pending), committed (one undo step) by
+    // flushWheelSnapshot, which runs when a key is released, before an undo, and when
+    // the next new step begins.
+    void openPendingEdit();
     void flushWheelSnapshot();
+    // A new step begins: the pending edit is committed unless a gesture holds it open.
+    void commitIdlePendingEdit();
+    // Ctrl+wheel over the selection: thicker or thinner lines, one undo step per notch.
+    // True when a shape changed.
+    bool wheelThickness(int step);
     void undo();
     void redo();
     void actUndoExecute();
     void actRedoExecute();
     bool canUndo() const { return FHistory.canUndo(); }
     bool canRedo() const { return FHistory.canRedo(); }
-    // Puts the document back to the last snapshot (a command that failed half way).
-    void rollbackToLastSnapshot();
 
     // --- files ---
     // False when the user cancelled (or saving failed): the caller stops.
@@ -218,6 +245,8 @@ public:
     bool canCreateGroup();
     bool canUngroup();
     void actDeleteDuplicatesExecute();
+    // Removes the duplicates as one edit; returns how many shapes and sets were found.
+    int deleteDuplicateShapes();
     void actDeleteSelectedShapesExecute();
 
     // --- line types acting on shapes ---
@@ -267,6 +296,9 @@ private:
     void recalcAllCrossings();
 
     TSV_Prompts& FPrompts;
+    TEditJournal FEditJournal;
+    std::vector<TEditHook> FEditHooks;
+    std::unique_ptr<TEdit> FPendingEdit;
     TSV_EditorView FNoView;
     TSV_EditorView* FView = &FNoView;
     TActionRegistry FActions;

@@ -420,11 +420,11 @@ void TCanvasInput::expandGroups() {
     bool changed = false;
     for (int32_t g : groups)
         changed = FEd.PathList.selectGroup(g, true) || changed;
+    // The selection is not part of the drawing: it takes no undo step.
     if (!changed)
         return;
     updateSelectionInfo();
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
 }
 
 void TCanvasInput::rangeSelect(TPointF aPx, TPointF bPx, const TModifiers& mods) {

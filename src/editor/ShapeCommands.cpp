@@ -25,15 +25,12 @@ void TSV_Editor::actCreateGroupExecute() {
     std::vector<TSV_Path*> sel = selectedShapes();
     if (sel.size() < 2)
         return;
+    TEdit edit(*this);
     int id = nextId();
-    for (TSV_Path* s : sel) {
-        if (s->FGroupID != 0)
-            PathList.forgetGroupBounds(s->FGroupID);
-        FHistory.markChanged(*s);
-        s->FGroupID = id;
-    }
+    for (TSV_Path* s : sel)
+        edit.touch(*s).FGroupID = id;
     FView->repaintCanvas();
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 void TSV_Editor::actUngroupExecute() {
@@ -43,25 +40,31 @@ void TSV_Editor::actUngroupExecute() {
             groups.insert(s->FGroupID);
     if (groups.empty())
         return;
+    TEdit edit(*this);
     for (const auto& s : PathList.shapes()) {
         if (s->FGroupID == 0 || !groups.count(s->FGroupID))
             continue;
-        PathList.forgetGroupBounds(s->FGroupID);
-        FHistory.markChanged(*s);
-        s->FGroupID = 0;
+        edit.touch(*s).FGroupID = 0;
         s->FSelected = true;
     }
     FView->repaintCanvas();
-    takeUndoSnapshot();
+    edit.commit();
+}
+
+int TSV_Editor::deleteDuplicateShapes() {
+    int found = 0;
+    std::vector<size_t> positions = PathList.duplicatePositions(found);
+    if (found == 0)
+        return 0;
+    TEdit edit(*this);
+    edit.removePositions(positions);
+    FView->repaintCanvas();
+    edit.commit();
+    return found;
 }
 
 void TSV_Editor::actDeleteDuplicatesExecute() {
-    int n =
-        PathList.deleteDuplicates(false, [&](TSV_Path& s) { FCrossings.removeIntersectionsOf(s); });
-    if (n > 0) {
-        FView->repaintCanvas();
-        takeUndoSnapshot();
-    }
+    int n = deleteDuplicateShapes();
     FPrompts.showInformation("duplicates_deleted",
                              text("duplicates_deleted", "Number of deleted duplicates:") + " " +
                                  std::to_string(n));
@@ -72,19 +75,19 @@ void TSV_Editor::actDeleteSelectedShapesExecute() {
     for (TSV_Path* s : selectedShapes())
         if (s->FMandalaID != 0)
             sets.insert(s->FMandalaID);
-    bool any = false;
-    for (size_t i = PathList.count(); i-- > 0;) {
-        TSV_Path& s = PathList[i];
-        if (s.FSelected || (s.FMandalaID != 0 && sets.count(s.FMandalaID))) {
-            deleteShape(s);
-            any = true;
-        }
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < PathList.count(); ++i) {
+        const TSV_Path& s = PathList[i];
+        if (s.FSelected || (s.FMandalaID != 0 && sets.count(s.FMandalaID)))
+            positions.push_back(i);
     }
-    if (!any)
+    if (positions.empty())
         return;
+    TEdit edit(*this);
+    edit.removePositions(positions);
     FIsRotationCenterSpecified = false;
     FView->repaintCanvas();
-    takeUndoSnapshot();
+    edit.commit();
 }
 
 void TSV_Editor::applyLineTypeToSelection(int entry) {
@@ -94,20 +97,19 @@ void TSV_Editor::applyLineTypeToSelection(int entry) {
     if (FToolKeepsLineType)
         return;
     const TDrawPallet& lt = FPallet[entry];
-    bool changed = false;
+    TEdit edit(*this);
     for (TSV_Path* s : selectedShapes()) {
         if (s->FShapeType == TSV_Path::kHole)
             continue;
-        FHistory.markChanged(*s);
+        edit.touch(*s);
         s->FPalletIndex = entry;
         s->FColor = lt.GetColor();
         s->FThickness = lt.FThickness;
         s->FDash = lt.FDash;
-        changed = true;
     }
-    if (changed) {
+    if (edit.isTouched()) {
         deselectAll();
-        takeUndoSnapshot();
+        edit.commit();
     }
     FView->repaintCanvas();
 }

@@ -245,17 +245,19 @@ bool TStitchCommands::hasIron() {
     return false;
 }
 
-void TStitchCommands::linkToLastStitch(TSV_Path& hole, double pitch) {
+void TStitchCommands::linkToLastStitch(TEdit& edit, TSV_Path& hole, double pitch) {
     TSV_Path* last = FLastStitchId >= 0 ? FEd.PathList.findById(FLastStitchId) : nullptr;
     if (last && last != &hole && last->isType(TSV_Path::kHole) &&
         distance(last->FCenter, hole.FCenter) < kLinkReachPitches * pitch) {
         hole.FPrevStitchID = last->FID;
-        last->FNextStitchID = hole.FID;
+        // The last hole may belong to an earlier step: its new link is recorded too.
+        edit.touch(*last).FNextStitchID = hole.FID;
     }
     FLastStitchId = hole.FID;
 }
 
-TSV_Path* TStitchCommands::createHole(TPointF centre, TPointF direction, double pitch) {
+TSV_Path* TStitchCommands::createHole(TEdit& edit, TPointF centre, TPointF direction,
+                                      double pitch) {
     if (findHoleNear(centre, pitch / 2))
         return nullptr;
     const TDrawPallet& lt = FEd.FPallet[kStitchHolePalletIndex];
@@ -263,8 +265,8 @@ TSV_Path* TStitchCommands::createHole(TPointF centre, TPointF direction, double 
                                         lt.FDash, FEd.nextId());
     createStichPath(*h, centre, FIsInvertedStitchMode, 0, holeRotationFromDirection(direction),
                     FSelectedPrickingIron);
-    TSV_Path& added = FEd.addShape(h, FEd.FActiveLayer);
-    linkToLastStitch(added, pitch);
+    TSV_Path& added = edit.add(h, FEd.FActiveLayer);
+    linkToLastStitch(edit, added, pitch);
     return &added;
 }
 
@@ -293,7 +295,8 @@ bool TStitchCommands::clickOutline(TPointF p) {
     }
     if (!hasIron())
         return false;
-    FEd.prompts().setBusy(true);
+    TEdit edit(FEd);
+    TBusyScope busy(FEd.prompts());
     TLayPath path = layPathOf(chain);
     TClosedPitch r = searchClosedPitch(path, start, pitchMm(), FPitchMode == TPitchMode::Auto,
                                        autoPitchWithProgress());
@@ -301,7 +304,7 @@ bool TStitchCommands::clickOutline(TPointF p) {
     for (TPointF c : r.Walk.Centres) {
         TPointF dir(0, 0);
         segmentDirectionAt(path, c, dir);
-        if (TSV_Path* h = createHole(c, dir, r.Pitch); h && firstId < 0)
+        if (TSV_Path* h = createHole(edit, c, dir, r.Pitch); h && firstId < 0)
             firstId = h->FID;
     }
     // Close the ring of thread: the last hole leads back to the first. The first hole is
@@ -312,16 +315,16 @@ bool TStitchCommands::clickOutline(TPointF p) {
         if (first->FPrevStitchID >= 0 && first->FPrevStitchID != last->FID)
             if (TSV_Path* before = FEd.PathList.findById(first->FPrevStitchID);
                 before && before->FNextStitchID == first->FID)
-                before->FNextStitchID = -1;
-        last->FNextStitchID = first->FID;
-        first->FPrevStitchID = last->FID;
+                edit.touch(*before).FNextStitchID = -1;
+        edit.touch(*last).FNextStitchID = first->FID;
+        edit.touch(*first).FPrevStitchID = last->FID;
     }
-    FEd.prompts().setBusy(false);
+    busy.release();
     FLastPitch = r.Pitch;
     FLastSteps = r.Walk.Steps;
     if (firstId >= 0) {
         FEd.view().repaintCanvas();
-        FEd.takeUndoSnapshot();
+        edit.commit();
     }
     FIsStitchTool = false; // back to the selection tool
     FNumOfStitchesText =
@@ -370,7 +373,7 @@ void TStitchCommands::updateNextPress() {
     }
 }
 
-bool TStitchCommands::pressIron(TPointF t, bool shift) {
+bool TStitchCommands::pressIron(TEdit& edit, TPointF t, bool shift) {
     const double p = pitchMm();
     TPointF u = unitVector(FStitchRealLastPos, t);
     TPressRange range =
@@ -378,7 +381,7 @@ bool TStitchCommands::pressIron(TPointF t, bool shift) {
     const TPointF L = FStitchRealLastPos;
     bool created = false;
     for (const TPressHole& h : pressPositions(L, u, p, FNextHoleCnt, range)) {
-        created = createHole(h.Centre, u, p) != nullptr || created;
+        created = createHole(edit, h.Centre, u, p) != nullptr || created;
         // The iron stands there whether or not a hole had been pricked before: the next
         // press goes on from it.
         FStitchRealLastPos = h.Centre;
@@ -402,10 +405,11 @@ bool TStitchCommands::pressClick(TPointF p, bool shift) {
     ++FStitchingCount;
     if (FSelectedNumOfBlades > 1 || FStitchingCount > 2)
         FSkipFirstStitch = false;
-    bool created = pressIron(p, shift);
+    TEdit edit(FEd);
+    bool created = pressIron(edit, p, shift);
     if (created) {
         FEd.view().repaintCanvas();
-        FEd.takeUndoSnapshot();
+        edit.commit();
     }
     updateNextPress();
     return created;
@@ -433,12 +437,13 @@ bool TStitchCommands::prickRoute(TPointF z, const std::vector<std::shared_ptr<TS
     TLayPath route = layPathOf(raw);
     const bool byCount = FPitchMode == TPitchMode::NumOfHoles;
     double p = byCount ? length / (FNumOfStitchingHoles - 1) : pitchMm();
-    FEd.prompts().setBusy(true);
+    TEdit edit(FEd);
+    TBusyScope busy(FEd.prompts());
     THoleNear holeNear = [this](TPointF q, double d) { return findHoleNear(q, d) != nullptr; };
     TRoutePitch r = searchRoutePitch(route, FStitchRealLastPos, z, FPitchMode, p,
                                      FNumOfStitchingHoles, autoPitchWithProgress(), holeNear);
     if (r.Count == 0) {
-        FEd.prompts().setBusy(false);
+        busy.release();
         if (r.Endless)
             FEd.showError("endlessloop", "Endless loop error");
         else
@@ -447,14 +452,14 @@ bool TStitchCommands::prickRoute(TPointF z, const std::vector<std::shared_ptr<TS
     }
     bool created = false;
     for (size_t i = 0; i < r.Positions.size(); ++i)
-        created = createHole(r.Positions[i], r.Directions[i], r.Pitch) != nullptr || created;
-    FEd.prompts().setBusy(false);
+        created = createHole(edit, r.Positions[i], r.Directions[i], r.Pitch) != nullptr || created;
+    busy.release();
     cancelSequence();
     FLastPitch = r.Pitch;
     FLastSteps = int(r.Positions.size());
     if (created) {
         FEd.view().repaintCanvas();
-        FEd.takeUndoSnapshot();
+        edit.commit();
     }
     FNumOfStitchesText = FEd.text("#ofAutoPricks", "# of Pricked Holes:") +
                          std::to_string(r.Positions.size()) + "  ";
@@ -533,11 +538,12 @@ TStitchCommands::TPressPreview TStitchCommands::pressPreview(TPointF p, bool shi
 
 void TStitchCommands::actDeleteStitchingHolesOnSelectedPathsExecute() {
     std::vector<TSV_Path*> holes = holesOnSelectedPaths();
+    TEdit edit(FEd);
     for (TSV_Path* h : holes)
-        FEd.deleteShape(*h);
+        edit.remove(*h);
     if (!holes.empty()) {
         FEd.view().repaintCanvas();
-        FEd.takeUndoSnapshot();
+        edit.commit();
     }
     FEd.commandStatesChanged();
 }

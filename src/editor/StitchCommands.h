@@ -144,10 +144,10 @@ private:
     bool hasIron();
     void startSequence(TPointF p);
     // Creates a hole unless one is within half the pitch; links it after the last hole.
-    TSV_Path* createHole(TPointF centre, TPointF direction, double pitch);
-    void linkToLastStitch(TSV_Path& hole, double pitch);
+    TSV_Path* createHole(TEdit& edit, TPointF centre, TPointF direction, double pitch);
+    void linkToLastStitch(TEdit& edit, TSV_Path& hole, double pitch);
     // One press towards t; true when a hole was created.
-    bool pressIron(TPointF t, bool shift);
+    bool pressIron(TEdit& edit, TPointF t, bool shift);
     // The route to z as pieces in walking order; empty when z is no vertex.
     std::vector<std::shared_ptr<TSV_Path>> routePieces(TPointF z, double* length);
     bool prickRoute(TPointF z, const std::vector<std::shared_ptr<TSV_Path>>& pieces, double length);

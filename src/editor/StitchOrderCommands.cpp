@@ -12,12 +12,11 @@ constexpr float kMinStitchThickness = 1.0f;
 constexpr float kMaxStitchThickness = 5.0f;
 
 // Brackets a change of several shapes with the edit protocol.
-template <class F> void changeShapes(TSV_Editor& ed, const std::vector<TSV_Path*>& shapes, F f) {
-    for (TSV_Path* s : shapes)
-        ed.beginChange(*s);
+template <class F> void changeShapes(TEdit& edit, const std::vector<TSV_Path*>& shapes, F f) {
+    edit.change(shapes);
     f();
     for (TSV_Path* s : shapes)
-        ed.endChange(*s);
+        edit.changed(*s);
 }
 
 } // namespace
@@ -54,7 +53,7 @@ TSV_Path* TStitchOrderCommands::holeById(int id) const {
     return s && s->isType(TSV_Path::kHole) ? s : nullptr;
 }
 
-bool TStitchOrderCommands::refreshThreadPoints(TSV_Path& hole) {
+bool TStitchOrderCommands::refreshThreadPoints(TEdit& edit, TSV_Path& hole) {
     // Worked out first and put back, so an unchanged hole stays outside the protocol.
     const TPointF in = hole.FStitchIn, out = hole.FStitchOut;
     calcStitchInOutPos(hole);
@@ -62,9 +61,8 @@ bool TStitchOrderCommands::refreshThreadPoints(TSV_Path& hole) {
         return false;
     hole.FStitchIn = in;
     hole.FStitchOut = out;
-    FEd.beginChange(hole);
-    calcStitchInOutPos(hole);
-    FEd.endChange(hole);
+    calcStitchInOutPos(edit.change(hole));
+    edit.changed(hole);
     return true;
 }
 
@@ -144,13 +142,14 @@ void TStitchOrderCommands::actToggleAlwaysShowStitchSimulatorExecute() {
     std::vector<TSV_Path*> holes = selectedHoles();
     if (holes.empty())
         return;
-    changeShapes(FEd, holes, [&] {
+    TEdit edit(FEd);
+    changeShapes(edit, holes, [&] {
         for (TSV_Path* h : holes)
             h->FAlwaysShowStitchSimulator = !h->FAlwaysShowStitchSimulator;
     });
     FEd.PathList.countNumOfAlwaysShowStitchSimulator();
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 void TStitchOrderCommands::actChangeThreadColorExecute() {
@@ -172,12 +171,13 @@ void TStitchOrderCommands::actChangeThreadColorExecute() {
             changed.push_back(h);
     if (changed.empty())
         return;
-    changeShapes(FEd, changed, [&] {
+    TEdit edit(FEd);
+    changeShapes(edit, changed, [&] {
         for (TSV_Path* h : changed)
             h->FThreadColor = *chosen;
     });
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 void TStitchOrderCommands::actFixStitchingOrderExecute() {
@@ -186,10 +186,11 @@ void TStitchOrderCommands::actFixStitchingOrderExecute() {
         return;
     std::vector<TSV_Path*> order = nearestNeighbourOrder(holes, FEd.FMousePos);
     bool changed = false;
-    changeShapes(FEd, holes, [&] { changed = linkAsThread(order); });
+    TEdit edit(FEd);
+    changeShapes(edit, holes, [&] { changed = linkAsThread(order); });
     FEd.view().repaintCanvas();
     if (changed)
-        FEd.takeUndoSnapshot();
+        edit.commit();
 }
 
 void TStitchOrderCommands::actEndsStitchHereExecute() {
@@ -206,7 +207,8 @@ void TStitchOrderCommands::actEndsStitchHereExecute() {
         return;
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    changeShapes(FEd, touched, [&] {
+    TEdit edit(FEd);
+    changeShapes(edit, touched, [&] {
         for (TSV_Path* h : holes) {
             int n = h->FNextStitchID;
             if (n == -1)
@@ -220,7 +222,7 @@ void TStitchOrderCommands::actEndsStitchHereExecute() {
         }
     });
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 // --- linking by hand ---------------------------------------------------------------------
@@ -235,8 +237,9 @@ void TStitchOrderCommands::actSelectNextStitchingHoleExecute() {
     setShowStitchPattern(true);
     std::vector<TSV_Path*> holes = selectedHoles();
     *FLastStitchId = holes.empty() ? -1 : holes.front()->FID;
-    if (!holes.empty() && refreshThreadPoints(*holes.front()))
-        FEd.takeUndoSnapshot();
+    TEdit edit(FEd);
+    if (!holes.empty() && refreshThreadPoints(edit, *holes.front()))
+        edit.commit();
     FEd.view().repaintCanvas();
 }
 
@@ -254,18 +257,19 @@ bool TStitchOrderCommands::selectNextStitchingHoleClick(TSV_Path& hole) {
     if (l == &h)
         return true;
     bool changed = false;
+    TEdit edit(FEd);
     if (!l) {
         // The last hole is gone (deleted, or undone away): the clicked hole starts the
         // linking afresh instead of leaving the user clicking without effect.
         *FLastStitchId = h.FID;
         FEd.selectShape(h, true);
-        changed = refreshThreadPoints(h);
+        changed = refreshThreadPoints(edit, h);
     } else {
         const int hPrev = h.FPrevStitchID, hNext = h.FNextStitchID;
         const int lPrev = l->FPrevStitchID, lNext = l->FNextStitchID;
         bool after = !(lNext != -1 && lPrev == -1);
-        FEd.beginChange(h);
-        FEd.beginChange(*l);
+        edit.change(h);
+        edit.change(*l);
         if (after) {
             h.FPrevStitchID = l->FID;
             l->FNextStitchID = h.FID;
@@ -284,8 +288,8 @@ bool TStitchOrderCommands::selectNextStitchingHoleClick(TSV_Path& hole) {
         }
         TPointF in = h.FStitchIn, out = h.FStitchOut;
         calcStitchInOutPos(h);
-        FEd.endChange(*l);
-        FEd.endChange(h);
+        edit.changed(*l);
+        edit.changed(h);
         changed = hPrev != h.FPrevStitchID || hNext != h.FNextStitchID ||
                   lPrev != l->FPrevStitchID || lNext != l->FNextStitchID || !(in == h.FStitchIn) ||
                   !(out == h.FStitchOut);
@@ -294,7 +298,7 @@ bool TStitchOrderCommands::selectNextStitchingHoleClick(TSV_Path& hole) {
     }
     FEd.view().repaintCanvas();
     if (changed)
-        FEd.takeUndoSnapshot();
+        edit.commit();
     return true;
 }
 
@@ -305,13 +309,14 @@ bool TStitchOrderCommands::afterPrickingIronToolbox(const TIronToolboxResult& re
     for (const auto& s : FEd.PathList.shapes())
         shapes.push_back(s.get());
     bool changed = false;
+    TEdit edit(FEd);
     for (const TToolboxHoleRebuild& r : holesToRebuildAfterToolbox(shapes, result)) {
-        FEd.beginChange(*r.Hole);
+        edit.change(*r.Hole);
         changed = rebuildAfterToolbox(r) || changed;
-        FEd.endChange(*r.Hole);
+        edit.changed(*r.Hole);
     }
     if (changed)
-        FEd.takeUndoSnapshot();
+        edit.commit();
     FEd.view().repaintCanvas();
     return result.GroupsUpdated;
 }

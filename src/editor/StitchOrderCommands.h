@@ -106,7 +106,7 @@ private:
     std::vector<TSV_Path*> selectedHoles() const;
     TSV_Path* holeById(int id) const;
     // Recomputes the thread points of the hole; true when they moved.
-    bool refreshThreadPoints(TSV_Path& hole);
+    bool refreshThreadPoints(TEdit& edit, TSV_Path& hole);
 
     TSV_Editor& FEd;
     int FOwnLastStitchId = -1;

@@ -14,17 +14,6 @@ namespace {
 // to its own size must not cost an undo step.
 constexpr double kSameSizeMm = 0.0005;
 
-// Brackets the change of several shapes, so each one's meeting points are computed
-// against the others in their new places.
-template <class F> void changeAll(TSV_Editor& ed, const std::vector<TSV_Path*>& shapes, F f) {
-    for (TSV_Path* s : shapes)
-        ed.beginChange(*s);
-    for (TSV_Path* s : shapes)
-        f(*s);
-    for (TSV_Path* s : shapes)
-        ed.endChange(*s);
-}
-
 } // namespace
 
 bool TCanvasInput::applyLineLengthToSelection() {
@@ -41,12 +30,12 @@ bool TCanvasInput::applyLineLengthToSelection() {
     }
     if (lines.empty())
         return false;
-    FEd.flushWheelSnapshot();
-    changeAll(FEd, lines, [length](TSV_Path& s) {
+    TEdit edit(FEd);
+    edit.changeEach(lines, [length](TSV_Path& s) {
         s.drawLinePath(s.FStartPt, s.FStartPt + unitVector(s.FStartPt, s.FEndPt) * float(length));
     });
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }
 
@@ -65,10 +54,10 @@ bool TCanvasInput::applyEllipseSizeToSelection() {
             ellipses.push_back(s);
     if (ellipses.empty())
         return false;
-    FEd.flushWheelSnapshot();
-    changeAll(FEd, ellipses,
-              [w, h](TSV_Path& s) { s.drawEllipsePath(s.FCenter, float(w), float(h)); });
+    TEdit edit(FEd);
+    edit.changeEach(ellipses,
+                    [w, h](TSV_Path& s) { s.drawEllipsePath(s.FCenter, float(w), float(h)); });
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }

@@ -73,17 +73,6 @@ TPointF scaledAbout(TPointF p, TPointF c, double sx, double sy) {
     return TPointF::fromDouble(c.X + sx * (double(p.X) - c.X), c.Y + sy * (double(p.Y) - c.Y));
 }
 
-// Brackets a change of several shapes: every meeting point of all of them goes first, so
-// that each one's new points are computed against the others in their new places.
-void changeShapes(TSV_Editor& ed, const TShapes& shapes, const std::function<void(TSV_Path&)>& f) {
-    for (TSV_Path* s : shapes)
-        ed.beginChange(*s);
-    for (TSV_Path* s : shapes)
-        f(*s);
-    for (TSV_Path* s : shapes)
-        ed.endChange(*s);
-}
-
 std::string trimmed(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r\n");
     if (a == std::string::npos)
@@ -265,7 +254,8 @@ bool TTransformCommands::rotateShapes(const std::vector<TSV_Path*>& list, bool t
         return false;
     }
     auto turn = [&](TPointF p) { return turnPointAboutCenter(p, c, angleDeg); };
-    changeShapes(FEd, changed, [&](TSV_Path& s) {
+    TEdit edit(FEd, takeSnapshot ? TEdit::TStep::New : TEdit::TStep::Pending);
+    edit.changeEach(changed, [&](TSV_Path& s) {
         const std::string& t = s.FShapeType;
         if (t == TSV_Path::kLine) {
             s.drawLinePath(turn(s.FStartPt), turn(s.FEndPt));
@@ -292,8 +282,7 @@ bool TTransformCommands::rotateShapes(const std::vector<TSV_Path*>& list, bool t
         if (s->FMandalaID > 0)
             rebuildMandala(*s);
     FEd.view().repaintCanvas();
-    if (takeSnapshot)
-        FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }
 
@@ -360,13 +349,13 @@ bool TTransformCommands::scaleShapes(const std::vector<TSV_Path*>& list, bool ta
     };
     TShapes all = changed;
     all.insert(all.end(), members.begin(), members.end());
-    changeShapes(FEd, all, [&](TSV_Path& s) {
+    TEdit edit(FEd, takeSnapshot ? TEdit::TStep::New : TEdit::TStep::Pending);
+    edit.changeEach(all, [&](TSV_Path& s) {
         auto own = ownCenter.find(&s);
         scaleOne(s, own != ownCenter.end() ? own->second : c);
     });
     FEd.view().repaintCanvas();
-    if (takeSnapshot)
-        FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }
 
@@ -435,21 +424,19 @@ void TTransformCommands::flipSelection(bool horizontally) {
     if (list.empty())
         return;
     const TPointF c = boundsOf(list).CenterPoint();
-    bool any = false;
+    TEdit edit(FEd);
     for (TSV_Path* s : list) {
         if (!canFlip(*s))
             continue;
-        FEd.beginChange(*s);
-        flipShape(*s, c, horizontally);
-        FEd.endChange(*s);
+        flipShape(edit.change(*s), c, horizontally);
+        edit.changed(*s);
         if (s->FMandalaID > 0)
             rebuildMandala(*s);
-        any = true;
     }
-    if (!any)
+    if (!edit.isTouched())
         return;
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 // --- alignment -----------------------------------------------------------------------------
@@ -494,15 +481,16 @@ void TTransformCommands::alignSelection(TAlign how) {
     }
     if (moves.empty())
         return;
-    FEd.prompts().setBusy(true);
-    for (auto& [s, d] : moves) {
-        FEd.beginChange(*s);
-        moveShape(*s, d, true);
-        FEd.endChange(*s);
+    TEdit edit(FEd);
+    {
+        TBusyScope busy(FEd.prompts());
+        for (auto& [s, d] : moves) {
+            moveShape(edit.change(*s), d, true);
+            edit.changed(*s);
+        }
     }
-    FEd.prompts().setBusy(false);
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 // --- mirror --------------------------------------------------------------------------------
@@ -533,6 +521,7 @@ int TTransformCommands::mirrorShapes(const std::vector<TSV_Path*>& list, const T
     const double lineDeg = radToDeg(std::atan2(uy, ux));
 
     int added = 0;
+    TEdit edit(FEd);
     for (TSV_Path* s : list) {
         s->FSelected = false;
         s->FIsSymmetryTarget = false;
@@ -581,11 +570,13 @@ int TTransformCommands::mirrorShapes(const std::vector<TSV_Path*>& list, const T
         n->FPrevStitchID = -1;
         if (n->FMandalaID != 0)
             n->FMandalaID = FEd.nextId();
-        TSV_Path& copy = FEd.addShape(n, FEd.FActiveLayer);
+        TSV_Path& copy = edit.add(n, FEd.FActiveLayer);
         if (copy.FMandalaID != 0)
             rebuildMandala(copy);
         ++added;
     }
+    if (added > 0)
+        edit.commit();
     return added;
 }
 
@@ -612,11 +603,10 @@ bool TTransformCommands::lineSymmetryClick(TSV_Path& line) {
     for (const auto& s : FEd.PathList.shapes())
         if (s->FIsSymmetryTarget)
             targets.push_back(s.get());
-    int added = mirrorShapes(targets, line);
+    // The mirrored copies are one undo step of their own (mirrorShapes commits them).
+    mirrorShapes(targets, line);
     FInLineSymmetryMode = false;
     FEd.view().repaintCanvas();
-    if (added > 0)
-        FEd.takeUndoSnapshot();
     FEd.commandStatesChanged();
     return true;
 }
@@ -756,11 +746,11 @@ bool TTransformCommands::changeLineAngle(double angleDeg) {
     TPointF minus = jl->Joint + unitVectorAtAngle(f, -jl->Angle) * len;
     const double side = distance(plus, jl->Far[mv]) <= distance(minus, jl->Far[mv]) ? 1 : -1;
     const TPointF end = jl->Joint + unitVectorAtAngle(f, side * angleDeg) * len;
-    FEd.beginChange(moving);
-    moving.drawLinePath(jl->Joint, end);
-    FEd.endChange(moving);
+    TEdit edit(FEd);
+    edit.change(moving).drawLinePath(jl->Joint, end);
+    edit.changed(moving);
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }
 
@@ -886,7 +876,8 @@ bool TTransformCommands::setLineLengths(double lengthMm) {
     std::map<const TSV_Path*, bool> keepStart;
     for (TSV_Path* s : changed)
         keepStart[s] = crossingsAt(*s, s->FStartPt) >= crossingsAt(*s, s->FEndPt);
-    changeShapes(FEd, changed, [&](TSV_Path& s) {
+    TEdit edit(FEd);
+    edit.changeEach(changed, [&](TSV_Path& s) {
         TPointF u = unitVector(s.FStartPt, s.FEndPt) * float(lengthMm);
         if (keepStart[&s])
             s.drawLinePath(s.FStartPt, s.FStartPt + u);
@@ -894,7 +885,7 @@ bool TTransformCommands::setLineLengths(double lengthMm) {
             s.drawLinePath(s.FEndPt - u, s.FEndPt);
     });
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }
 
@@ -908,14 +899,15 @@ bool TTransformCommands::setEllipseDiameters(double diameterMm) {
             changed.push_back(s);
     if (changed.empty())
         return false;
-    changeShapes(FEd, changed, [&](TSV_Path& s) {
+    TEdit edit(FEd);
+    edit.changeEach(changed, [&](TSV_Path& s) {
         s.drawEllipsePath(s.FCenter, float(diameterMm), float(diameterMm));
     });
     for (TSV_Path* s : changed)
         if (s->FMandalaID > 0)
             rebuildMandala(*s);
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }
 
@@ -932,7 +924,8 @@ bool TTransformCommands::setArcSizes(double sweepDeg, double radiusMm) {
             changed.push_back(s);
     if (changed.empty())
         return false;
-    changeShapes(FEd, changed, [&](TSV_Path& s) {
+    TEdit edit(FEd);
+    edit.changeEach(changed, [&](TSV_Path& s) {
         TPointF st = s.FCenter + unitVector(s.FCenter, s.FStartPt) * float(radiusMm);
         TPointF ep = turnPointAboutCenter(st, s.FCenter, sweepDeg);
         float r = float(radiusMm);
@@ -942,7 +935,7 @@ bool TTransformCommands::setArcSizes(double sweepDeg, double radiusMm) {
         if (s->FMandalaID > 0)
             rebuildMandala(*s);
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }
 
@@ -987,6 +980,7 @@ void TTransformCommands::actMoveOrCopyWithSetDistanceExecute() {
 }
 
 bool TTransformCommands::moveOrCopyWithSetDistance(TPointF dMm, bool copy) {
+    TEdit edit(FEd);
     if (copy) {
         // Every selected shape, every member of a mandala set included, as Copy takes them.
         std::vector<const TSV_Path*> sources;
@@ -996,7 +990,7 @@ bool TTransformCommands::moveOrCopyWithSetDistance(TPointF dMm, bool copy) {
         if (sources.empty())
             return false;
         FEd.deselectAll();
-        pasteShapeCopies(FEd, *this, sources, dMm);
+        pasteShapeCopies(FEd, edit, *this, sources, dMm);
         FEd.PathList.countNumOfAlwaysShowStitchSimulator();
     } else {
         // Moved in place: the shapes keep their ids, layers, groups and thread links.
@@ -1006,14 +1000,15 @@ bool TTransformCommands::moveOrCopyWithSetDistance(TPointF dMm, bool copy) {
                 moved.push_back(s);
         if (moved.empty() || dMm == TPointF())
             return false;
-        FEd.prompts().setBusy(true);
-        changeShapes(FEd, moved, [&](TSV_Path& s) { moveShape(s, dMm, true); });
-        FEd.prompts().setBusy(false);
+        {
+            TBusyScope busy(FEd.prompts());
+            edit.changeEach(moved, [&](TSV_Path& s) { moveShape(s, dMm, true); });
+        }
         // A latched pivot stayed where the shapes were.
         FEd.FIsRotationCenterSpecified = false;
     }
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
     return true;
 }
 
@@ -1060,10 +1055,10 @@ void TTransformCommands::reorderSelection(bool toFront) {
     }
     if (order == FEd.PathList.shapes())
         return;
-    for (size_t i = 0; i < order.size(); ++i)
-        FEd.PathList.replaceAt(i, order[i]);
+    TEdit edit(FEd);
+    edit.reorder(order);
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 void TTransformCommands::actReversePathExecute() {
@@ -1075,11 +1070,12 @@ void TTransformCommands::actReversePathExecute() {
             changed.push_back(s);
     if (changed.empty())
         return;
-    changeShapes(FEd, changed, [](TSV_Path& s) { s.reversePath(); });
+    TEdit edit(FEd);
+    edit.changeEach(changed, [](TSV_Path& s) { s.reversePath(); });
     FEd.view().repaintCanvas();
     // The direction belongs to the drawing (stitching runs along it, files keep it): the
     // change is recorded like any other, which also marks the document unsaved.
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 void TTransformCommands::actConvertArcToBezierExecute() {
@@ -1089,23 +1085,24 @@ void TTransformCommands::actConvertArcToBezierExecute() {
             arcs.push_back(s);
     if (arcs.empty())
         return;
+    TEdit edit(FEd);
     for (TSV_Path* arc : arcs) {
-        FEd.beginChange(*arc);
+        edit.change(*arc);
         // A Bezier follows a circle closely only up to a quarter turn: longer arcs are cut
         // into pieces first; the arc itself keeps the last piece.
         std::vector<std::unique_ptr<TSV_Path>> pieces = arc->splitArc();
         arc->convertArcToBezier();
-        FEd.endChange(*arc);
+        edit.changed(*arc);
         for (std::unique_ptr<TSV_Path>& piece : pieces) {
             piece->updateId(FEd.nextId());
             piece->convertArcToBezier();
             // The pieces stay with the rest of their curve, on the arc's own layer.
             int layer = arc->FLayerID;
-            FEd.addShape(std::shared_ptr<TSV_Path>(std::move(piece)), layer);
+            edit.add(std::shared_ptr<TSV_Path>(std::move(piece)), layer);
         }
     }
     FEd.view().repaintCanvas();
-    FEd.takeUndoSnapshot();
+    edit.commit();
 }
 
 // --- actions -------------------------------------------------------------------------------

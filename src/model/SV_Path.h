@@ -130,6 +130,13 @@ public:
     // flag and the caches start fresh. Callers adding the copy as a new shape give it a
     // new id with updateId.
     std::unique_ptr<TSV_Path> createCopy() const;
+    // The record exactly as it is, caches and editing state included, and putting such a
+    // state back: an abandoned edit returns the very same record to what it was, so
+    // whoever holds it sees no difference.
+    std::unique_ptr<TSV_Path> savedState() const {
+        return std::unique_ptr<TSV_Path>(new TSV_Path(*this));
+    }
+    void restoreState(const TSV_Path& saved) { *this = saved; }
     void copyPalletValuesFrom(const TSV_Path& src);
     void updateId(int newId) { FID = newId; }
     void SetSelected(bool value) { FSelected = value; }
@@ -190,7 +197,8 @@ public:
     bool calcCrossPointWith(const TSV_Path& line2, float& x, float& y) const;
 
 private:
-    TSV_Path(const TSV_Path&) = default; // only createCopy copies, with its own rules
+    TSV_Path(const TSV_Path&) = default; // only createCopy and savedState copy
+    TSV_Path& operator=(const TSV_Path&) = default;
 };
 
 // The flattening tolerance an arc of radius r is built with: finer for small radii so

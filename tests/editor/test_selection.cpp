@@ -133,13 +133,16 @@ TEST_F(SelectionTest, ClickOnAGroupMemberSelectsTheGroup) {
     EXPECT_TRUE(b.FSelected);
     EXPECT_FALSE(loose.FSelected);
 
-    // A member selected some other way pulls in its group, as one undo step.
+    // A member selected some other way pulls in its group. Selecting is not an edit of
+    // the drawing: no undo step, the redo list and the saved state are left alone.
     ed.deselectAll();
     a.FSelected = true;
+    ed.PathList.setChanged(false);
     size_t steps = ed.FHistory.undoCount();
     in.expandGroups();
     EXPECT_TRUE(b.FSelected);
-    EXPECT_EQ(ed.FHistory.undoCount(), steps + 1);
+    EXPECT_EQ(ed.FHistory.undoCount(), steps);
+    EXPECT_FALSE(ed.PathList.FIsChanged);
 }
 
 // --- range selection ---------------------------------------------------------------------
