@@ -22,47 +22,71 @@
 
 #include <set>
 
-namespace {
-bool isWindowAction(const std::string& name) {
-    static const std::set<std::string> names = {
-        kActClose,           kActResetView,    kActShowHideGrid, kActBackgroundBlack,
-        kActBackgroundWhite, kActUnitMm,       kActUnitInch,     kActImportTranslationFile,
-        "actExportAsSVG",    "actExportAsDXF", "actOpenOptions", "actChangeStitchingHoleShape",
-        kActEditPalette};
-    return names.count(name) != 0;
-}
-} // namespace
-
 QAction* TfrmSorvik::action(const std::string& name) const {
     auto it = FActions.find(name);
     return it == FActions.end() ? nullptr : it->second;
 }
 
+void TfrmSorvik::registerWindowCommands() {
+    // The commands that need the window itself; everything else is the session's.
+    TCommandTable& t = FEd->actions();
+    t.add(kActClose, "Exit", [this] { close(); }).keys({"Alt+F4"});
+    t.add(kActBackgroundBlack, "Black Background", [this] {
+         setBackground(true);
+     }).checkedWhen([this] { return FEd->FPaintOptions.BlackBackground; });
+    t.add(kActBackgroundWhite, "White Background", [this] {
+         setBackground(false);
+     }).checkedWhen([this] { return !FEd->FPaintOptions.BlackBackground; });
+    t.add(kActUnitMm, "Millimetres", [this] { setUnitMode(TUnitMode::umMM); }).checkedWhen([this] {
+        return FOptions.FUnitMode != TUnitMode::umIN;
+    });
+    t.add(kActUnitInch, "Inches", [this] { setUnitMode(TUnitMode::umIN); }).checkedWhen([this] {
+        return FOptions.FUnitMode == TUnitMode::umIN;
+    });
+    t.add(kActImportTranslationFile, "Import Translation TSV File...",
+          [this] { importTranslationFile(); });
+    t.add(kActEditPalette, "Edit Palette", [this] { editPalette(); });
+    t.add("actOpenOptions", "Settings...", [this] {
+        TfrmOptions dlg(this);
+        if (!dlg.run(FOptions))
+            return;
+        optionsToSession();
+        if (dlg.unitChanged())
+            setUnitMode(FOptions.FUnitMode);
+    });
+}
+
+bool TfrmSorvik::editExportOptions(TExportOptions& options, TExportFormat format) {
+    TfrmExportOptions dlg(this);
+    return dlg.run(options, format);
+}
+
 QAction* TfrmSorvik::makeAction(const std::string& name) {
     if (QAction* a = action(name))
         return a;
-    const TActionInfo* info = findActionInfo(name);
-    QString english = info ? QString::fromUtf8(info->Caption) : QString::fromStdString(name);
+    const TCommand* c = FEd->actions().find(name);
+    QString english = QString::fromStdString(c ? c->Caption : name);
     auto* a = new QAction(english, this);
     a->setObjectName(QString::fromStdString(name));
-    QKeySequence key = shortcutOf(name);
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
+    if (c && !c->Shortcuts.empty()) {
+        QList<QKeySequence> keys;
+        for (const std::string& k : c->Shortcuts)
+            keys << QKeySequence(QString::fromStdString(k), QKeySequence::PortableText);
+        a->setShortcuts(keys);
         // The shortcuts work wherever the focus is in the window, not only in the menu.
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
+    if (c && c->Checked)
+        a->setCheckable(true);
     FEnglishCaption[name] = english;
     FActions[name] = a;
-    if (isWindowAction(name))
-        connect(a, &QAction::triggered, this, [this, name] { runWindowAction(name); });
-    else
-        connect(a, &QAction::triggered, this, [this, name] { runAction(name); });
+    connect(a, &QAction::triggered, this, [this, name] { runAction(name); });
     return a;
 }
 
 void TfrmSorvik::buildMenus() {
-    const TActionRegistry& registry = FEd->actions();
+    const TCommandTable& registry = FEd->actions();
     std::set<std::string> placed;
     for (const TMenuLayout& m : menuLayout()) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.Caption));
@@ -82,7 +106,7 @@ void TfrmSorvik::buildMenus() {
                 target->setObjectName(QString::fromStdString(sub));
                 FEnglishCaption[sub] = subMenuCaption(sub);
                 FMenus[sub] = target;
-            } else if (isWindowAction(item) || registry.has(item)) {
+            } else if (registry.has(item)) {
                 // A command the session does not offer (yet) gets no menu item: a dead
                 // item would only disappoint.
                 target->addAction(makeAction(item));
@@ -103,23 +127,13 @@ void TfrmSorvik::buildMenus() {
         shape->addAction(makeAction(name));
     }
 
-    QAction* black = action(kActBackgroundBlack);
-    QAction* white = action(kActBackgroundWhite);
-    auto* bg = new QActionGroup(this);
-    for (QAction* a : {black, white}) {
-        a->setCheckable(true);
-        bg->addAction(a);
+    // Radio items: one of each pair is always on; the table says which.
+    for (auto pair : {std::pair{kActBackgroundBlack, kActBackgroundWhite},
+                      std::pair{kActUnitMm, kActUnitInch}}) {
+        auto* group = new QActionGroup(this);
+        group->addAction(action(pair.first));
+        group->addAction(action(pair.second));
     }
-    black->setChecked(FEd->FPaintOptions.BlackBackground);
-    white->setChecked(!FEd->FPaintOptions.BlackBackground);
-    action(kActShowHideGrid)->setCheckable(true);
-    action(kActShowHideGrid)->setChecked(FEd->FViewState.FShowGrid);
-    auto* units = new QActionGroup(this);
-    for (QAction* a : {action(kActUnitMm), action(kActUnitInch)}) {
-        a->setCheckable(true);
-        units->addAction(a);
-    }
-    action(kActUnitMm)->setChecked(true);
 
     QMenu* view = FMenus["miView"];
     FLanguageMenu = view->addMenu(subMenuCaption(kMenuLanguage));
@@ -211,51 +225,9 @@ void TfrmSorvik::runAction(const std::string& name) {
     updateCoordinateInfo();
 }
 
-void TfrmSorvik::runWindowAction(const std::string& name) {
-    if (name == kActClose) {
-        close();
-    } else if (name == kActResetView) {
-        resetView();
-        FEd->commandStatesChanged();
-    } else if (name == kActShowHideGrid) {
-        FEd->FViewState.FShowGrid = !FEd->FViewState.FShowGrid;
-        action(kActShowHideGrid)->setChecked(FEd->FViewState.FShowGrid);
-        repaintCanvas();
-    } else if (name == kActBackgroundBlack || name == kActBackgroundWhite) {
-        setBackground(name == kActBackgroundBlack);
-    } else if (name == kActUnitMm || name == kActUnitInch) {
-        setUnitMode(name == kActUnitInch ? TUnitMode::umIN : TUnitMode::umMM);
-    } else if (name == kActImportTranslationFile) {
-        importTranslationFile();
-    } else if (name == "actExportAsSVG" || name == "actExportAsDXF") {
-        // The options dialog comes first; the session asks for the file name and writes.
-        bool svg = name == "actExportAsSVG";
-        TfrmExportOptions dlg(this);
-        if (!dlg.run(FEd->FExportOptions, svg ? TExportFormat::Svg : TExportFormat::DxfR14))
-            return;
-        FEd->exportAs(svg ? TExportFormat::Svg : FEd->FExportOptions.dxfFormat());
-        repaintCanvas();
-        FEd->commandStatesChanged();
-    } else if (name == "actChangeStitchingHoleShape") {
-        openIronToolbox();
-    } else if (name == kActEditPalette) {
-        editPalette();
-    } else if (name == "actOpenOptions") {
-        TfrmOptions dlg(this);
-        if (!dlg.run(FOptions))
-            return;
-        optionsToSession();
-        if (dlg.unitChanged())
-            setUnitMode(FOptions.FUnitMode);
-        repaintCanvas();
-    }
-}
-
 void TfrmSorvik::setBackground(bool black) {
     FEd->FPaintOptions.BlackBackground = black;
     FEd->FPallet.setBackgroundMode(black);
-    action(kActBackgroundBlack)->setChecked(black);
-    action(kActBackgroundWhite)->setChecked(!black);
     if (FPalettePanel)
         FPalettePanel->setBlackBackground(black);
     repaintPalettePanels();
@@ -290,15 +262,14 @@ void TfrmSorvik::importTranslationFile() {
 }
 
 void TfrmSorvik::updateCommandStates() {
-    const TActionRegistry& registry = FEd->actions();
-    for (const auto& [name, a] : FActions)
-        if (registry.has(name))
-            a->setEnabled(registry.isEnabled(name));
-    // What the selection allows, as the session worked it out before calling this.
-    for (const auto& [name, on] : FEd->input().FCommandEnabled)
-        if (QAction* a = action(name))
-            a->setEnabled(on && (!registry.has(name) || registry.isEnabled(name)));
-    if (FLayerPanel && FLayerPanel->OnCommandStates)
-        FLayerPanel->OnCommandStates(FLayerPanel->model().commandStates());
+    // The states the session worked out from the command table, once per change.
+    for (const auto& [name, state] : FEd->commandStates()) {
+        QAction* a = action(name);
+        if (!a)
+            continue;
+        a->setEnabled(state.Enabled);
+        if (state.Checked && a->isChecked() != *state.Checked)
+            a->setChecked(*state.Checked);
+    }
     statusChanged();
 }

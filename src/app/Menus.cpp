@@ -1,135 +1,7 @@
-// The command table and the menu bar layout of the main window.
+// The menu bar layout of the main window.
 #include "app/Menus.h"
 
 #include <map>
-
-const std::vector<TActionInfo>& actionTable() {
-    static const std::vector<TActionInfo> table = {
-        // File
-        {"actNewProject", "Ctrl+N", "New Project"},
-        {"actLoadProject", "Ctrl+O", "Load Project..."},
-        {"actSaveProject", "Ctrl+S", "Save Project"},
-        {"actSaveProjectAs", "Ctrl+Shift+S", "Save Project As..."},
-        {"actExportAsSVG", "", "Export As SVG..."},
-        {"actExportAsDXF", "", "Export As DXF..."},
-        {"actOpenOptions", "", "Settings..."},
-        {"actClose", "Alt+F4", "Exit"},
-        // Edit
-        {"actUndo", "Ctrl+Z", "Undo"},
-        {"actRedo", "Ctrl+Shift+Z", "Redo"},
-        {"actSelectAll", "Ctrl+A", "Select All"},
-        {"actDeselectAll", "Ctrl+D", "Deselect All"},
-        {"actDeleteSelectedShapes", "", "Delete"},
-        {"actCopyToClipboard", "Ctrl+C", "Copy"},
-        {"actCutToClipboard", "Ctrl+X", "Cut"},
-        {"actPasteFromClipboard", "Ctrl+V", "Paste"},
-        {"actDeleteDuplicates", "",
-         "Delete duplicated shape at the same location on the same layer"},
-        {"actLinePaletteShowHide", "", "Show/hide this line type"},
-        {"actLinePaletteSelectAll", "", "Select all shapes with this line type"},
-        {"actLinePaletteUnselectLineType", "", "Unselect all shapes with this line type"},
-        {"actLinePaletteUnselectOthers", "", "Unselect all shapes other than this line type"},
-        {"actEditPalette", "", "Edit Palette"},
-        // View
-        {"actResetView", "Ctrl+R", "View All"},
-        {"actSetGridBackgroundBlack", "", "Black Background"},
-        {"actSetGridBackgroundWhite", "", "White Background"},
-        {"actShowHideGrid", "", "Show/Hide Grid (G key)"},
-        {"rbUnitModeMetrics", "", "Millimetres"},
-        {"rbUnitModeImperial", "", "Inches"},
-        {"actImportTranslationFile", "", "Import Translation TSV File..."},
-        // Shape
-        {"actRotateCW1Deg", "", "Rotate 1 degree clockwise"},
-        {"actRotateCW5Deg", "", "Rotate 5 degree clockwise"},
-        {"actRotateCCW1Deg", "", "Rotate 1 degree counter-clockwise"},
-        {"actRotateCCW5Deg", "", "Rotate 5 degree counter-clockwise"},
-        {"actSpecifyRotationAngle", "", "Specify rotation angle"},
-        {"actScaleUp1", "", "Scale up by 1%"},
-        {"actScaleDown1", "", "Scale down by 1%"},
-        {"actScaleUp5", "", "Scale up by 5%"},
-        {"actScaleDown5", "", "Scale down by 5%"},
-        {"actSpecifyScaleRatio", "", "Scale Selected Items With Specified Ratio"},
-        {"actSpecifyScaleRatioHorizontally", "", "Scale Horizontally With Specified Ratio"},
-        {"actSpecifyScaleRatioVertically", "", "Scale Vertically With Specified Ratio"},
-        {"actFlipHorizontally", "Ctrl+I", "Flip Horizontally"},
-        {"actFlipVertically", "Ctrl+J", "Flip Vertically"},
-        {"actLineSymmetry", "Ctrl+L", "Symmetry"},
-        {"actMakeSelectedLineHorizontal", "", "Make the specified line horizontal"},
-        {"actMakeSelectedLineVertical", "", "Make the specified line vertical"},
-        {"actEditLineAngle", "", "Change angle of two lines"},
-        {"actEditShapeSize", "", "Specify the size of the selected shape(s) by number"},
-        {"actMoveOrCopyWithSetDistance", "Ctrl+Shift+C", "Move or copy to a set distance..."},
-        {"actReversePath", "Ctrl+F", "Reverse Path Drawing Direction"},
-        {"actConvertArcToBezier", "", "Convert an arc  to a Bezier curve"},
-        {"actShowHideBeizerOffsetSupportLInes", "",
-         "Show/hide offset support of the selected Bezier lines"},
-        {"actDrawBoundary", "", "Draw Boundary"},
-        {"actExtendOrTrimLines", "", "Extend or tim two lines to intersection"},
-        {"actAlignLeft", "Ctrl+Alt+L", "Align Left"},
-        {"actAlignRight", "Ctrl+Alt+R", "Align Right"},
-        {"actAlignTop", "Ctrl+Alt+T", "Align Top"},
-        {"actAlignBottom", "Ctrl+Alt+B", "Align Bottom"},
-        {"actAlignMiddleH", "Ctrl+Alt+H", "Align Middle Horizontally"},
-        {"actAlignMiddleV", "Ctrl+Alt+V", "Align Middle Vertically"},
-        {"actOrder_BringToFront", "", "Bring to front"},
-        {"actOrder_SendToBack", "", "Send to back"},
-        {"actCreateGroup", "Ctrl+G", "Group Selected Shapes"},
-        {"actUngroup", "Ctrl+U", "Ungroup"},
-        // Layer
-        {"actLayer_AddNewLayer", "Ctrl+Alt+N", "Add a new layer"},
-        {"actLayer_DeleteLayer", "Ctrl+Alt+D", "Delete layer"},
-        {"actLayer_ChangeName", "Ctrl+Alt+C", "Change layer name"},
-        {"actLayer_MoveUp", "Ctrl+Alt+U", "Move layer one up"},
-        {"actLayer_MoveDown", "Ctrl+Alt+J", "Move layer one down"},
-        {"actLayer_MergeIntoBelow", "Ctrl+Alt+M", "Merge with below layer"},
-        {"actLayer_FlattenAllLayers", "Ctrl+Alt+F", "Flatten all layers"},
-        {"actLayer_HideOtherLayers", "", "Hide other layers"},
-        {"actLayer_ShowAllLayers", "Ctrl+Alt+A", "Show all layers"},
-        {"actLayer_ToggleIndependentLayer", "", "Set or Unset as Independent Layer"},
-        {"actLayer_IgnoreLayer", "Ctrl+Alt+I", "Toggle \"Ignore Laser\" mode"},
-        {"actLayer_HighlightShapesOnCurrentLayer", "Ctrl+Alt+E",
-         "Toggle Highlighting the shapes on the active layer"},
-        {"actLayer_MoveToAnotherLayer", "Ctrl+Alt+Q", "Move selected shapes to another layer"},
-        {"actLayer_MoveSelectedShapesToTheLayerBelow", "Ctrl+Alt+Y",
-         "Move the selected shapes to the layer below"},
-        {"actLayer_DuplicateSelectedShapesOnBelowLayer", "",
-         "Duplicate the selected shapes on the layer below"},
-        // Stitch
-        {"actDeleteStitchingHolesOnSelectedPaths", "Ctrl+Del",
-         "Delete stitching holes on the selected line(s)"},
-        {"actCountNumOfStitchingHolesOnSelectedPaths", "",
-         "Count the number of stitching holes on the selected stitching lines"},
-        {"actSelectNextStitchingHole", "", "Specify the next stitching hole"},
-        {"actEndsStitchHere", "", "Ends stitch here"},
-        {"actFixStitchingOrder", "", "Auto fix the stitching simulation order"},
-        {"actShowHideStitchingSimulator", "F6", "Turn On/Off Stitching Simulator"},
-        {"actToggleAlwaysShowStitchSimulator", "",
-         "Toggle Always Show Stitch Simulator for selected items"},
-        {"actChangeThreadColor", "", "Change thread color for stitching simulator"},
-        {"actChangeStitchingHoleShape", "Ctrl+H", "Open Pricking Iron Toolbox..."},
-        {"actBoxStitch", "", "Project stitching holes on the selected line(s)"},
-        {"actExtractAsBoxStitchLine", "", "Stretch selected curves to linear shape"},
-    };
-    return table;
-}
-
-const TActionInfo* findActionInfo(const std::string& name) {
-    static const std::map<std::string, const TActionInfo*> index = [] {
-        std::map<std::string, const TActionInfo*> m;
-        for (const TActionInfo& a : actionTable())
-            m.emplace(a.Name, &a);
-        return m;
-    }();
-    auto it = index.find(name);
-    return it == index.end() ? nullptr : it->second;
-}
-
-QKeySequence shortcutOf(const std::string& name) {
-    const TActionInfo* info = findActionInfo(name);
-    if (!info || !*info->Shortcut)
-        return {};
-    return QKeySequence(QString::fromLatin1(info->Shortcut), QKeySequence::PortableText);
-}
 
 const std::vector<TMenuLayout>& menuLayout() {
     static const std::vector<TMenuLayout> layout = {
@@ -227,7 +99,23 @@ const std::vector<TMenuLayout>& menuLayout() {
           {"<"},
           {"-"},
           {"actCreateGroup"},
-          {"actUngroup"}}},
+          {"actUngroup"},
+          {"-"},
+          {"+miTools"},
+          {"sbSelect"},
+          {"sbDot"},
+          {"sbLine"},
+          {"sbBezier"},
+          {"sbCircle"},
+          {"sbRect"},
+          {"sbArc"},
+          {"sbCenterLine"},
+          {"sbDistMarkLine"},
+          {"sbStitch"},
+          {"sbOffset"},
+          {"sbMentori"},
+          {"sbTrimming"},
+          {"<"}}},
         {"miLayer",
          "Layer",
          {{"actLayer_AddNewLayer"},
@@ -270,8 +158,9 @@ const std::vector<TMenuLayout>& menuLayout() {
 
 QString subMenuCaption(const std::string& name) {
     static const std::map<std::string, const char*> captions = {
-        {"miLinePalette", "Line Type"}, {"miRotation", "Rotation"}, {"miScale", "Scale"},
-        {"actAlignment", "Alignment"},  {"actOrder", "Order"},      {"miLanguage", "Language"},
+        {"miLinePalette", "Line Type"}, {"miRotation", "Rotation"},    {"miTools", "Tools"},
+        {"miScale", "Scale"},           {"actAlignment", "Alignment"}, {"actOrder", "Order"},
+        {"miLanguage", "Language"},
     };
     auto it = captions.find(name);
     return it == captions.end() ? QString::fromStdString(name) : QString::fromUtf8(it->second);

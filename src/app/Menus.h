@@ -1,28 +1,12 @@
 #pragma once
 
-#include <QKeySequence>
 #include <QString>
 
 #include <string>
 #include <vector>
 
-// The window's commands as the user sees them: every action name with its shortcut and
-// its English caption, and the layout of the menu bar. The captions are the fallback when
-// the translation table has no text for an action.
-
-struct TActionInfo {
-    const char* Name;
-    const char* Shortcut; // portable text ("Ctrl+Alt+D"), "" for none
-    const char* Caption;  // English
-};
-
-// Every command the window knows, in the window's action order. Two shortcuts were once
-// shared by two actions each; the first action in this order keeps the key and the other
-// one is listed without it, so no key is ever ambiguous.
-const std::vector<TActionInfo>& actionTable();
-// The row of `name`, nullptr when the table does not list it.
-const TActionInfo* findActionInfo(const std::string& name);
-QKeySequence shortcutOf(const std::string& name);
+// The layout of the menu bar. What each command is called, its keys and when it is
+// available are the command table's (editor/CommandTable.h); the layout only places them.
 
 // One entry of a menu: an action name, a separator ("-"), or the start ("+miName") and end
 // ("<") of a sub-menu.
@@ -42,7 +26,7 @@ const std::vector<TMenuLayout>& menuLayout();
 // English captions of the sub-menus named in the layout.
 QString subMenuCaption(const std::string& name);
 
-// Names of the commands the window itself executes (not the editing session).
+// Names of the commands the window registers itself: they need the window.
 inline constexpr const char* kActClose = "actClose";
 inline constexpr const char* kActResetView = "actResetView";
 inline constexpr const char* kActShowHideGrid = "actShowHideGrid";

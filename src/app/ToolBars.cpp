@@ -2,6 +2,7 @@
 // callbacks that keep them in step (tool changed, status changed, pop-up menus).
 #include "app/CanvasWidget.h"
 #include "app/IronTree.h"
+#include "app/Menus.h"
 #include "app/SidePanels.h"
 #include "app/ToolOptionTabs.h"
 #include "app/frmSorvik.h"
@@ -25,28 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-struct TToolButtonText {
-    TToolKind Kind;
-    const char* Caption;
-};
-
-// The tools that draw and edit today, in the order of the bar.
-const TToolButtonText kToolButtons[] = {
-    {TToolKind::Select, "Select"},
-    {TToolKind::Dot, "Dot"},
-    {TToolKind::Line, "Line"},
-    {TToolKind::Bezier, "Bezier"},
-    {TToolKind::Circle, "Ellipse"},
-    {TToolKind::Rect, "Rectangle"},
-    {TToolKind::Arc, "Arc"},
-    {TToolKind::CenterLine, "Center Line"},
-    {TToolKind::DistMarkLine, "Distance Mark"},
-    {TToolKind::Stitch, "Stitching Holes"},
-    {TToolKind::Offset, "Offset"},
-    {TToolKind::Mentori, "Round Corners"},
-    {TToolKind::Trimming, "Trim / Notch"},
-};
-
 const char* const kMainToolBar[] = {"actNewProject",
                                     "actLoadProject",
                                     "actSaveProject",
@@ -126,7 +105,7 @@ QMenu* TfrmSorvik::makePopupMenu(const char* name, const char* const* items, siz
             menu->addSeparator();
             continue;
         }
-        if (!FEd->actions().has(item) && !action(item))
+        if (!FEd->actions().has(item))
             continue; // a command of a later version
         menu->addAction(makeAction(item));
     }
@@ -141,10 +120,8 @@ void TfrmSorvik::buildToolBars() {
     for (const char* item : kMainToolBar) {
         if (std::string(item) == "-")
             main->addSeparator();
-        else if (QAction* a = action(item)
-                                  ? action(item)
-                                  : (FEd->actions().has(item) ? makeAction(item) : nullptr))
-            main->addAction(a);
+        else if (FEd->actions().has(item))
+            main->addAction(makeAction(item));
     }
 
     // The options of the current tool, on a row of their own under the main tool bar.
@@ -164,23 +141,19 @@ void TfrmSorvik::buildToolBars() {
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addToolBar(Qt::LeftToolBarArea, tools);
+    // Every command that chooses a tool, in the table's order, is a button here.
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
-    for (const TToolButtonText& t : kToolButtons) {
-        const TToolInfo& info = toolInfo(t.Kind);
-        auto* a = new QAction(QString::fromUtf8(t.Caption), this);
-        a->setObjectName(info.Button);
-        a->setCheckable(true);
-        a->setToolTip(QString("%1 (%2)").arg(QString::fromUtf8(t.Caption)).arg(QChar(info.HotKey)));
+    for (const TCommand* c : FEd->actions().commands()) {
+        if (!c->Tool)
+            continue;
+        QAction* a = makeAction(c->Name);
+        if (!c->HotKeys.empty())
+            a->setToolTip(QString("%1 (%2)").arg(a->text(), QString::fromStdString(c->HotKeys[0])));
         group->addAction(a);
         tools->addAction(a);
-        FToolActions[t.Kind] = a;
-        FEnglishCaption[info.Button] = QString::fromUtf8(t.Caption);
-        TToolKind kind = t.Kind;
-        connect(a, &QAction::triggered, this, [this, kind] {
-            FEd->input().selectTool(kind);
-            FCanvas->setFocus();
-        });
+        FToolActions[*c->Tool] = a;
+        connect(a, &QAction::triggered, this, [this] { FCanvas->setFocus(); });
     }
     toolChanged();
 
@@ -207,7 +180,7 @@ void TfrmSorvik::buildSideBar() {
     outerBox->addWidget(body, 1);
     FPalettePanel = new TPalettePanel(*FEd, FMenus["pmLinePalette"], body);
     FPalettePanel->OnBackground = [this](bool black) {
-        runWindowAction(black ? "actSetGridBackgroundBlack" : "actSetGridBackgroundWhite");
+        runAction(black ? kActBackgroundBlack : kActBackgroundWhite);
     };
     FPalettePanel->OnEditPalette = [this] {
         if (QAction* a = action("actEditPalette"))
@@ -215,18 +188,9 @@ void TfrmSorvik::buildSideBar() {
     };
     FLayerPanel = new TLayerPanel(*FEd, FMenus["pmnLayerList"], body);
     FLayerPanel->OnAction = [this](const std::string& name) { runAction(name); };
-    FLayerPanel->OnCommandStates = [this](const TLayerCommandStates& s) {
-        const std::pair<const char*, bool> states[] = {
-            {"actLayer_MoveUp", s.MoveUp},
-            {"actLayer_MoveDown", s.MoveDown},
-            {"actLayer_MergeIntoBelow", s.MergeIntoBelow},
-            {"actLayer_FlattenAllLayers", s.FlattenAll},
-            {"actLayer_DeleteLayer", s.DeleteLayer},
-            {"actLayer_HideOtherLayers", s.HideOthers},
-            {"actLayer_ShowAllLayers", s.ShowAll}};
-        for (auto [name, on] : states)
-            if (QAction* a = action(name))
-                a->setEnabled(on);
+    // The layer list changed: the layer commands' states follow from the table's rules.
+    FLayerPanel->OnCommandStates = [this](const TLayerCommandStates&) {
+        FEd->commandStatesChanged();
     };
     body->addWidget(FPalettePanel);
     body->addWidget(FLayerPanel);

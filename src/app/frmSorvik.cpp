@@ -124,6 +124,7 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     FStatusLabel->setObjectName("lblStatus");
     statusBar()->setObjectName("StatusBar1");
     statusBar()->addWidget(FStatusLabel, 1);
+    registerWindowCommands();
     buildMenus();
     buildToolBars();
     buildSideBar();
@@ -302,10 +303,7 @@ void TfrmSorvik::optionsToSession() {
     FEd->FPaintOptions.WhiteBackground = FOptions.FWhiteBGColor;
     FEd->FPaintOptions.HighlightSnapTargets = FOptions.FHighlightSnapTargets;
     FEd->FPaintOptions.PrintInColor = FOptions.FPrintInColor;
-    if (QAction* inch = action(kActUnitInch))
-        inch->setChecked(FOptions.FUnitMode == TUnitMode::umIN);
-    if (QAction* mm = action(kActUnitMm))
-        mm->setChecked(FOptions.FUnitMode != TUnitMode::umIN);
+    FEd->commandStatesChanged(); // the unit items show the unit
 }
 
 // And back, before the file is written.
@@ -372,7 +370,7 @@ void TfrmSorvik::installDialogs() {
     };
 }
 
-void TfrmSorvik::openIronToolbox() {
+bool TfrmSorvik::openIronToolbox() {
     TPrickingIronToolbox toolbox(FEd->FPrickingIronGroups, &FEd->FMultiLang, FEd->FLangID,
                                  FEd->transforms().FLengthUnitMm);
     TSV_Prompts& pr = FEd->prompts();
@@ -411,6 +409,7 @@ void TfrmSorvik::openIronToolbox() {
     }
     repaintCanvas();
     FEd->commandStatesChanged();
+    return true;
 }
 
 void TfrmSorvik::lengthUnitToSession() {
@@ -494,8 +493,7 @@ void TfrmSorvik::setUnitMode(TUnitMode mode) {
     FEd->stitches().FLengthUnitMm = mode == TUnitMode::umIN ? 25.4 : 1;
     FEd->FViewState.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
     lengthUnitToSession();
-    action(kActUnitMm)->setChecked(mode == TUnitMode::umMM);
-    action(kActUnitInch)->setChecked(mode == TUnitMode::umIN);
+    FEd->commandStatesChanged();
     retranslate();
     updateCoordinateInfo();
     repaintCanvas();

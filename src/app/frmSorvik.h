@@ -61,6 +61,7 @@ public:
     void toolChanged() override;
     void statusChanged() override;
     void popupMenu(const std::string& menuName, TPointF at) override;
+    bool editExportOptions(TExportOptions& options, TExportFormat format) override;
 
     QWidget* canvas() const;
     TSV_Editor& editor() { return *FEd; }
@@ -117,7 +118,7 @@ private:
 public:
     // The pricking-iron toolbox, modal; afterwards the holes follow what it changed and
     // the tree is rebuilt when the groups changed.
-    void openIronToolbox();
+    bool openIronToolbox() override;
     // The line-type editor, modal, on the session's palette; OK or "Default" change the
     // palette (and the values new shapes take), Cancel nothing.
     void editPalette();
@@ -140,7 +141,7 @@ private:
     void rebuildLanguageMenu();
     void retranslate();
     void runAction(const std::string& name);
-    void runWindowAction(const std::string& name);
+    void registerWindowCommands();
     void setBackground(bool black);
     void setUnitMode(TUnitMode mode);
     void importTranslationFile();

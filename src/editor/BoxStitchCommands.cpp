@@ -31,12 +31,14 @@ TBoxStitchCommands::TBoxStitchCommands(TSV_Editor& ed) : FEd(ed) {
         FSelectedPrickingIron = g->FPrickingIron.get();
 }
 
-void TBoxStitchCommands::registerActions(TActionRegistry& a) {
+void TBoxStitchCommands::registerActions(TCommandTable& a) {
     auto hasLines = [this] { return !FEd.selectedShapes(true, true).empty(); };
-    a.add(
-        "actBoxStitch", [this] { actBoxStitchExecute(); }, hasLines);
-    a.add(
-        "actExtractAsBoxStitchLine", [this] { actExtractAsBoxStitchLineExecute(); }, hasLines);
+    a.add("actBoxStitch", "Project stitching holes on the selected line(s)", [this] {
+         actBoxStitchExecute();
+     }).enabledWhen(hasLines);
+    a.add("actExtractAsBoxStitchLine", "Stretch selected curves to linear shape", [this] {
+         actExtractAsBoxStitchLineExecute();
+     }).enabledWhen(hasLines);
 }
 
 TAlphaColor TBoxStitchCommands::stitchingHoleColor() const {

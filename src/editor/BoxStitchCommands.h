@@ -44,7 +44,7 @@ public:
 
     // Registers actBoxStitch and actExtractAsBoxStitchLine, available while a shape other
     // than a dot or hole is selected.
-    void registerActions(TActionRegistry& actions);
+    void registerActions(TCommandTable& actions);
 
     // --- settings and window state, set by the shell ---
     // The iron of every created hole: the iron of the group chosen in the tree. Starts as

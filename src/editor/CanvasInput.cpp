@@ -68,25 +68,78 @@ TCanvasInput::TCanvasInput(TSV_Editor& ed) : FEd(ed) {
     ed.offsets().FHitTest = [this](TPointF p) { return hitTest(p, false, false, false, false); };
     // Pricking looks for lines on any visible layer within the canvas's reach.
     ed.stitches().FHitTest = [this](TPointF p) { return hitTest(p, false, true, false, false); };
-    TActionRegistry& a = ed.actions();
-    a.add("actBackToSelectMode", [this] { selectTool(TToolKind::Select); });
-    a.add("actCenterLine", [this] { selectTool(TToolKind::CenterLine); });
-    a.add("actClearAll", [this] { actClearAllExecute(); });
-    a.add("actSetAsRotationCenter", [this] { setManualSnapPoint(); });
-    a.add("actSetAsSnapPoint", [this] { setManualSnapPoint(); });
-    a.add("actBezierCp_makeOpponentFlat", [this] { makeOpponentFlat(); });
-    a.add("actBezierCp_makeOpponentSameLength", [this] { makeOpponentSameLength(); });
-    a.add("actBezierCp_makeOpponentSymmetric", [this] { makeOpponentSymmetric(); });
-    a.add("actLayer_ActivateLayerOfSelectedShape", [this] {
-        // The shape under the mouse at the last right click, on whichever layer.
-        std::vector<TSV_Path*> under = hitTest(FLastRightClickPos, false, true, false, true);
-        if (!under.empty())
-            FEd.setActiveLayer(under.front()->FLayerID);
-    });
-    registerDisplayActions();
+    registerCommands();
 }
 
 TCanvasInput::~TCanvasInput() = default;
+
+void TCanvasInput::registerCommands() {
+    TCommandTable& a = FEd.actions();
+    // The tool buttons, in the order of the tool bar; each tool's letter chooses it.
+    struct TToolButton {
+        TToolKind Kind;
+        const char* Caption;
+    };
+    static const TToolButton buttons[] = {
+        {TToolKind::Select, "Select"},
+        {TToolKind::Dot, "Dot"},
+        {TToolKind::Line, "Line"},
+        {TToolKind::Bezier, "Bezier"},
+        {TToolKind::Circle, "Ellipse"},
+        {TToolKind::Rect, "Rectangle"},
+        {TToolKind::Arc, "Arc"},
+        {TToolKind::CenterLine, "Center Line"},
+        {TToolKind::DistMarkLine, "Distance Mark"},
+        {TToolKind::Stitch, "Stitching Holes"},
+        {TToolKind::Offset, "Offset"},
+        {TToolKind::Mentori, "Round Corners"},
+        {TToolKind::Trimming, "Trim / Notch"},
+    };
+    for (const TToolButton& b : buttons) {
+        const TToolInfo& info = toolInfo(b.Kind);
+        const TToolKind kind = b.Kind;
+        const std::string letter(1, info.HotKey);
+        a.add(info.Button, b.Caption, [this, kind] { selectTool(kind); })
+            .tool(kind)
+            .hotKeys({letter.c_str()})
+            .checkedWhen([this, kind] { return FTool == kind; });
+    }
+
+    a.add("actBackToSelectMode", "Back to select mode", [this] { selectTool(TToolKind::Select); });
+    a.add("actCenterLine", "Center line", [this] { selectTool(TToolKind::CenterLine); });
+    a.add("actClearAll", "Clear all", [this] { actClearAllExecute(); }).hotKeys({"*"});
+    a.add("actSetAsRotationCenter", "Set as rotation center", [this] { setManualSnapPoint(); });
+    a.add("actSetAsSnapPoint", "Set as snap point", [this] { setManualSnapPoint(); });
+    a.add("actBezierCp_makeOpponentFlat", "Make the opposite handle flat",
+          [this] { makeOpponentFlat(); });
+    a.add("actBezierCp_makeOpponentSameLength", "Make the opposite handle the same length",
+          [this] { makeOpponentSameLength(); });
+    a.add("actBezierCp_makeOpponentSymmetric", "Make the opposite handle symmetric",
+          [this] { makeOpponentSymmetric(); });
+    a.add("actLayer_ActivateLayerOfSelectedShape", "Activate the layer of this shape", [this] {
+         // The shape under the mouse at the last right click, on whichever layer.
+         std::vector<TSV_Path*> under = hitTest(FLastRightClickPos, false, true, false, true);
+         if (!under.empty())
+             FEd.setActiveLayer(under.front()->FLayerID);
+     }).offeredWhen([this] {
+        std::vector<TSV_Path*> under = hitTest(FEd.FMousePos, false, true, false, true);
+        return !under.empty() && under.front()->FLayerID != FEd.FActiveLayer;
+    });
+    // The toolbox is the shell's dialog; it offers itself for selected holes and while the
+    // stitch tool shows its options.
+    a.add("actChangeStitchingHoleShape", "Open Pricking Iron Toolbox...",
+          [this] {
+              if (!FEd.view().openIronToolbox())
+                  FEd.prompts().showError("", "The pricking iron toolbox needs the window.");
+          })
+        .keys({"Ctrl+H"})
+        .enabledWhen([this](const TCommandContext& c) {
+            return std::any_of(c.Selected.begin(), c.Selected.end(),
+                               [](const TSV_Path* s) { return s->isType(TSV_Path::kHole); }) ||
+                   (FRightTabVisible && FTool == TToolKind::Stitch);
+        });
+    registerDisplayActions();
+}
 
 TPointF TCanvasInput::clickPoint(TPointF mousePx) const {
     const TViewState& v = FEd.FViewState;

@@ -2,6 +2,7 @@
 
 #include "editor/Painting.h"
 #include "editor/SV_Editor.h"
+#include "editor/ToolKind.h"
 #include "editor/View.h"
 
 #include <cstdint>
@@ -63,27 +64,6 @@ struct TKeyEvent {
 };
 
 // --- tools ---
-
-enum class TToolKind {
-    Select,
-    Dot,
-    Line,
-    Bezier,
-    Circle,
-    Rect,
-    Stitch,
-    Mentori, // corner rounding
-    Offset,
-    Backdrop, // tracing image
-    CenterLine,
-    DistMarkLine,
-    Text,
-    Arc,
-    Trimming,
-    DimensionLine,
-    Mandala,
-    LeatherSimulator,
-};
 
 struct TToolInfo {
     TToolKind Kind;
@@ -273,17 +253,17 @@ public:
     void updateSelectionInfo();
     void expandGroups();
     void showShapeStatus(const TSV_Path& shape);
-    // Enables and disables the commands by the selection, then tells the window, which
-    // reads FCommandEnabled. computeCommandStates only works the states out.
+    // The selection changed: the session works the command states out again from the
+    // command table and tells the window.
     void updateCommandStates();
-    void computeCommandStates();
+    // The status fields that sum up the selection (total length, the shape's id).
+    void updateSelectionTotals();
     // Selects every shape connected end to end with the selection; with nothing selected
     // the layer of the shape under the mouse becomes active.
     void selectConnected(TPointF mousePx);
     TRectF FSelectedBoundary;
     int FFirstSelectionId = -1;
     TStatusTexts FStatus;
-    std::map<std::string, bool> FCommandEnabled;
     bool FIsRangeSelecting = false;
 
     // ================= moving, dragging ends and control points (Dragging.cpp)
@@ -371,6 +351,9 @@ private:
     bool FPasteFollowing = false;
     TPointF FPasteMouse; // mm, where the pasted shapes were last moved to
     // KeyHandler.cpp
+    void registerCommands();
+    // Runs the command the table gives this key; false when no command has it.
+    bool runHotKey(const std::string& key);
     void registerDisplayActions();
     void escapeKey();
     void moveSelectionByKey(TArrowKey key, const TModifiers& mods);

@@ -305,11 +305,15 @@ void TClipboardCommands::actPasteFromClipboardExecute() {
     FIsPasted = true;
 }
 
-void TClipboardCommands::registerActions(TActionRegistry& a) {
-    auto hasSelection = [this] { return !FEd.selectedShapes().empty(); };
-    a.add(
-        "actCopyToClipboard", [this] { actCopyToClipboardExecute(); }, hasSelection);
-    a.add(
-        "actCutToClipboard", [this] { actCutToClipboardExecute(); }, hasSelection);
-    a.add("actPasteFromClipboard", [this] { actPasteFromClipboardExecute(); });
+void TClipboardCommands::registerActions(TCommandTable& a) {
+    auto hasSelection = [](const TCommandContext& c) { return !c.Selected.empty(); };
+    a.add("actCopyToClipboard", "Copy", [this] { actCopyToClipboardExecute(); })
+        .keys({"Ctrl+C"})
+        .enabledWhen(hasSelection);
+    a.add("actCutToClipboard", "Cut", [this] { actCutToClipboardExecute(); })
+        .keys({"Ctrl+X"})
+        .enabledWhen(hasSelection);
+    a.add("actPasteFromClipboard", "Paste", [this] {
+         actPasteFromClipboardExecute();
+     }).keys({"Ctrl+V"});
 }

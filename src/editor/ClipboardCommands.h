@@ -28,7 +28,7 @@ public:
     TClipboardCommands(const TClipboardCommands&) = delete;
     TClipboardCommands& operator=(const TClipboardCommands&) = delete;
 
-    void registerActions(TActionRegistry& actions);
+    void registerActions(TCommandTable& actions);
 
     // The copies last written or read, in order.
     std::vector<std::unique_ptr<TSV_Path>> FCopyBuffer;

@@ -164,8 +164,9 @@ std::vector<TSV_Path*> TSV_Editor::selectedShapes(bool excludeDots, bool exclude
 }
 
 void TSV_Editor::commandStatesChanged() {
+    FCommandStates = FActions.states();
     if (FInput)
-        FInput->computeCommandStates();
+        FInput->updateSelectionTotals();
     FView->updateCommandStates();
 }
 

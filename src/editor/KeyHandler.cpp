@@ -44,26 +44,26 @@ bool TCanvasInput::passRepeatGuard(const std::string& keyName) {
 }
 
 void TCanvasInput::registerDisplayActions() {
-    TActionRegistry& a = FEd.actions();
-    a.add("actShowHideDimensionLines", [this] {
-        if (!passRepeatGuard("F5"))
-            return;
-        paintOptions().ShowDimensionShapes = !paintOptions().ShowDimensionShapes;
-        FEd.view().repaintCanvas();
-    });
-    a.add("actShowHidePrintAreas", [this] {
-        if (!passRepeatGuard("F7"))
-            return;
-        paintOptions().ShowPrintAreas = !paintOptions().ShowPrintAreas;
-        FEd.view().repaintCanvas();
-    });
-    a.add("actShowHideScale", [this] {
-        TViewState& v = view();
-        v.FShowRuler = !v.FShowRuler;
-        v.FRulerFixed = v.FShowRuler;
-        v.FRulerRealSt = clickPoint(FMousePosPx);
-        FEd.view().repaintCanvas();
-    });
+    TCommandTable& a = FEd.actions();
+    a.add("actShowHideDimensionLines", "Show/hide dimension lines (F5)", [this] {
+         if (!passRepeatGuard("F5"))
+             return;
+         paintOptions().ShowDimensionShapes = !paintOptions().ShowDimensionShapes;
+         FEd.view().repaintCanvas();
+     }).hotKeys({"F5"});
+    a.add("actShowHidePrintAreas", "Show/hide print areas (F7)", [this] {
+         if (!passRepeatGuard("F7"))
+             return;
+         paintOptions().ShowPrintAreas = !paintOptions().ShowPrintAreas;
+         FEd.view().repaintCanvas();
+     }).hotKeys({"F7"});
+    a.add("actShowHideScale", "Show/hide the scale (S key)", [this] {
+         TViewState& v = view();
+         v.FShowRuler = !v.FShowRuler;
+         v.FRulerFixed = v.FShowRuler;
+         v.FRulerRealSt = clickPoint(FMousePosPx);
+         FEd.view().repaintCanvas();
+     }).hotKeys({"S"});
 }
 
 void TCanvasInput::paletteSwatchPressed(int index, const TModifiers& mods) {
@@ -226,7 +226,6 @@ void TCanvasInput::opacityOrThreadStep(int delta) {
 
 bool TCanvasInput::typedCharacter(char32_t ch, const TModifiers& mods) {
     TSV_Editor& ed = FEd;
-    TActionRegistry& a = ed.actions();
     TPaintOptions& po = paintOptions();
     // "J" and "j" differ; every other letter counts in either case.
     if (ch == U'J') {
@@ -245,19 +244,10 @@ bool TCanvasInput::typedCharacter(char32_t ch, const TModifiers& mods) {
         return true;
     }
     char32_t up = ch < 128 ? char32_t(std::toupper(int(ch))) : ch;
-    auto chooseTool = [this](TToolKind k) {
-        selectTool(k);
+    // Tools, display switches and commands with a key of their own, from the table.
+    if (up < 128 && runHotKey(std::string(1, char(up))))
         return true;
-    };
     switch (up) {
-    case U']':
-        return a.execute("actRotateCW1Deg");
-    case U'[':
-        return a.execute("actRotateCCW1Deg");
-    case U'}':
-        return a.execute("actRotateCW5Deg");
-    case U'{':
-        return a.execute("actRotateCCW5Deg");
     case U'+':
         opacityOrThreadStep(1);
         return true;
@@ -273,62 +263,31 @@ bool TCanvasInput::typedCharacter(char32_t ch, const TModifiers& mods) {
         po.ShowPathDirec = !po.ShowPathDirec;
         ed.view().repaintCanvas();
         return true;
-    case U'!':
-        return chooseTool(TToolKind::Trimming);
-    case U'A':
-        return chooseTool(TToolKind::Select);
-    case U'B':
-        return chooseTool(TToolKind::Bezier);
-    case U'C':
-        return chooseTool(TToolKind::CenterLine);
-    case U'D':
-        return chooseTool(TToolKind::Dot);
-    case U'E':
-        return chooseTool(TToolKind::Circle);
     case U'F':
         if (view().FShowRuler) {
             view().FRulerRealSt = clickPoint(FMousePosPx);
             ed.view().repaintCanvas();
         }
         return true;
-    case U'G':
-        view().FShowGrid = !view().FShowGrid;
-        ed.commandStatesChanged();
-        ed.view().repaintCanvas();
-        return true;
     case U'I':
         po.ShowIntersections = !po.ShowIntersections;
         ed.view().repaintCanvas();
-        return true;
-    case U'L':
-        return chooseTool(TToolKind::Line);
-    case U'M':
-        return chooseTool(TToolKind::DistMarkLine);
-    case U'O':
-        return chooseTool(TToolKind::Offset);
-    case U'P':
-        return chooseTool(TToolKind::Stitch);
-    case U'R':
-        return chooseTool(TToolKind::Rect);
-    case U'S':
-        a.execute("actShowHideScale");
-        return true;
-    case U'V':
-        return chooseTool(TToolKind::Arc);
-    case U'X':
-        return chooseTool(TToolKind::Mentori);
-    case U'Z':
-        a.execute("actExtendOrTrimLines");
-        ed.view().repaintCanvas();
-        return true;
-    case U'*':
-        actClearAllExecute();
         return true;
     default:
         break;
     }
     (void)mods;
     return false;
+}
+
+bool TCanvasInput::runHotKey(const std::string& key) {
+    const TCommand* c = FEd.actions().findByHotKey(key);
+    if (!c)
+        return false;
+    FEd.actions().execute(c->Name);
+    FEd.commandStatesChanged();
+    FEd.view().repaintCanvas();
+    return true;
 }
 
 bool TCanvasInput::keyDown(const TKeyEvent& ev) {
@@ -346,12 +305,8 @@ bool TCanvasInput::keyDown(const TKeyEvent& ev) {
         paletteSwatchPressed(digit == 0 ? 9 : digit - 1, mods);
         return true;
     }
-    if ((ev.Key == TKey::Delete || ev.Key == TKey::Backspace) && !mods.Ctrl) {
-        ed.actions().execute("actDeleteSelectedShapes");
-        updateCommandStates();
-        ed.view().repaintCanvas();
-        return true;
-    }
+    if ((ev.Key == TKey::Delete || ev.Key == TKey::Backspace) && !mods.Ctrl)
+        return runHotKey(ev.Key == TKey::Delete ? "Delete" : "Backspace");
     if (ev.Key == TKey::Shift) {
         ed.view().repaintCanvas();
         return true;
@@ -371,15 +326,11 @@ bool TCanvasInput::keyDown(const TKeyEvent& ev) {
     }
     switch (ev.Key) {
     case TKey::F5:
-        ed.actions().execute("actShowHideDimensionLines");
-        return true;
+        return runHotKey("F5");
     case TKey::F6:
-        ed.actions().execute("actShowHideStitchingSimulator");
-        ed.view().repaintCanvas();
-        return true;
+        return runHotKey("F6");
     case TKey::F7:
-        ed.actions().execute("actShowHidePrintAreas");
-        return true;
+        return runHotKey("F7");
     case TKey::F8:
     case TKey::F9:
     case TKey::F10:
@@ -387,13 +338,9 @@ bool TCanvasInput::keyDown(const TKeyEvent& ev) {
         return false;
     case TKey::BracketRight:
     case TKey::BracketLeft:
-        if (mods.Ctrl) {
-            bool up = ev.Key == TKey::BracketRight;
-            ed.actions().execute(up ? (mods.Shift ? "actScaleUp5" : "actScaleUp1")
-                                    : (mods.Shift ? "actScaleDown5" : "actScaleDown1"));
-            ed.view().repaintCanvas();
-            return true;
-        }
+        if (mods.Ctrl)
+            return runHotKey(
+                hotKeyText(ev.Key == TKey::BracketRight ? "]" : "[", true, mods.Shift));
         break;
     case TKey::Enter: {
         std::vector<TSV_Path*> sel = ed.selectedShapes();

@@ -45,15 +45,20 @@ double readMargin(std::string text) {
 
 TOffsetCommands::TOffsetCommands(TSV_Editor& ed) : FEd(ed) {}
 
-void TOffsetCommands::registerActions(TActionRegistry& actions) {
-    actions.add("actDrawBoundary", [this] { actDrawBoundaryExecute(); });
-    actions.add(
-        "actExtendOrTrimLines", [this] { actExtendOrTrimLinesExecute(); },
-        [this] { return canExtendOrTrimLines(); });
-    actions.add(
-        "actShowHideBeizerOffsetSupportLInes",
-        [this] { actShowHideBeizerOffsetSupportLInesExecute(); },
-        [this] { return canShowHideBezierOffsetSupport(); });
+void TOffsetCommands::registerActions(TCommandTable& actions) {
+    actions.add("actDrawBoundary", "Draw Boundary", [this] { actDrawBoundaryExecute(); });
+    actions
+        .add("actExtendOrTrimLines", "Extend or tim two lines to intersection",
+             [this] { actExtendOrTrimLinesExecute(); })
+        .hotKeys({"Z"})
+        .enabledWhen([this] { return canExtendOrTrimLines(); })
+        // Offered for two lines and nothing else, dots and holes included.
+        .offeredWhen([](const TCommandContext& c) { return c.Selected.size() == 2; });
+    actions
+        .add("actShowHideBeizerOffsetSupportLInes",
+             "Show/hide offset support of the selected Bezier lines",
+             [this] { actShowHideBeizerOffsetSupportLInesExecute(); })
+        .enabledWhen([this] { return canShowHideBezierOffsetSupport(); });
 }
 
 // --- inputs, held to the ranges of their number boxes ---

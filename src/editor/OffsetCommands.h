@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ActionRegistry.h"
+#include "editor/CommandTable.h"
 #include "model/OffsetGeometry.h"
 #include "model/SV_Path.h"
 
@@ -36,7 +36,7 @@ public:
     TOffsetCommands(const TOffsetCommands&) = delete;
     TOffsetCommands& operator=(const TOffsetCommands&) = delete;
 
-    void registerActions(TActionRegistry& actions);
+    void registerActions(TCommandTable& actions);
 
     // --- inputs (tool panels), millimetres and degrees ---
     float FOffsetDist = 3;     // "Offset Width:", 0 to 1000

@@ -4,7 +4,7 @@
 #include "document/LinePalette.h"
 #include "document/ShapeList.h"
 #include "document/UndoHistory.h"
-#include "editor/ActionRegistry.h"
+#include "editor/CommandTable.h"
 #include "editor/Edit.h"
 #include "editor/PaintOptions.h"
 #include "editor/Prompts.h"
@@ -51,6 +51,15 @@ public:
     virtual void toolChanged() {}
     // The status bar's shape fields changed.
     virtual void statusChanged() {}
+
+    // --- dialogs the shell shows for a command ---
+    // The export options before an export; false when cancelled. Without a shell the
+    // session's current options are used as they are.
+    virtual bool editExportOptions(TExportOptions& /*options*/, TExportFormat /*format*/) {
+        return true;
+    }
+    // The pricking-iron toolbox; false when the shell has none.
+    virtual bool openIronToolbox() { return false; }
 };
 
 // The editing session without widgets: it owns the document, its meeting points, the
@@ -209,8 +218,9 @@ public:
     // --- export ---
     // The export options dialog's choices; the window shows the dialog, then calls these.
     TExportOptions FExportOptions;
-    void actExportAsSVGExecute() { exportAs(TExportFormat::Svg); }
-    void actExportAsDXFExecute() { exportAs(FExportOptions.dxfFormat()); }
+    // The shell's options dialog first, then the file name and the file.
+    void actExportAsSVGExecute();
+    void actExportAsDXFExecute();
     // Asks for the file name and writes; false when cancelled or nothing was written.
     bool exportAs(TExportFormat format);
 
@@ -260,8 +270,10 @@ public:
     // True while a tool that keeps its own line type (holes, offset, tracing) is active.
     bool FToolKeepsLineType = false;
 
-    // --- actions by name (menus, shortcuts, sorvik-cli) ---
-    TActionRegistry& actions() { return FActions; }
+    // --- the command table (menus, tool bars, shortcuts, hot keys, sorvik-cli) ---
+    TCommandTable& actions() { return FActions; }
+    // Every command's state as last worked out (commandStatesChanged).
+    const std::map<std::string, TCommandState>& commandStates() const { return FCommandStates; }
 
     // --- command groups kept in their own files ---
     // Offsets, boundary, extend/trim, corner rounding, trimming and notches.
@@ -301,7 +313,8 @@ private:
     std::unique_ptr<TEdit> FPendingEdit;
     TSV_EditorView FNoView;
     TSV_EditorView* FView = &FNoView;
-    TActionRegistry FActions;
+    TCommandTable FActions;
+    std::map<std::string, TCommandState> FCommandStates;
     std::unique_ptr<TOffsetCommands> FOffsets;
     std::unique_ptr<TTransformCommands> FTransforms;
     std::unique_ptr<TClipboardCommands> FClipboard;

@@ -583,65 +583,9 @@ void TCanvasInput::updateCommandStates() {
     FEd.view().statusChanged();
 }
 
-void TCanvasInput::computeCommandStates() {
+void TCanvasInput::updateSelectionTotals() {
     std::vector<TSV_Path*> sel = FEd.selectedShapes();
     const bool any = !sel.empty();
-    auto has = [&](auto pred) { return std::any_of(sel.begin(), sel.end(), pred); };
-    auto ofType = [&](const char* type) {
-        return has([type](const TSV_Path* s) { return s->isType(type); });
-    };
-    auto& on = FCommandEnabled;
-    for (const char* name : {"actConvertToPath", "actCountNumOfStitchingHolesOnSelectedPaths",
-                             "actCopyToClipboard", "actCutToClipboard", "actFlipHorizontally",
-                             "actFlipVertically", "actDeleteSelectedShapes"})
-        on[name] = any;
-    for (const char* name : {"actAlignLeft", "actAlignRight", "actAlignTop", "actAlignBottom",
-                             "actAlignMiddleH", "actAlignMiddleV"})
-        on[name] = sel.size() > 1;
-    on["actDeleteStitchingHolesOnSelectedPaths"] = true;
-    on["actPasteFromClipboard"] = true;
-    on["actConvertArcToBezier"] = ofType(TSV_Path::kArc);
-    on["actSeparateTemplateIntoShapes"] = ofType(TSV_Path::kOther);
-    on["actChangeStitchingHoleShape"] =
-        ofType(TSV_Path::kHole) || (FRightTabVisible && FTool == TToolKind::Stitch);
-    const bool tracing = FTool == TToolKind::Backdrop;
-    on["actUndo"] = FEd.canUndo() || tracing;
-    on["actRedo"] = FEd.canRedo() || tracing;
-    on["btnLineSymmetry"] = any && FEd.PathList.count() > 1;
-    on["actUngroup"] = has([](const TSV_Path* s) { return s->FGroupID != 0; });
-    std::set<int32_t> groups;
-    size_t loose = 0;
-    for (const TSV_Path* s : sel) {
-        if (s->FGroupID != 0)
-            groups.insert(s->FGroupID);
-        else
-            ++loose;
-    }
-    on["actCreateGroup"] = loose > 1 || groups.size() > 1 || (groups.size() == 1 && loose > 0);
-    on["actLeatherSim_RotateImage"] = has([](const TSV_Path* s) { return hasLeatherItem(*s); });
-    on["actShowHideBeizerOffsetSupportLInes"] = ofType(TSV_Path::kBezier);
-    const bool twoLines =
-        sel.size() == 2 && sel[0]->isType(TSV_Path::kLine) && sel[1]->isType(TSV_Path::kLine);
-    on["actExtendOrTrimLines"] = twoLines;
-    on["actEditLineAngle"] = twoLines;
-    on["actMirrorMandalaItem"] = has([](const TSV_Path* s) { return s->FMandalaID != 0; });
-    {
-        std::vector<TSV_Path*> under = hitTest(FEd.FMousePos, false, true, false, true);
-        on["actLayer_ActivateLayerOfSelectedShape"] =
-            !under.empty() && under.front()->FLayerID != FEd.FActiveLayer;
-    }
-    const auto& layers = FEd.PathList.Layers();
-    const bool layerBelow = !layers.empty() && layers.back() != FEd.FActiveLayer;
-    on["actLayer_MoveSelectedShapesToTheLayerBelow"] = any && layerBelow;
-    on["actLayer_DuplicateSelectedShapesOnBelowLayer"] = any && layerBelow;
-    // A closed outline of several shapes needs the route graph; a shape that closes on
-    // itself is what the leather picture can be laid into directly.
-    on["actSimulateWithLeatherPicture"] =
-        any && (sel.front()->fillPath() || sel.front()->isType(TSV_Path::kEllipse) ||
-                (!sel.front()->isType(TSV_Path::kDot) && !sel.front()->isType(TSV_Path::kHole) &&
-                 sel.front()->FData.count() > 2 &&
-                 isSamePoint(sel.front()->FStartPt, sel.front()->FEndPt, 0)));
-
     int measured = 0;
     double total = 0;
     for (const TSV_Path* s : sel) {

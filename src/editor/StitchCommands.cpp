@@ -55,14 +55,17 @@ TStitchCommands::TStitchCommands(TSV_Editor& ed) : FEd(ed) {
         setPrickingIron(FEd.FPrickingIronGroups[0].FPrickingIron.get(), 1);
 }
 
-void TStitchCommands::registerActions(TActionRegistry& a) {
+void TStitchCommands::registerActions(TCommandTable& a) {
     auto hasSelection = [this] { return !FEd.selectedShapes(false, true).empty(); };
-    a.add(
-        "actDeleteStitchingHolesOnSelectedPaths",
-        [this] { actDeleteStitchingHolesOnSelectedPathsExecute(); }, hasSelection);
-    a.add(
-        "actCountNumOfStitchingHolesOnSelectedPaths",
-        [this] { actCountNumOfStitchingHolesOnSelectedPathsExecute(); }, hasSelection);
+    a.add("actDeleteStitchingHolesOnSelectedPaths",
+          "Delete stitching holes on the selected line(s)",
+          [this] { actDeleteStitchingHolesOnSelectedPathsExecute(); })
+        .keys({"Ctrl+Del"})
+        .enabledWhen(hasSelection);
+    a.add("actCountNumOfStitchingHolesOnSelectedPaths",
+          "Count the number of stitching holes on the selected stitching lines",
+          [this] { actCountNumOfStitchingHolesOnSelectedPathsExecute(); })
+        .enabledWhen(hasSelection);
 }
 
 // --- panel ---

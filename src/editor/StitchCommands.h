@@ -25,7 +25,7 @@ public:
     TStitchCommands& operator=(const TStitchCommands&) = delete;
 
     // actDeleteStitchingHolesOnSelectedPaths, actCountNumOfStitchingHolesOnSelectedPaths.
-    void registerActions(TActionRegistry& actions);
+    void registerActions(TCommandTable& actions);
 
     // --- tool state ---
     bool FIsStitchTool = false;

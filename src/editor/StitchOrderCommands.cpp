@@ -23,19 +23,27 @@ template <class F> void changeShapes(TEdit& edit, const std::vector<TSV_Path*>& 
 
 TStitchOrderCommands::TStitchOrderCommands(TSV_Editor& ed) : FEd(ed) {}
 
-void TStitchOrderCommands::registerActions(TActionRegistry& a) {
+void TStitchOrderCommands::registerActions(TCommandTable& a) {
     auto hasHoles = [this] { return !selectedHoles().empty(); };
-    a.add("actShowHideStitchingSimulator", [this] { actShowHideStitchingSimulatorExecute(); });
-    a.add(
-        "actToggleAlwaysShowStitchSimulator",
-        [this] { actToggleAlwaysShowStitchSimulatorExecute(); }, hasHoles);
-    a.add(
-        "actChangeThreadColor", [this] { actChangeThreadColorExecute(); }, hasHoles);
-    a.add(
-        "actFixStitchingOrder", [this] { actFixStitchingOrderExecute(); }, hasHoles);
-    a.add("actSelectNextStitchingHole", [this] { actSelectNextStitchingHoleExecute(); });
-    a.add(
-        "actEndsStitchHere", [this] { actEndsStitchHereExecute(); }, hasHoles);
+    a.add("actShowHideStitchingSimulator", "Turn On/Off Stitching Simulator",
+          [this] { actShowHideStitchingSimulatorExecute(); })
+        .keys({"F6"})
+        .hotKeys({"F6"});
+    a.add("actToggleAlwaysShowStitchSimulator",
+          "Toggle Always Show Stitch Simulator for selected items",
+          [this] { actToggleAlwaysShowStitchSimulatorExecute(); })
+        .enabledWhen(hasHoles);
+    a.add("actChangeThreadColor", "Change thread color for stitching simulator", [this] {
+         actChangeThreadColorExecute();
+     }).enabledWhen(hasHoles);
+    a.add("actFixStitchingOrder", "Auto fix the stitching simulation order", [this] {
+         actFixStitchingOrderExecute();
+     }).enabledWhen(hasHoles);
+    a.add("actSelectNextStitchingHole", "Specify the next stitching hole",
+          [this] { actSelectNextStitchingHoleExecute(); });
+    a.add("actEndsStitchHere", "Ends stitch here", [this] {
+         actEndsStitchHereExecute();
+     }).enabledWhen(hasHoles);
 }
 
 std::vector<TSV_Path*> TStitchOrderCommands::selectedHoles() const {

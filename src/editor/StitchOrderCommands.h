@@ -27,7 +27,7 @@ public:
     // actShowHideStitchingSimulator, actToggleAlwaysShowStitchSimulator,
     // actChangeThreadColor, actFixStitchingOrder, actSelectNextStitchingHole,
     // actEndsStitchHere.
-    void registerActions(TActionRegistry& actions);
+    void registerActions(TCommandTable& actions);
 
     // --- display settings (the options and the stitch panel's check boxes) ---
     bool FShowStitchPattern = false; // "Show Stitches"; the display always starts off

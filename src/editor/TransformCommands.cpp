@@ -1107,47 +1107,92 @@ void TTransformCommands::actConvertArcToBezierExecute() {
 
 // --- actions -------------------------------------------------------------------------------
 
-void TTransformCommands::registerActions(TActionRegistry& a) {
-    auto hasSelection = [this] { return !FEd.selectedShapes().empty(); };
-    auto add = [&](const char* name, void (TTransformCommands::*fn)()) {
-        a.add(
-            name, [this, fn] { (this->*fn)(); }, hasSelection);
+void TTransformCommands::registerActions(TCommandTable& a) {
+    auto any = [](const TCommandContext& c) { return !c.Selected.empty(); };
+    auto several = [](const TCommandContext& c) { return c.Selected.size() > 1; };
+    auto arc = [](const TCommandContext& c) {
+        return std::any_of(c.Selected.begin(), c.Selected.end(),
+                           [](const TSV_Path* s) { return s->isType(TSV_Path::kArc); });
     };
-    add("actRotateCW1Deg", &TTransformCommands::actRotateCW1DegExecute);
-    add("actRotateCW5Deg", &TTransformCommands::actRotateCW5DegExecute);
-    add("actRotateCCW1Deg", &TTransformCommands::actRotateCCW1DegExecute);
-    add("actRotateCCW5Deg", &TTransformCommands::actRotateCCW5DegExecute);
-    add("actSpecifyRotationAngle", &TTransformCommands::actSpecifyRotationAngleExecute);
-    add("actScaleUp1", &TTransformCommands::actScaleUp1Execute);
-    add("actScaleUp5", &TTransformCommands::actScaleUp5Execute);
-    add("actScaleDown1", &TTransformCommands::actScaleDown1Execute);
-    add("actScaleDown5", &TTransformCommands::actScaleDown5Execute);
-    add("actSpecifyScaleRatio", &TTransformCommands::actSpecifyScaleRatioExecute);
-    add("actSpecifyScaleRatioHorizontally",
+    auto twoLines = [](const TCommandContext& c) {
+        return c.Selected.size() == 2 && c.Selected[0]->isType(TSV_Path::kLine) &&
+               c.Selected[1]->isType(TSV_Path::kLine);
+    };
+    auto add = [&](const char* name, const char* caption,
+                   void (TTransformCommands::*fn)()) -> TCommand& {
+        return a.add(name, caption, [this, fn] { (this->*fn)(); }).enabledWhen(any);
+    };
+    add("actRotateCW1Deg", "Rotate 1 degree clockwise", &TTransformCommands::actRotateCW1DegExecute)
+        .hotKeys({"]"});
+    add("actRotateCW5Deg", "Rotate 5 degree clockwise", &TTransformCommands::actRotateCW5DegExecute)
+        .hotKeys({"}"});
+    add("actRotateCCW1Deg", "Rotate 1 degree counter-clockwise",
+        &TTransformCommands::actRotateCCW1DegExecute)
+        .hotKeys({"["});
+    add("actRotateCCW5Deg", "Rotate 5 degree counter-clockwise",
+        &TTransformCommands::actRotateCCW5DegExecute)
+        .hotKeys({"{"});
+    add("actSpecifyRotationAngle", "Specify rotation angle",
+        &TTransformCommands::actSpecifyRotationAngleExecute);
+    add("actScaleUp1", "Scale up by 1%", &TTransformCommands::actScaleUp1Execute)
+        .hotKeys({"Ctrl+]"});
+    add("actScaleUp5", "Scale up by 5%", &TTransformCommands::actScaleUp5Execute)
+        .hotKeys({"Ctrl+Shift+]"});
+    add("actScaleDown1", "Scale down by 1%", &TTransformCommands::actScaleDown1Execute)
+        .hotKeys({"Ctrl+["});
+    add("actScaleDown5", "Scale down by 5%", &TTransformCommands::actScaleDown5Execute)
+        .hotKeys({"Ctrl+Shift+["});
+    add("actSpecifyScaleRatio", "Scale Selected Items With Specified Ratio",
+        &TTransformCommands::actSpecifyScaleRatioExecute);
+    add("actSpecifyScaleRatioHorizontally", "Scale Horizontally With Specified Ratio",
         &TTransformCommands::actSpecifyScaleRatioHorizontallyExecute);
-    add("actSpecifyScaleRatioVertically",
+    add("actSpecifyScaleRatioVertically", "Scale Vertically With Specified Ratio",
         &TTransformCommands::actSpecifyScaleRatioVerticallyExecute);
-    add("actFlipHorizontally", &TTransformCommands::actFlipHorizontallyExecute);
-    add("actFlipVertically", &TTransformCommands::actFlipVerticallyExecute);
-    add("actAlignLeft", &TTransformCommands::actAlignLeftExecute);
-    add("actAlignRight", &TTransformCommands::actAlignRightExecute);
-    add("actAlignTop", &TTransformCommands::actAlignTopExecute);
-    add("actAlignBottom", &TTransformCommands::actAlignBottomExecute);
-    add("actAlignMiddleH", &TTransformCommands::actAlignMiddleHExecute);
-    add("actAlignMiddleV", &TTransformCommands::actAlignMiddleVExecute);
-    add("actLineSymmetry", &TTransformCommands::actLineSymmetryExecute);
-    add("actEditLineAngle", &TTransformCommands::actEditLineAngleExecute);
-    add("actEditShapeSize", &TTransformCommands::actEditShapeSizeExecute);
-    add("actMoveOrCopyWithSetDistance", &TTransformCommands::actMoveOrCopyWithSetDistanceExecute);
-    add("actOrder_BringToFront", &TTransformCommands::actOrder_BringToFrontExecute);
-    add("actOrder_SendToBack", &TTransformCommands::actOrder_SendToBackExecute);
-    add("actReversePath", &TTransformCommands::actReversePathExecute);
-    add("actConvertArcToBezier", &TTransformCommands::actConvertArcToBezierExecute);
-    auto rightClickedLine = [this] { return rightClickedShapeIsLine(); };
-    a.add(
-        "actMakeSelectedLineHorizontal", [this] { actMakeSelectedLineHorizontalExecute(); },
-        rightClickedLine);
-    a.add(
-        "actMakeSelectedLineVertical", [this] { actMakeSelectedLineVerticalExecute(); },
-        rightClickedLine);
+    add("actFlipHorizontally", "Flip Horizontally", &TTransformCommands::actFlipHorizontallyExecute)
+        .keys({"Ctrl+I"});
+    add("actFlipVertically", "Flip Vertically", &TTransformCommands::actFlipVerticallyExecute)
+        .keys({"Ctrl+J"});
+    add("actAlignLeft", "Align Left", &TTransformCommands::actAlignLeftExecute)
+        .keys({"Ctrl+Alt+L"})
+        .offeredWhen(several);
+    add("actAlignRight", "Align Right", &TTransformCommands::actAlignRightExecute)
+        .keys({"Ctrl+Alt+R"})
+        .offeredWhen(several);
+    add("actAlignTop", "Align Top", &TTransformCommands::actAlignTopExecute)
+        .keys({"Ctrl+Alt+T"})
+        .offeredWhen(several);
+    add("actAlignBottom", "Align Bottom", &TTransformCommands::actAlignBottomExecute)
+        .keys({"Ctrl+Alt+B"})
+        .offeredWhen(several);
+    add("actAlignMiddleH", "Align Middle Horizontally", &TTransformCommands::actAlignMiddleHExecute)
+        .keys({"Ctrl+Alt+H"})
+        .offeredWhen(several);
+    add("actAlignMiddleV", "Align Middle Vertically", &TTransformCommands::actAlignMiddleVExecute)
+        .keys({"Ctrl+Alt+V"})
+        .offeredWhen(several);
+    add("actLineSymmetry", "Symmetry", &TTransformCommands::actLineSymmetryExecute)
+        .keys({"Ctrl+L"});
+    add("actEditLineAngle", "Change angle of two lines",
+        &TTransformCommands::actEditLineAngleExecute)
+        .offeredWhen(twoLines);
+    add("actEditShapeSize", "Specify the size of the selected shape(s) by number",
+        &TTransformCommands::actEditShapeSizeExecute);
+    add("actMoveOrCopyWithSetDistance", "Move or copy to a set distance...",
+        &TTransformCommands::actMoveOrCopyWithSetDistanceExecute)
+        .keys({"Ctrl+Shift+C"});
+    add("actOrder_BringToFront", "Bring to front",
+        &TTransformCommands::actOrder_BringToFrontExecute);
+    add("actOrder_SendToBack", "Send to back", &TTransformCommands::actOrder_SendToBackExecute);
+    add("actReversePath", "Reverse Path Drawing Direction",
+        &TTransformCommands::actReversePathExecute)
+        .keys({"Ctrl+F"});
+    add("actConvertArcToBezier", "Convert an arc  to a Bezier curve",
+        &TTransformCommands::actConvertArcToBezierExecute)
+        .offeredWhen(arc);
+    a.add("actMakeSelectedLineHorizontal", "Make the specified line horizontal", [this] {
+         actMakeSelectedLineHorizontalExecute();
+     }).enabledWhen([this] { return rightClickedShapeIsLine(); });
+    a.add("actMakeSelectedLineVertical", "Make the specified line vertical", [this] {
+         actMakeSelectedLineVerticalExecute();
+     }).enabledWhen([this] { return rightClickedShapeIsLine(); });
 }

@@ -26,7 +26,7 @@ public:
     TTransformCommands& operator=(const TTransformCommands&) = delete;
 
     // Registers every act... command below under its action name.
-    void registerActions(TActionRegistry& actions);
+    void registerActions(TCommandTable& actions);
 
     // --- settings and window state ---
     // Radius a dot is drawn with when it has no size of its own (the stroke settings'

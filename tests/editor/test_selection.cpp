@@ -344,9 +344,9 @@ TEST_F(SelectionTest, CommandStatesFollowTheSelection) {
         for (TSV_Path* s : k.sel)
             s->FSelected = true;
         in.updateCommandStates();
-        EXPECT_EQ(in.FCommandEnabled["actCopyToClipboard"], k.copy) << k.sel.size();
-        EXPECT_EQ(in.FCommandEnabled["actAlignLeft"], k.align) << k.sel.size();
-        EXPECT_EQ(in.FCommandEnabled["actExtendOrTrimLines"], k.extend) << k.sel.size();
+        EXPECT_EQ(ed.commandStates().at("actCopyToClipboard").Enabled, k.copy) << k.sel.size();
+        EXPECT_EQ(ed.commandStates().at("actAlignLeft").Enabled, k.align) << k.sel.size();
+        EXPECT_EQ(ed.commandStates().at("actExtendOrTrimLines").Enabled, k.extend) << k.sel.size();
     }
     EXPECT_EQ(in.FStatus.lblTotalLength.rfind("Total Length=", 0), 0u);
 }
@@ -383,8 +383,8 @@ TEST(CanvasInputLayers, RightClickedShapeLendsItsLayer) {
     TMouseEvent right{ed.FViewState.realToScreen({10, 0}), TMouseButton::Right, {}, false};
     ed.input().mouseDown(right);
     ed.input().mouseUp(right);
-    ed.input().computeCommandStates();
-    EXPECT_TRUE(ed.input().FCommandEnabled["actLayer_ActivateLayerOfSelectedShape"]);
+    ed.commandStatesChanged();
+    EXPECT_TRUE(ed.commandStates().at("actLayer_ActivateLayerOfSelectedShape").Enabled);
     EXPECT_TRUE(ed.actions().execute("actLayer_ActivateLayerOfSelectedShape"));
     EXPECT_EQ(ed.FActiveLayer, second);
 }
