@@ -190,7 +190,7 @@ void TfrmSorvik::retranslate() {
         form.components.push_back(c);
         objects.push_back(obj);
     }
-    translateForm(FEd->FMultiLang, FEd->FLangID, FOptions.FUnitMode == TUnitMode::umIN, form,
+    translateForm(FEd->FMultiLang, FEd->FLangID, options().FUnitMode == TUnitMode::umIN, form,
                   FUnitLabels);
     for (size_t i = 0; i < objects.size(); ++i) {
         QString caption = QString::fromStdString(form.components[i].caption);
@@ -201,7 +201,7 @@ void TfrmSorvik::retranslate() {
     }
     if (FToolOptionTabs)
         FToolOptionTabs->retranslate(FEd->FMultiLang, FEd->FLangID,
-                                     FOptions.FUnitMode == TUnitMode::umIN);
+                                     options().FUnitMode == TUnitMode::umIN);
 }
 
 void TfrmSorvik::runAction(const std::string& name) {
@@ -231,9 +231,11 @@ void TfrmSorvik::runWindowAction(const std::string& name) {
         // The options dialog comes first; the session asks for the file name and writes.
         bool svg = name == "actExportAsSVG";
         TfrmExportOptions dlg(this);
-        if (!dlg.run(FEd->FExportOptions, svg ? TExportFormat::Svg : TExportFormat::DxfR14))
+        TExportOptions choices = FEd->exportOptions();
+        if (!dlg.run(choices, svg ? TExportFormat::Svg : TExportFormat::DxfR14))
             return;
-        FEd->exportAs(svg ? TExportFormat::Svg : FEd->FExportOptions.dxfFormat());
+        choices.storeTo(options().FExport);
+        FEd->exportAs(svg ? TExportFormat::Svg : choices.dxfFormat());
         repaintCanvas();
         FEd->commandStatesChanged();
     } else if (name == "actChangeStitchingHoleShape") {
@@ -242,11 +244,11 @@ void TfrmSorvik::runWindowAction(const std::string& name) {
         editPalette();
     } else if (name == "actOpenOptions") {
         TfrmOptions dlg(this);
-        if (!dlg.run(FOptions))
+        if (!dlg.run(options()))
             return;
-        optionsToSession();
+        showOptions();
         if (dlg.unitChanged())
-            setUnitMode(FOptions.FUnitMode);
+            setUnitMode(options().FUnitMode);
         repaintCanvas();
     }
 }

@@ -9,6 +9,7 @@
 #include "editor/PaintOptions.h"
 #include "editor/Prompts.h"
 #include "editor/View.h"
+#include "files/OptionsFile.h"
 #include "files/ProjectFile.h"
 #include "infra/MultiLang.h"
 #include "output/ExportOptions.h"
@@ -74,6 +75,10 @@ public:
     TSV_Prompts& prompts() { return FPrompts; }
 
     // --- state ---
+    // The user's options: the one copy for the whole run. The commands, the view and the
+    // automatic save read their settings here; the window shows and edits this object
+    // and reads and writes the options file with it.
+    TSV_Options FOptions;
     // The translations come first: the document names its first layer with them.
     TMultiLang FMultiLang;
     std::string FLangID = "en";
@@ -207,10 +212,11 @@ public:
     static constexpr const char* kProjectFilter = "Sorvik|*.svk";
 
     // --- export ---
-    // The export options dialog's choices; the window shows the dialog, then calls these.
-    TExportOptions FExportOptions;
+    // The export dialog's model, filled from the options' export choices (FOptions.FExport);
+    // the window shows the dialog on it, stores it back on "Export", then calls these.
+    TExportOptions exportOptions() const;
     void actExportAsSVGExecute() { exportAs(TExportFormat::Svg); }
-    void actExportAsDXFExecute() { exportAs(FExportOptions.dxfFormat()); }
+    void actExportAsDXFExecute() { exportAs(exportOptions().dxfFormat()); }
     // Asks for the file name and writes; false when cancelled or nothing was written.
     bool exportAs(TExportFormat format);
 
