@@ -394,6 +394,92 @@ TEST_F(OptionsFileTest, WritingWithoutWindowValuesKeepsTheirKeys) {
     EXPECT_EQ(ini.value("Font", "family0"), "Verdana");
 }
 
+// Reading and writing walk one table of keys. Every key a write produces (other than the
+// line types' and the font list's) binds a field that reading fills: dropping any one of
+// them from a written file must change what is read. With the round trip above, which
+// reads back exactly what was written, this holds for every option: changedOptions and
+// changedWindow give every bound field a value other than its default.
+TEST_F(OptionsFileTest, EveryWrittenKeyIsReadBack) {
+    const TSV_Options o = changedOptions();
+    const TLinePalette palette;
+    const TOptionsWindowValues w = changedWindow();
+    const std::string full = updatedOptionsText("", o, palette, &w);
+    const std::string p = path();
+    auto readBack = [&](const std::string& text) {
+        writeText(p, text);
+        TSV_Options read;
+        TLinePalette readPalette;
+        TOptionsWindowValues readWindow;
+        EXPECT_TRUE(readOptionsFile(p, read, readPalette, &readWindow).DamagedKeys.empty());
+        return std::pair{read, readWindow};
+    };
+    const auto all = readBack(full);
+
+    const TIniFile ini(full);
+    int keys = 0;
+    for (const std::string& section : ini.sectionNames()) {
+        if (section.rfind("LinePallet", 0) == 0 || section == "Font")
+            continue;
+        for (const std::string& key : ini.keyNames(section)) {
+            // Written for the user's eyes only: the stitch display always starts off.
+            if (section == "Stitch" && key == "ShowStitchPattern")
+                continue;
+            TIniFile without(full);
+            ASSERT_TRUE(without.eraseKey(section, key));
+            EXPECT_NE(readBack(without.text()), all) << section << "/" << key;
+            ++keys;
+        }
+    }
+    EXPECT_EQ(keys, 36);
+}
+
+// Keys and sections this program does not own stay where they are when the file is
+// written with every value, the window's included; only the owned values change and new
+// keys are added after a section's last key.
+TEST_F(OptionsFileTest, ForeignKeysAndSectionsStayInPlace) {
+    const std::string original = "; kept at the top\r\n"
+                                 "[General]\r\n"
+                                 "Theme=dark\r\n"
+                                 "LangID=en\r\n"
+                                 "[Mystery]\r\n"
+                                 "; a section another version added\r\n"
+                                 "A=1\r\n"
+                                 "[Dimension]\r\n"
+                                 "Gap=9\r\n"
+                                 "Style=round\r\n"
+                                 "[Font]\r\n"
+                                 "Source=system\r\n";
+    TSV_Options o = changedOptions();
+    o.FLangID = "en";
+    const TLinePalette palette;
+    const TOptionsWindowValues w = changedWindow();
+    const std::string text = updatedOptionsText(original, o, palette, &w);
+
+    std::vector<std::string> expected = lines(original);
+    for (std::string& l : expected)
+        if (l == "Gap=9")
+            l = "Gap=1.27";
+    size_t j = 0;
+    for (const std::string& l : lines(text))
+        if (j < expected.size() && l == expected[j])
+            ++j;
+    EXPECT_EQ(j, expected.size()) << "first missing: " << expected[j];
+
+    const TIniFile ini(text);
+    const std::vector<std::string> sections = ini.sectionNames();
+    ASSERT_GE(sections.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(sections.begin(), sections.begin() + 4),
+              (std::vector<std::string>{"General", "Mystery", "Dimension", "Font"}));
+    EXPECT_EQ(ini.keyNames("Mystery"), std::vector<std::string>{"A"});
+    EXPECT_EQ(ini.keyNames("General"),
+              (std::vector<std::string>{"Theme", "LangID", "PinSidebar", "Unit", "NewSet"}));
+    EXPECT_EQ(ini.keyNames("Dimension"),
+              (std::vector<std::string>{"Gap", "Style", "LineType", "FontSize", "Precision"}));
+    EXPECT_EQ(ini.value("Font", "Source"), "system");
+    // Written again, nothing moves.
+    EXPECT_EQ(updatedOptionsText(text, o, palette, &w), text);
+}
+
 struct TDamageCase {
     const char* Name;
     const char* Section;
