@@ -96,7 +96,7 @@ void TCanvasWidget::wheelEvent(QWheelEvent* event) {
         delta = event->angleDelta().x(); // Alt turns the wheel sideways on some systems
     TModifiers mods = modifiersOf(event->modifiers());
     TWheelContext ctx;
-    ctx.ReverseZoom = FView.FReverseWheelZoom;
+    ctx.ReverseZoom = FView.options().FReverseMouseWheelZoomDirection;
     ctx.ArcToolActive = FEd.input().isTool(TToolKind::Arc);
     TPointF mouse = toPoint(event->position());
     TWheelAction action = dispatchWheel(mods, delta, ctx);

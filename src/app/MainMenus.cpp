@@ -38,21 +38,21 @@ void TfrmSorvik::registerWindowCommands() {
          setBackground(false);
      }).checkedWhen([this] { return !FEd->FPaintOptions.BlackBackground; });
     t.add(kActUnitMm, "Millimetres", [this] { setUnitMode(TUnitMode::umMM); }).checkedWhen([this] {
-        return FOptions.FUnitMode != TUnitMode::umIN;
+        return options().FUnitMode != TUnitMode::umIN;
     });
     t.add(kActUnitInch, "Inches", [this] { setUnitMode(TUnitMode::umIN); }).checkedWhen([this] {
-        return FOptions.FUnitMode == TUnitMode::umIN;
+        return options().FUnitMode == TUnitMode::umIN;
     });
     t.add(kActImportTranslationFile, "Import Translation TSV File...",
           [this] { importTranslationFile(); });
     t.add(kActEditPalette, "Edit Palette", [this] { editPalette(); });
     t.add("actOpenOptions", "Settings...", [this] {
         TfrmOptions dlg(this);
-        if (!dlg.run(FOptions))
+        if (!dlg.run(options()))
             return;
-        optionsToSession();
+        showOptions();
         if (dlg.unitChanged())
-            setUnitMode(FOptions.FUnitMode);
+            setUnitMode(options().FUnitMode);
     });
 }
 
@@ -204,7 +204,7 @@ void TfrmSorvik::retranslate() {
         form.components.push_back(c);
         objects.push_back(obj);
     }
-    translateForm(FEd->FMultiLang, FEd->FLangID, FOptions.FUnitMode == TUnitMode::umIN, form,
+    translateForm(FEd->FMultiLang, FEd->FLangID, options().FUnitMode == TUnitMode::umIN, form,
                   FUnitLabels);
     for (size_t i = 0; i < objects.size(); ++i) {
         QString caption = QString::fromStdString(form.components[i].caption);
@@ -215,7 +215,7 @@ void TfrmSorvik::retranslate() {
     }
     if (FToolOptionTabs)
         FToolOptionTabs->retranslate(FEd->FMultiLang, FEd->FLangID,
-                                     FOptions.FUnitMode == TUnitMode::umIN);
+                                     options().FUnitMode == TUnitMode::umIN);
 }
 
 void TfrmSorvik::runAction(const std::string& name) {

@@ -26,8 +26,8 @@ TRulerWidget::TRulerWidget(TSV_Editor& ed, bool horizontal, QWidget* parent)
 
 void TRulerWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    TColorSet colors = colorSetFor(FEd.FPaintOptions.BlackBackground, FEd.FPallet,
-                                   FEd.FPaintOptions.WhiteBackground);
+    TColorSet colors =
+        colorSetFor(FEd.FPaintOptions.BlackBackground, FEd.FPallet, FEd.FOptions.FWhiteBGColor);
     p.fillRect(rect(), QColor::fromRgba(colors.RulerBackground));
     QFont font = p.font();
     font.setPixelSize(kLabelPixelSize);

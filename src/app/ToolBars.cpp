@@ -208,7 +208,7 @@ void TfrmSorvik::buildSideBar() {
 }
 
 void TfrmSorvik::setSidebarPinned(bool pinned) {
-    FOptions.FPinSideBar = pinned;
+    options().FPinSideBar = pinned;
     if (FPinSidebar && FPinSidebar->isChecked() != pinned)
         FPinSidebar->setChecked(pinned);
     showUnpinnedSidebar(pinned);
@@ -227,7 +227,7 @@ void TfrmSorvik::showUnpinnedSidebar(bool show) {
     if (FSideDock->isVisible())
         return;
     FSideDock->show();
-    if (!FOptions.FPinSideBar) {
+    if (!options().FPinSideBar) {
         // Fade in, as a hint that it will go away again.
         auto* fade = new QGraphicsOpacityEffect(FSideDock);
         FSideDock->setGraphicsEffect(fade);

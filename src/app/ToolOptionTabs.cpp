@@ -392,7 +392,7 @@ void TToolOptionTabs::buildToolPages() {
             oc.cancelNotch();
         });
     label(trim, "lblNotchDepth", "Depth:");
-    auto [nGet, nSet] = field(oc.FNotchDepth);
+    auto [nGet, nSet] = field(FEd.FOptions.FNotchDepth);
     addBox(trim, length("nbNotchDepth1", 0.5, 1000), nGet, nSet);
     label(trim, "lblNotchAngle", "Angle:");
     auto [aGet, aSet] = field(oc.FNotchAngle);

@@ -56,20 +56,6 @@ QString defaultDataFolder() {
         return QFileInfo(app).dir().path() + "/sorvik";
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/sorvik";
 }
-
-TViewUnits viewUnitsOf(const TLengthFormatSettings& f) {
-    TViewUnits u;
-    u.Unit = f.UnitMode == TUnitMode::umIN ? TViewUnit::Inch : TViewUnit::Millimetre;
-    u.InchDisplay = f.InchDisplayMode == TInchDisplayMode::idmDecimal    ? TInchDisplay::Decimal
-                    : f.InchDisplayMode == TInchDisplayMode::idmFraction ? TInchDisplay::Fraction
-                                                                         : TInchDisplay::Hybrid;
-    u.InchDecimalDigits = f.InchDecimalDigits;
-    u.InchFractionDenom = f.InchFractionDenom;
-    u.MmDecimalDigits = f.MmDecimalDigits;
-    u.LargeTickInterval = f.LargeTickInterval;
-    u.SmallTickInterval = f.SmallTickInterval;
-    return u;
-}
 } // namespace
 
 TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
@@ -101,7 +87,7 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
         FRulerX->update();
         FRulerY->update();
         // An unpinned side bar goes away again when the mouse is back on the canvas.
-        if (!FOptions.FPinSideBar && FSideDock && FSideDock->isVisible())
+        if (!options().FPinSideBar && FSideDock && FSideDock->isVisible())
             showUnpinnedSidebar(false);
     };
     // The canvas with its two rulers: a corner square, the horizontal ruler above, the
@@ -139,17 +125,17 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     // The user's irons replace the built-in set; without a file the built-in set stays.
     loadPrickingIrons();
     readOptions();
-    if (FIronGroupsRead > 0 && !FOptions.FNewPrickingIronsAdded)
+    if (FIronGroupsRead > 0 && !options().FNewPrickingIronsAdded)
         FEd->FPrickingIronGroups.createSystemPrickingIrons(true, FEd->FLangID);
-    FOptions.FNewPrickingIronsAdded = true;
+    options().FNewPrickingIronsAdded = true;
     std::optional<TIronChoice> choice = selectDefaultPrickingIron(FEd->FPrickingIronGroups);
     if (choice)
         FEd->selectPrickingIron(choice->Iron, choice->NumOfBlades);
     buildIronTree(choice ? &*choice : nullptr);
 
-    applyLanguage(chooseStartupLanguage(FEd->FMultiLang, FOptions.FLangID, platformLanguage()));
-    FOptions.FDefaultFont =
-        chooseDefaultFont(FOptions.FDefaultFont, FEd->FLangID, FWindowValues.FFontFamilies);
+    applyLanguage(chooseStartupLanguage(FEd->FMultiLang, options().FLangID, platformLanguage()));
+    options().FDefaultFont =
+        chooseDefaultFont(options().FDefaultFont, FEd->FLangID, FWindowValues.FFontFamilies);
 
     // Work a previous run left unsaved comes back unless this window was asked to open a
     // file or is an additional window (which must not take another window's file).
@@ -157,7 +143,7 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     const bool recovered = !FCommandLineHandled && FEd->autoSave().recoverAtStartup();
     if (!FCommandLineHandled && !recovered) {
         // The demo would replace the recovered work, so it waits for the next start.
-        if (startup.AllowDemoProject && FOptions.FLoadDemoProjectAtStartup)
+        if (startup.AllowDemoProject && options().FLoadDemoProjectAtStartup)
             openDemoProject(false);
         FEd->PathList.setChanged(false);
     }
@@ -258,9 +244,9 @@ void TfrmSorvik::loadPrickingIrons() {
 void TfrmSorvik::readOptions() {
     if (!FEd->FDataFolder.empty()) {
         std::string path = str(FAppDataPath + "/" + kOptionsFileName);
-        FOptionsRead = readOptionsFile(path, FOptions, FEd->FPallet, &FWindowValues);
+        FOptionsRead = readOptionsFile(path, options(), FEd->FPallet, &FWindowValues);
     } else {
-        FOptions.SetUnitMode(FOptions.FUnitMode);
+        options().SetUnitMode(options().FUnitMode);
     }
     if (FWindowValues.FFontListNeedsRebuild) {
         std::vector<std::string> families;
@@ -270,65 +256,22 @@ void TfrmSorvik::readOptions() {
         FWindowValues.FFontListNeedsRebuild = false;
     }
     FEd->FPallet.refreshCurrentValues();
-    optionsToSession();
-    // Once, at start: later changes of the options leave the user's notch depth alone.
-    FEd->offsets().FNotchDepth = FOptions.FNotchDepth;
+    // The one display switch the painter keeps for itself: scripts and the command line
+    // paint without the snap highlight, the window with it when the options ask for it.
+    FEd->FPaintOptions.HighlightSnapTargets = options().FHighlightSnapTargets;
+    showOptions();
     if (FToolOptionTabs)
         FToolOptionTabs->refresh();
 }
 
-// The options the session's tools keep in their own fields.
-void TfrmSorvik::optionsToSession() {
-    TStitchCommands& st = FEd->stitches();
-    st.FAutoPitch = autoPitchOptions(FOptions);
-    st.FIsFixedPitchDefault = FOptions.FIsFixedPitchDefault;
-    st.applyDefaultPitchMode();
-    lengthUnitToSession();
+// After the options were read or changed in the dialog: the stitch tool takes the default
+// pitch mode again and the window's own controls show the options. Everything else reads
+// the session's options where it needs them.
+void TfrmSorvik::showOptions() {
+    FEd->stitches().applyDefaultPitchMode();
+    showLengthUnit();
     if (FPinSidebar)
-        setSidebarPinned(FOptions.FPinSideBar);
-
-    TExportSettings ex;
-    ex.FSVG_as_dots = FOptions.FSVG_as_dots;
-    ex.FSVGDotRadius = FOptions.FSVGDotRadius;
-    ex.FSVG_with_templates = FOptions.FSVG_with_templates;
-    ex.FSVG_with_text_shapes = FOptions.FSVG_with_text_shapes;
-    ex.FUseDXFR14 = FOptions.FUseDXFR14;
-    ex.FDXFExportInvertY = FOptions.FDXFExportInvertY;
-    FEd->FExportOptions.loadFrom(ex);
-
-    FEd->autoSave().FUseAutoSave = FOptions.FUseAutoSave;
-    FEd->FViewState.FReverseWheelZoom = FOptions.FReverseMouseWheelZoomDirection;
-    FEd->FViewState.FReverseCursorKeyGridAreaMove = FOptions.FReverseCursorKeyGridAreaMove;
-    FEd->FViewState.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
-    FEd->FPaintOptions.WhiteBackground = FOptions.FWhiteBGColor;
-    FEd->FPaintOptions.HighlightSnapTargets = FOptions.FHighlightSnapTargets;
-    FEd->FPaintOptions.PrintInColor = FOptions.FPrintInColor;
-    FEd->commandStatesChanged(); // the unit items show the unit
-}
-
-// And back, before the file is written.
-void TfrmSorvik::sessionToOptions() {
-    const TStitchCommands& st = FEd->stitches();
-    FOptions.FIsFixedPitchDefault = st.FIsFixedPitchDefault;
-    FOptions.FAutoPitchSteps = st.FAutoPitch.Steps;
-    FOptions.FAutoPitchPrecision = float(st.FAutoPitch.Precision);
-    FOptions.FAutoPitchStopGap = float(st.FAutoPitch.StopGap);
-    FOptions.FForceFitLastPrick = st.FAutoPitch.ForceFitLastPrick;
-    FOptions.FNotchDepth = FEd->offsets().FNotchDepth;
-
-    TExportSettings ex;
-    FEd->FExportOptions.storeTo(ex);
-    FOptions.FSVG_as_dots = ex.FSVG_as_dots;
-    FOptions.FSVGDotRadius = ex.FSVGDotRadius;
-    FOptions.FSVG_with_templates = ex.FSVG_with_templates;
-    FOptions.FSVG_with_text_shapes = ex.FSVG_with_text_shapes;
-    FOptions.FUseDXFR14 = ex.FUseDXFR14;
-    FOptions.FDXFExportInvertY = ex.FDXFExportInvertY;
-
-    FOptions.FLangID = FEd->FLangID;
-    FOptions.FReverseMouseWheelZoomDirection = FEd->FViewState.FReverseWheelZoom;
-    FOptions.FReverseCursorKeyGridAreaMove = FEd->FViewState.FReverseCursorKeyGridAreaMove;
-    FWindowValues.FSelectedFont = FOptions.FDefaultFont;
+        setSidebarPinned(options().FPinSideBar);
 }
 
 void TfrmSorvik::buildIronTree(const TIronChoice* current) {
@@ -355,12 +298,12 @@ void TfrmSorvik::installDialogs() {
     tr.FMoveOrCopyDialog = [this](TTransformCommands::TMoveOrCopyValues& values) {
         TfrmMoveOrCopy dlg(this);
         translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
-        return dlg.run(values, FEd->transforms().FLengthUnitMm);
+        return dlg.run(values, FEd->FOptions.lengthUnitMm());
     };
     tr.FShapeSizeDialog = [this](TTransformCommands::TShapeSizeValues& values) {
         TfrmChangeShapeSize dlg(this);
         translateDialog(dlg, FEd->FMultiLang, FEd->FLangID, "actEditShapeSize");
-        return dlg.run(values, FEd->transforms().FLengthUnitMm);
+        return dlg.run(values, FEd->FOptions.lengthUnitMm());
     };
     FEd->boxStitch().FCompensationDialog = [this](TStretchCompensation& model) {
         if (!FLengthAdjustDialog)
@@ -372,7 +315,7 @@ void TfrmSorvik::installDialogs() {
 
 bool TfrmSorvik::openIronToolbox() {
     TPrickingIronToolbox toolbox(FEd->FPrickingIronGroups, &FEd->FMultiLang, FEd->FLangID,
-                                 FEd->transforms().FLengthUnitMm);
+                                 FEd->FOptions.lengthUnitMm());
     TSV_Prompts& pr = FEd->prompts();
     TToolboxPrompts prompts;
     prompts.ShowError = [&pr](const std::string& key, const std::string& text) {
@@ -412,13 +355,10 @@ bool TfrmSorvik::openIronToolbox() {
     return true;
 }
 
-void TfrmSorvik::lengthUnitToSession() {
-    const double unitMm = FOptions.FUnitMode == TUnitMode::umIN ? kMmPerInch : 1;
-    FEd->stitches().FLengthUnitMm = unitMm;
-    FEd->transforms().FLengthUnitMm = unitMm;
-    FEd->boxStitch().FLengthUnitMm = unitMm;
+void TfrmSorvik::showLengthUnit() {
     for (TOptionNumberBox* box : FNBList)
-        box->setUnit(FOptions.FLengthFormatSettings);
+        box->setUnit(options().FLengthFormatSettings);
+    FEd->commandStatesChanged(); // the unit items show the unit
 }
 
 std::string TfrmSorvik::platformLanguage() const {
@@ -459,7 +399,7 @@ QString TfrmSorvik::extractDemoProject() {
     if (!folder.exists() && !QDir().mkpath(folder.path()))
         return {};
     QString target = folder.filePath(name);
-    bool stale = FOptions.FLastVersion != QString(sv::kProductVersion).toStdString();
+    bool stale = options().FLastVersion != QString(sv::kProductVersion).toStdString();
     if (QFile::exists(target) && !stale)
         return target;
     QFile source(":/demo/" + name);
@@ -488,12 +428,8 @@ bool TfrmSorvik::openDemoProject(bool askFirst) {
 }
 
 void TfrmSorvik::setUnitMode(TUnitMode mode) {
-    FOptions.SetUnitMode(mode);
-    FEd->FViewState.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
-    FEd->stitches().FLengthUnitMm = mode == TUnitMode::umIN ? 25.4 : 1;
-    FEd->FViewState.FUnits = viewUnitsOf(FOptions.FLengthFormatSettings);
-    lengthUnitToSession();
-    FEd->commandStatesChanged();
+    options().SetUnitMode(mode);
+    showLengthUnit();
     retranslate();
     updateCoordinateInfo();
     repaintCanvas();
@@ -565,10 +501,11 @@ void TfrmSorvik::shutdown() {
     hide();
     if (FEd->FDataFolder.empty())
         return;
-    sessionToOptions();
+    options().FLangID = FEd->FLangID;
+    FWindowValues.FSelectedFont = options().FDefaultFont;
     // Each write on its own: a failed options file must not cost the user's irons.
     try {
-        writeOptionsFile(str(FAppDataPath + "/" + kOptionsFileName), FOptions, FEd->FPallet,
+        writeOptionsFile(str(FAppDataPath + "/" + kOptionsFileName), options(), FEd->FPallet,
                          &FWindowValues);
     } catch (const std::exception& e) {
         qWarning("Options file not written: %s", e.what());

@@ -37,9 +37,9 @@ struct TSorvikStartup {
     bool AllowDemoProject = true;
 };
 
-// The main window: the Qt shell around the editing session. It owns the session, the
-// options, the view and the widgets, runs the start-up sequence and the shutdown writes,
-// and forwards every command to the session by its action name.
+// The main window: the Qt shell around the editing session. It owns the session (which
+// owns the options and the view) and the widgets, runs the start-up sequence and the shutdown
+// writes, and forwards every command to the session by its action name.
 class TfrmSorvik : public QMainWindow, public TSV_EditorView {
     Q_OBJECT
 public:
@@ -65,7 +65,7 @@ public:
 
     QWidget* canvas() const;
     TSV_Editor& editor() { return *FEd; }
-    TSV_Options& options() { return FOptions; }
+    TSV_Options& options() { return FEd->FOptions; }
     TViewState& viewState() { return FEd->FViewState; }
     const TPaintOptions& paintOptions() const { return FEd->FPaintOptions; }
     const QString& dataFolder() const { return FAppDataPath; }
@@ -100,8 +100,8 @@ private:
     void ensureDataFolders();
     void loadPrickingIrons();
     void readOptions();
-    void optionsToSession();
-    void sessionToOptions();
+    // The window's own controls show the options (after reading and after the dialog).
+    void showOptions();
     std::string platformLanguage() const;
     bool handleCommandLine(const QStringList& args);
     // Every second: lets the session save automatically when the user paused.
@@ -109,8 +109,8 @@ private:
     void buildIronTree(const struct TIronChoice* current);
     // The session's commands ask through the window's dialogs instead of input boxes.
     void installDialogs();
-    // Millimetres per unit of every length box of the session's dialogs.
-    void lengthUnitToSession();
+    // The length boxes and the unit menu items show the options' unit.
+    void showLengthUnit();
     // Unpacks the demo project for the current language into the data folder (again when
     // the program's version changed) and returns its path; empty when that failed.
     QString extractDemoProject();
@@ -148,7 +148,6 @@ private:
 
     std::unique_ptr<TQtPrompts> FOwnPrompts;
     std::unique_ptr<TSV_Editor> FEd;
-    TSV_Options FOptions;
     TOptionsWindowValues FWindowValues;
     TOptionsReadResult FOptionsRead;
     TUnitLabelMemory FUnitLabels;

@@ -58,7 +58,7 @@ bool TAutoSave::tick(TTime now) {
         return false;
 
     const std::string userFile = FEd.FFilename;
-    if (!FUseAutoSave || userFile.empty()) {
+    if (!FEd.FOptions.FUseAutoSave || userFile.empty()) {
         std::string recovery = recoveryFilePath();
         if (recovery.empty())
             return false; // no data folder: nowhere to keep a copy

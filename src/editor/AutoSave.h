@@ -9,9 +9,9 @@ class TSV_Editor;
 
 // Keeps the user's work safe between saves. The window's timer calls tick() every
 // second; a few seconds after the last edit the project is written either into its own
-// file (when the user chose automatic saving and the project has a name) or into a
-// recovery file in the data folder. An automatic save never counts as the user saving:
-// the project stays changed, so closing still asks.
+// file (when the user chose automatic saving, option FUseAutoSave, and the project has
+// a name) or into a recovery file in the data folder. An automatic save never counts as
+// the user saving: the project stays changed, so closing still asks.
 //
 // A recovery file outlives a crash or a forced end; the next start-up takes it back as
 // an unnamed, changed project (recoverAtStartup). Saving or consciously discarding the
@@ -28,8 +28,6 @@ public:
     // Decimal text of a number from 0 to 9999 drawn once per session: windows sharing a
     // data folder write different recovery files. Tests may set it.
     std::string FRandomStr;
-    // The user's option: write into the project's own file when it has one.
-    bool FUseAutoSave = false;
 
     // The data folder + "/autosave_" + FRandomStr + ".tmp"; empty without a data folder.
     std::string recoveryFilePath() const;

@@ -93,7 +93,7 @@ void TBoxStitchCommands::actBoxStitchExecute() {
 // --- stretching ----------------------------------------------------------------------------
 
 bool TBoxStitchCommands::askCompensation(double totalLengthMm) {
-    FCompensation.setUnitMm(FLengthUnitMm);
+    FCompensation.setUnitMm(FEd.FOptions.lengthUnitMm());
     FCompensation.setLengthFromMm(totalLengthMm);
     if (FCompensationDialog)
         return FCompensationDialog(FCompensation);

@@ -54,8 +54,6 @@ public:
     bool FIsInvertedStitchMode = false;
     // Half length of the pairing line of the projection, mm (options BoxStitch/Distance).
     double FBoxStitchDistance = 100;
-    // Millimetres per unit of the dialog's length box: 1 for mm, 25.4 for inches.
-    double FLengthUnitMm = 1.0;
     // The compensation dialog's state.
     TStretchCompensation FCompensation;
     // Shows the real dialog on the model; true for OK. Empty: the input boxes above.

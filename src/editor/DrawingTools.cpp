@@ -404,7 +404,7 @@ public:
     TPointF px(TPointF mm) const { return C.View.realToScreen(mm); }
     float scale() const { return C.View.FScale.X; }
     const TColorSet& colors() const { return C.Colors; }
-    std::string length(double mm) const { return formatViewLength(C.View.FUnits, mm, true); }
+    std::string length(double mm) const { return formatViewLength(C.View.units(), mm, true); }
 
     // The dotted stroke of the shape being drawn: 1.5 times the current line type.
     void dotted(TAlphaColor color) {

@@ -10,13 +10,19 @@ bool any(const TCommandContext& c) {
 } // namespace
 
 void TSV_Editor::actExportAsSVGExecute() {
-    if (FView->editExportOptions(FExportOptions, TExportFormat::Svg))
-        exportAs(TExportFormat::Svg);
+    TExportOptions choices = exportOptions();
+    if (!FView->editExportOptions(choices, TExportFormat::Svg))
+        return;
+    choices.storeTo(FOptions.FExport);
+    exportAs(TExportFormat::Svg);
 }
 
 void TSV_Editor::actExportAsDXFExecute() {
-    if (FView->editExportOptions(FExportOptions, TExportFormat::DxfR14))
-        exportAs(FExportOptions.dxfFormat());
+    TExportOptions choices = exportOptions();
+    if (!FView->editExportOptions(choices, TExportFormat::DxfR14))
+        return;
+    choices.storeTo(FOptions.FExport);
+    exportAs(choices.dxfFormat());
 }
 
 void TSV_Editor::registerActions() {

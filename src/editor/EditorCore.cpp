@@ -17,6 +17,7 @@
 
 TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     : PathList(&FMultiLang, "en"), FCrossings(PathList), FPrompts(prompts) {
+    FViewState.FOptions = &FOptions;
     loadBuiltinTranslations(FMultiLang);
     FPrickingIronGroups.createSystemPrickingIrons(false, FLangID);
     // A new document: one layer, one print area, nothing changed.

@@ -5,6 +5,12 @@
 
 #include <filesystem>
 
+TExportOptions TSV_Editor::exportOptions() const {
+    TExportOptions options;
+    options.loadFrom(FOptions.FExport);
+    return options;
+}
+
 bool TSV_Editor::exportAs(TExportFormat format) {
     std::string suggested;
     if (!FFilename.empty())
@@ -21,8 +27,8 @@ bool TSV_Editor::exportAs(TExportFormat format) {
     int written = 0;
     try {
         TBusyScope busy(FPrompts);
-        written =
-            exportDrawing(PathList, FPallet.entries(), FExportOptions, format, *name, beforeChange);
+        written = exportDrawing(PathList, FPallet.entries(), exportOptions(), format, *name,
+                                beforeChange);
     } catch (const TExportError& e) {
         if (edit.isTouched())
             edit.commit();

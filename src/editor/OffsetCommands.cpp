@@ -72,7 +72,7 @@ float TOffsetCommands::bevelRadius() const {
 }
 
 float TOffsetCommands::notchDepth() const {
-    return std::max(FNotchDepth, 0.5f);
+    return std::max(FEd.FOptions.FNotchDepth, 0.5f);
 }
 
 float TOffsetCommands::notchAngle() const {

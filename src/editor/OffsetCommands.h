@@ -42,8 +42,8 @@ public:
     float FOffsetDist = 3;     // "Offset Width:", 0 to 1000
     float FBevelRadius = 5;    // "Bevel Radius:", 0 to 1000
     bool FIsNotchMode = false; // "Notching Mode": the trim tool makes notches
-    float FNotchDepth = 5;     // "Depth:", from 0.5
-    float FNotchAngle = 45;    // "Angle:", 5 to 120
+    // "Depth:" (from 0.5) is the session's option FNotchDepth, kept between runs.
+    float FNotchAngle = 45; // "Angle:", 5 to 120
     float FHitToleranceMm = 0.5f;
     THitTest FHitTest;
 

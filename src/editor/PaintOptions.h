@@ -10,10 +10,11 @@ class TPaintHooks;
 
 inline constexpr TAlphaColor kDefaultWhiteBackground = 0xFFF8F8F8;
 
-// The display switches and painting state the painter reads.
+// The display switches and painting state the painter reads. The user's options that
+// change the look (the white background's colour, printing in colour) are read from the
+// session's options instead.
 struct TPaintOptions {
     bool BlackBackground = true;
-    TAlphaColor WhiteBackground = kDefaultWhiteBackground;
     bool ShowPrintAreas = true;
     bool IsPrintAreaAvailable = false;
     // The page rectangles of the print areas in mm, as the print part lays them out.
@@ -27,7 +28,6 @@ struct TPaintOptions {
     bool IsPrinting = false;
     bool IsPrintPreviewing = false;
     bool PrintSelectedShapesOnly = false;
-    bool PrintInColor = false;
     bool PrintStitchingHoleAsDot = false;
     bool PrintNotForPrintLines = false; // the preview shows lines marked not for printing
     float PrintLineFactor = 1;

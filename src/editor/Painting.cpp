@@ -149,7 +149,7 @@ bool TPainter::shapeStroke(const TSV_Path& s) {
         // A zero-width pen still draws a hairline on most devices: leave the shape out.
         if (lt && lt->FIgnoreInPrinting && !o.PrintNotForPrintLines)
             return false;
-        TAlphaColor c = o.PrintInColor ? color : kBlack;
+        TAlphaColor c = C.Ed.FOptions.FPrintInColor ? color : kBlack;
         C.Canvas.setStroke(c, o.PrintLineFactor * s.FThickness, s.FDash);
         C.Canvas.setFill(c);
         return true;
@@ -611,7 +611,7 @@ void paintCanvas(TSV_Editor& ed, const TViewState& view, TSV_Canvas& canvas,
                       v,
                       canvas,
                       opts,
-                      colorSetFor(opts.BlackBackground, ed.FPallet, opts.WhiteBackground),
+                      colorSetFor(opts.BlackBackground, ed.FPallet, ed.FOptions.FWhiteBGColor),
                       v.visibleRealRect().normalized()};
     TPainter(ctx).run();
 }

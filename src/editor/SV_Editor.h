@@ -9,6 +9,7 @@
 #include "editor/PaintOptions.h"
 #include "editor/Prompts.h"
 #include "editor/View.h"
+#include "files/OptionsFile.h"
 #include "files/ProjectFile.h"
 #include "infra/MultiLang.h"
 #include "output/ExportOptions.h"
@@ -83,6 +84,10 @@ public:
     TSV_Prompts& prompts() { return FPrompts; }
 
     // --- state ---
+    // The user's options: the one copy for the whole run. The commands, the view and the
+    // automatic save read their settings here; the window shows and edits this object
+    // and reads and writes the options file with it.
+    TSV_Options FOptions;
     // The translations come first: the document names its first layer with them.
     TMultiLang FMultiLang;
     std::string FLangID = "en";
@@ -216,9 +221,10 @@ public:
     static constexpr const char* kProjectFilter = "Sorvik|*.svk";
 
     // --- export ---
-    // The export options dialog's choices; the window shows the dialog, then calls these.
-    TExportOptions FExportOptions;
-    // The shell's options dialog first, then the file name and the file.
+    // The export dialog's model, filled from the options' export choices (FOptions.FExport).
+    TExportOptions exportOptions() const;
+    // The shell's export options dialog first (its choices are kept in the options), then
+    // the file name and the file.
     void actExportAsSVGExecute();
     void actExportAsDXFExecute();
     // Asks for the file name and writes; false when cancelled or nothing was written.

@@ -516,7 +516,7 @@ void TCanvasInput::selectConnected(TPointF mousePx) {
 // --- status texts ---
 
 void TCanvasInput::showShapeStatus(const TSV_Path& shape) {
-    const TViewUnits& units = view().FUnits;
+    const TViewUnits units = view().units();
     // Coordinates read as plain numbers: a fraction would not line up with the others.
     TViewUnits plain = units;
     plain.InchDisplay = TInchDisplay::Decimal;
@@ -596,7 +596,7 @@ void TCanvasInput::updateSelectionTotals() {
     }
     if (measured >= 2)
         FStatus.lblTotalLength =
-            "Total Length=" + formatViewLength(view().FUnits, total, true) + "  ";
+            "Total Length=" + formatViewLength(view().units(), total, true) + "  ";
     else
         FStatus.lblTotalLength.clear();
     if (measured == 0) {

@@ -5,11 +5,23 @@
 #include "stitching/PrickingIron.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 namespace {
+
+// The options keep the search's step and gap as floats, the form of the options file;
+// the search runs with the decimal the float stands for, so 0.001 mm steps are 0.001 and
+// not 0.00100000004749745, and a pitch found in whole steps stays a short decimal.
+double decimalOf(float value) {
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, value);
+    double result = value;
+    std::from_chars(text, written.ptr, result);
+    return result;
+}
 
 bool isLineLike(const TSV_Path& s) {
     return s.isType(TSV_Path::kLine) || s.isType(TSV_Path::kBezier) || s.isType(TSV_Path::kArc);
@@ -95,7 +107,7 @@ void TStitchCommands::setNumOfStitchingHoles(int n) {
 
 std::string TStitchCommands::lengthText(double mm) const {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", mm / FLengthUnitMm);
+    std::snprintf(buf, sizeof buf, "%.3f", mm / FEd.FOptions.lengthUnitMm());
     return buf;
 }
 
@@ -346,7 +358,9 @@ void TStitchCommands::startSequence(TPointF p) {
 }
 
 TAutoPitchOptions TStitchCommands::autoPitchWithProgress() const {
-    TAutoPitchOptions o = FAutoPitch;
+    TAutoPitchOptions o = autoPitchOptions(FEd.FOptions);
+    o.Precision = decimalOf(FEd.FOptions.FAutoPitchPrecision);
+    o.StopGap = decimalOf(FEd.FOptions.FAutoPitchStopGap);
     TSV_Prompts& prompts = FEd.prompts();
     o.Progress = [&prompts](double f) { prompts.busyProgress(f); };
     return o;

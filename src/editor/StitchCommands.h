@@ -49,17 +49,14 @@ public:
     // --- option panel ---
     // rbFixedPitch / rbAutoPitchAdjust / rbSetNumOfHoles.
     TPitchMode FPitchMode = TPitchMode::Auto;
-    double FFixedPitchMm = 4;      // nbFixedPitchLen1, in mm
-    int FNumOfStitchingHoles = 10; // nbNumOfStitchingHoles, 3..1000
-    bool FReduceOneBlade = true;   // chkReduceOneBlade
-    // Millimetres per unit of the length texts: 1 for millimetres, 25.4 for inches.
-    double FLengthUnitMm = 1;
+    double FFixedPitchMm = 4;       // nbFixedPitchLen1, in mm
+    int FNumOfStitchingHoles = 10;  // nbNumOfStitchingHoles, 3..1000
+    bool FReduceOneBlade = true;    // chkReduceOneBlade
     std::string FNumOfStitchesText; // lblNumOfStitches
     std::string FLengthText;        // lblLength
 
-    // --- options (the options file) ---
-    bool FIsFixedPitchDefault = false;
-    TAutoPitchOptions FAutoPitch; // steps, precision, gap allowance, force fit
+    // The default pitch mode, the automatic pitch's search and the length unit of the
+    // texts are the session's options (TSV_Editor::FOptions).
 
     // The pitch of the last pricking and its step count (outline or route).
     double FLastPitch = 0;
@@ -83,9 +80,9 @@ public:
     void setFixedPitch(double mm);
     // 3..1000; choosing a number switches to the number-of-holes mode.
     void setNumOfStitchingHoles(int n);
-    // The radio buttons as the options file sets them at start.
+    // The radio buttons as the options set them: at start and when the options change.
     void applyDefaultPitchMode() {
-        FPitchMode = FIsFixedPitchDefault ? TPitchMode::Fixed : TPitchMode::Auto;
+        FPitchMode = FEd.FOptions.FIsFixedPitchDefault ? TPitchMode::Fixed : TPitchMode::Auto;
     }
 
     // --- clicks ---

@@ -773,7 +773,7 @@ void TTransformCommands::actEditShapeSizeExecute() {
                        .Min = 0.01,
                        .Max = 100000,
                        .Decimals = 3,
-                       .UnitMm = FLengthUnitMm};
+                       .UnitMm = lengthUnitMm()};
         if (std::optional<double> l =
                 askNumberBox(FEd, box, distance(first.FStartPt, first.FEndPt)))
             setLineLengths(*l);
@@ -783,7 +783,7 @@ void TTransformCommands::actEditShapeSizeExecute() {
                        .Min = 0.1,
                        .Max = 1000,
                        .Decimals = 3,
-                       .UnitMm = FLengthUnitMm};
+                       .UnitMm = lengthUnitMm()};
         if (std::optional<double> d = askNumberBox(FEd, box, first.FWidth))
             setEllipseDiameters(*d);
     } else if (first.isType(TSV_Path::kArc)) {
@@ -800,7 +800,7 @@ void TTransformCommands::actEditShapeSizeExecute() {
                           .Min = 0.01,
                           .Max = 100000,
                           .Decimals = 3,
-                          .UnitMm = FLengthUnitMm};
+                          .UnitMm = lengthUnitMm()};
         if (std::optional<double> r = askNumberBox(FEd, radius, first.FWidth))
             setArcSizes(*sweep, *r);
     }
@@ -950,7 +950,7 @@ void TTransformCommands::actMoveOrCopyWithSetDistanceExecute() {
         if (!FMoveOrCopyDialog(v))
             return;
         FMoveOrCopy = v;
-        moveOrCopyWithSetDistance(TPointF::fromDouble(v.X * FLengthUnitMm, v.Y * FLengthUnitMm),
+        moveOrCopyWithSetDistance(TPointF::fromDouble(v.X * lengthUnitMm(), v.Y * lengthUnitMm()),
                                   v.Copy);
         return;
     }
@@ -960,14 +960,14 @@ void TTransformCommands::actMoveOrCopyWithSetDistanceExecute() {
                  .Min = -1000,
                  .Max = 1000,
                  .Decimals = 3,
-                 .UnitMm = FLengthUnitMm,
+                 .UnitMm = lengthUnitMm(),
                  .EmptyReadsZero = true};
-    std::optional<double> dx = askNumberBox(FEd, x, FMoveOrCopy.X * FLengthUnitMm);
+    std::optional<double> dx = askNumberBox(FEd, x, FMoveOrCopy.X * lengthUnitMm());
     if (!dx)
         return;
     TNumberBox y = x;
     y.Label = FEd.text("lblDistanceY", "Move to (Y direction): ");
-    std::optional<double> dy = askNumberBox(FEd, y, FMoveOrCopy.Y * FLengthUnitMm);
+    std::optional<double> dy = askNumberBox(FEd, y, FMoveOrCopy.Y * lengthUnitMm());
     if (!dy)
         return;
     TPromptAnswer copy = FEd.prompts().ask(
@@ -975,7 +975,7 @@ void TTransformCommands::actMoveOrCopyWithSetDistanceExecute() {
         FEd.text("chkCopyInsteadOfMove", "Keep the original shapes and create a copy."), true);
     if (copy == TPromptAnswer::Cancel)
         return;
-    FMoveOrCopy = {*dx / FLengthUnitMm, *dy / FLengthUnitMm, copy == TPromptAnswer::Yes};
+    FMoveOrCopy = {*dx / lengthUnitMm(), *dy / lengthUnitMm(), copy == TPromptAnswer::Yes};
     moveOrCopyWithSetDistance(TPointF::fromDouble(*dx, *dy), FMoveOrCopy.Copy);
 }
 

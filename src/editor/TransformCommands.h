@@ -33,8 +33,8 @@ public:
     // DotRadius). A dot that has a size keeps it through every transform.
     float FDotRadius = 0.45f;
     // Millimetres per unit of the dialogs' length boxes: 1 while millimetres are shown,
-    // 25.4 while inches are. Set by the window when the unit changes.
-    double FLengthUnitMm = 1.0;
+    // 25.4 while inches are (the session's options).
+    double lengthUnitMm() const { return FEd.FOptions.lengthUnitMm(); }
     // Centre of the mandala set touched last; a moved mandala member carries it along.
     TPointF FLastMandalaCenter;
     // Waiting for the click on the mirror line (actLineSymmetry).

@@ -22,6 +22,25 @@ std::string fixedText(double v, int decimals) {
 
 } // namespace
 
+TViewUnits viewUnitsOf(const TLengthFormatSettings& f) {
+    TViewUnits u;
+    u.Unit = f.UnitMode == TUnitMode::umIN ? TViewUnit::Inch : TViewUnit::Millimetre;
+    u.InchDisplay = f.InchDisplayMode == TInchDisplayMode::idmDecimal    ? TInchDisplay::Decimal
+                    : f.InchDisplayMode == TInchDisplayMode::idmFraction ? TInchDisplay::Fraction
+                                                                         : TInchDisplay::Hybrid;
+    u.InchDecimalDigits = f.InchDecimalDigits;
+    u.InchFractionDenom = f.InchFractionDenom;
+    u.MmDecimalDigits = f.MmDecimalDigits;
+    u.LargeTickInterval = f.LargeTickInterval;
+    u.SmallTickInterval = f.SmallTickInterval;
+    return u;
+}
+
+const TSV_Options& TViewState::options() const {
+    static const TSV_Options defaults;
+    return FOptions ? *FOptions : defaults;
+}
+
 std::string formatViewLength(const TViewUnits& units, double mm, bool withSuffix,
                              bool fractionOnly) {
     // The one length format of the program; the view only carries its settings.
@@ -175,7 +194,7 @@ bool TViewState::applyWheel(const TWheelAction& action, TPointF mouse) {
 }
 
 void TViewState::panByKey(TArrowKey key) {
-    float step = FReverseCursorKeyGridAreaMove ? -kCursorKeyStep : kCursorKeyStep;
+    float step = options().FReverseCursorKeyGridAreaMove ? -kCursorKeyStep : kCursorKeyStep;
     TPointF d;
     switch (key) {
     case TArrowKey::Right:
@@ -250,10 +269,10 @@ void TViewState::viewAll(const TShapeList& doc) {
 float TViewState::gridTick() {
     // The unit counts as a change too: a millimetre step kept after switching to inches
     // would put the major lines off the inch marks.
-    if (!(FPrevScale == FScale) || FPrevUnit != FUnits.Unit) {
-        FGridTick = chooseTickStep(FUnits.Unit, FScale.X);
+    if (!(FPrevScale == FScale) || FPrevUnit != units().Unit) {
+        FGridTick = chooseTickStep(units().Unit, FScale.X);
         FPrevScale = FScale;
-        FPrevUnit = FUnits.Unit;
+        FPrevUnit = units().Unit;
     }
     return FGridTick;
 }
@@ -261,14 +280,14 @@ float TViewState::gridTick() {
 std::vector<TGridLine> TViewState::gridLines() const {
     std::vector<TGridLine> out;
     const double tick = currentTick();
-    const int L = std::max(1, FUnits.LargeTickInterval);
+    const int L = std::max(1, units().LargeTickInterval);
     const double P = L * tick;
     const TRectF vr = visibleRealRect();
     auto style = [&](int i) {
         int k = i % L;
         return k == 0 ? TGridLineStyle::Major
-                      : (k == FUnits.SmallTickInterval ? TGridLineStyle::Middle
-                                                       : TGridLineStyle::Minor);
+                      : (k == units().SmallTickInterval ? TGridLineStyle::Middle
+                                                        : TGridLineStyle::Minor);
     };
     auto run = [&](bool vertical, double lo, double hi, float scale, float offset) {
         // Starting one period before the rounded edge puts index 0 on a multiple of the
@@ -291,8 +310,8 @@ std::vector<TGridLine> TViewState::gridLines() const {
 std::string TViewState::coordinateText(TPointF mouse, int pendingRotate, int pendingScale) const {
     TPointF p = FStickyExists ? FStickyPoint : screenToReal(mouse);
     std::string s = "Scale " + sv::formatGeneral(std::round(double(FScale.X) * 100) / 100) +
-                    ", Pos: (" + formatViewLength(FUnits, p.X, true) + ", " +
-                    formatViewLength(FUnits, p.Y, true) + ")";
+                    ", Pos: (" + formatViewLength(units(), p.X, true) + ", " +
+                    formatViewLength(units(), p.Y, true) + ")";
     if (FStickyExists)
         s += "<Sticky>";
     std::string pending;
@@ -314,8 +333,8 @@ TRulerData TViewState::rulerData(const TRulerInput& in,
     const float scale = hz ? FScale.X : FScale.Y;
     const float offset = hz ? FOffset.X : FOffset.Y;
     const double tick = currentTick();
-    const int L = std::max(1, FUnits.LargeTickInterval);
-    const int small = FUnits.SmallTickInterval;
+    const int L = std::max(1, units().LargeTickInterval);
+    const int small = units().SmallTickInterval;
     const TRectF vr = visibleRealRect();
     const double lo = hz ? vr.Left : vr.Top;
     const double hi = hz ? vr.Right : vr.Bottom;
@@ -345,9 +364,9 @@ TRulerData TViewState::rulerData(const TRulerInput& in,
         float pos = float(v * scale + offset);
         float len = q == 0 ? in.Thickness : (q == small ? in.Thickness / 3 : in.Thickness / 5);
         d.Ticks.push_back({pos, len, q});
-        std::string text = rulerLabel(FUnits, v - origin);
-        bool wanted = FUnits.Unit == TViewUnit::Millimetre ? text.find('.') == std::string::npos
-                                                           : (small > 0 && q % small == 0);
+        std::string text = rulerLabel(units(), v - origin);
+        bool wanted = units().Unit == TViewUnit::Millimetre ? text.find('.') == std::string::npos
+                                                            : (small > 0 && q % small == 0);
         // Labels are centred on their ticks, so it is a label's left half that could run
         // into the previous one.
         float w = wanted && labelWidth ? labelWidth(text) : 0;
@@ -364,7 +383,7 @@ TScaleLegend
 TViewState::scaleLegend(const std::function<float(std::string_view)>& textWidth) const {
     (void)textWidth; // the label is centred on the bar; its width does not move the bar
     constexpr float kMargin = 10;
-    const double n = FUnits.Unit == TViewUnit::Inch ? 8 : 10;
+    const double n = units().Unit == TViewUnit::Inch ? 8 : 10;
     const double tick = currentTick();
     double k = 2 * n, length = 0, w = 0;
     do {
@@ -376,7 +395,7 @@ TViewState::scaleLegend(const std::function<float(std::string_view)>& textWidth)
     lg.A = {float(FCanvasSize.X - w - kMargin), kMargin};
     lg.B = lg.A + TPointF(float(w), 0);
     lg.LengthMm = float(length);
-    TViewUnits u = FUnits;
+    TViewUnits u = units();
     u.MmDecimalDigits = 0;
     lg.Text = formatViewLength(u, length, true);
     return lg;
@@ -403,8 +422,8 @@ TMeasuringScale TViewState::measuringScale(TPointF anchor, TPointF farEnd, bool 
                                             : float(std::nearbyint(m.Distance / 10 + 1) * 10);
     constexpr float kLargeTickMm = 6, kMiddleTickMm = 3, kSmallTickMm = 1.5f;
     const double tick = currentTick();
-    const int L = std::max(1, FUnits.LargeTickInterval);
-    const int small = std::max(1, FUnits.SmallTickInterval);
+    const int L = std::max(1, units().LargeTickInterval);
+    const int small = std::max(1, units().SmallTickInterval);
     auto turned = [&](double x, double y) {
         return turnPointAboutCenter(anchor + TPointF::fromDouble(x, y), anchor, m.AngleDeg);
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ShapeList.h"
+#include "files/OptionsFile.h"
 #include "model/Geometry.h"
 
 #include <functional>
@@ -39,6 +40,9 @@ struct TViewUnits {
         return u;
     }
 };
+
+// The options' length format as the view uses it.
+TViewUnits viewUnitsOf(const TLengthFormatSettings& format);
 
 // A length for the status bar and labels: millimetres with MmDecimalDigits ("12.50 mm"),
 // inches as decimals, fractions ("1 3/8 in") or both ("1 in (1.000000)").
@@ -187,9 +191,14 @@ public:
     bool FShowRuler = false, FRulerFixed = false;
     TPointF FRulerRealSt; // mm
     TPointF FCanvasSize{800, 600};
-    TViewUnits FUnits;
-    bool FReverseWheelZoom = false;            // ReverseMouseWheelZoomDirection
-    bool FReverseCursorKeyGridAreaMove = true; // ReverseCursorKeyGridAreaMove
+    // The options the view follows: the length unit and its format, the reversed wheel
+    // zoom and the reversed arrow keys. The session points this at its own options; a
+    // view without options (nullptr) uses the options' defaults.
+    const TSV_Options* FOptions = nullptr;
+
+    const TSV_Options& options() const;
+    // The length unit and format of the texts, rulers and grid.
+    TViewUnits units() const { return viewUnitsOf(options().FLengthFormatSettings); }
 
     // --- mapping ---
     TPointF realToScreen(TPointF p) const;
@@ -228,7 +237,7 @@ public:
     // The grid's choice: chosen again only when the scale or the unit changed since.
     float gridTick();
     // The rulers' and legend's choice, on every paint.
-    float currentTick() const { return chooseTickStep(FUnits.Unit, FScale.X); }
+    float currentTick() const { return chooseTickStep(units().Unit, FScale.X); }
     // The grid lines across the canvas, at the tick step of the current scale and unit.
     std::vector<TGridLine> gridLines() const;
 

@@ -26,7 +26,7 @@ public:
     static constexpr TNumberBoxRange kAutoPitchGapAllowance{0.01, 1.0, 2};
     static constexpr TNumberBoxRange kPrintCalibration{50, 150, 2};
     static constexpr TNumberBoxRange kBoxStitchDistanceMm{0.1, 1000, 1};
-    static constexpr double kMmPerInch = 25.4;
+    static constexpr double kMmPerInch = ::kMmPerInch;
 
     // gbOP_DefaultPitchMode: rbAutoPitchFixed checked means fixed pitch; rbAutoPitchAuto
     // is its opposite.

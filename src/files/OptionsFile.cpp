@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <type_traits>
+#include <variant>
 
 void TSV_Options::SetUnitMode(TUnitMode mode) {
     FUnitMode = mode;
@@ -188,55 +190,153 @@ std::string palletSection(int i) {
     return "LinePallet" + std::to_string(i);
 }
 
+// --- the keys of the file ---
+//
+// One table names every single-value key the program owns: its section and key, the field
+// it binds, the range a read value must lie in, and how it is read and written. Reading
+// and writing both walk it, so a key cannot be read under one name and written under
+// another, or be forgotten by one of them. Each field's default is its initializer in
+// TSV_Options or TOptionsWindowValues: reading starts from the object's current values and
+// keeps them for every key the file lacks or holds damaged. The table is in writing order,
+// which is the order of sections and keys in a file written fresh. The line types'
+// sections and the font list are not single keys and follow the table.
+
+// The field a key binds, reached from the two objects the file fills.
+using TField = std::variant<bool*, int*, float*, double*, std::string*, TUnitMode*>;
+
+enum class TKeyForm {
+    Plain,       // the field's own text form
+    RoundedReal, // an int field, read as a real within the range and rounded
+    AppVersion,  // read into the field; written as the running program's version
+    FontFace,    // read into the field; written as the text tool's selected font
+    WriteOnly,   // written, never read back
+};
+
+struct TOptionKey {
+    const char* Section;
+    const char* Key;
+    TField (*Field)(TSV_Options&, TOptionsWindowValues&);
+    // Numbers outside [Lo, Hi] are damage and keep the current value.
+    double Lo = 0;
+    double Hi = 0;
+    TKeyForm Form = TKeyForm::Plain;
+    // The key belongs to the window's controls: read and written only with window values.
+    bool Window = false;
+};
+
+// Shorthands that keep the table one line per key.
+#define SV_OPT(expr) [](TSV_Options& o, TOptionsWindowValues&) -> TField { return &o.expr; }
+#define SV_WIN(expr) [](TSV_Options&, TOptionsWindowValues& w) -> TField { return &w.expr; }
+
+const TOptionKey kOptionKeys[] = {
+    {"Version", "AppVersion", SV_OPT(FLastVersion), 0, 0, TKeyForm::AppVersion},
+    {"AutoSave", "UseAutoSave", SV_OPT(FUseAutoSave)},
+    {"AutoPricking", "IsFixedPitchDefault", SV_OPT(FIsFixedPitchDefault)},
+    {"AutoPitch", "ForceFitLastPrick", SV_OPT(FForceFitLastPrick)},
+    {"AutoPitch", "AutoPitchSteps2", SV_OPT(FAutoPitchSteps), 1, 100},
+    {"AutoPitch", "AutoPitchPrecision2", SV_OPT(FAutoPitchPrecision), 0.001, 0.1},
+    {"AutoPitch", "AutoPitchStopGap", SV_OPT(FAutoPitchStopGap), 0.01, 1.0},
+    {"Edit", "IncrementalSelectionMode", SV_OPT(FIncrementalSelectionMode)},
+    {"Edit", "MentoriWithoutCtrl", SV_OPT(FMentoriWithoutCtrl)},
+    // The export dialog's diameter box holds 0.01 to 3 mm.
+    {"SVG", "DotRadius", SV_OPT(FExport.FSVGDotRadius), 0.005, 1.5},
+    // Printing divides by the calibration: 0 must never come in.
+    {"Print", "CalibrationX", SV_OPT(FPrintCalibration.X), 50, 150},
+    {"Print", "CalibrationY", SV_OPT(FPrintCalibration.Y), 50, 150},
+    {"BoxStitch", "Distance", SV_OPT(FBoxStitchDistance), 0.1, 1000},
+    {"SVG", "AsDots", SV_OPT(FExport.FSVG_as_dots)},
+    {"SVG", "WithTemplates", SV_OPT(FExport.FSVG_with_templates)},
+    {"SVG", "WithTextShapes", SV_OPT(FExport.FSVG_with_text_shapes)},
+    {"DXF", "InvertYOnDXFExport", SV_OPT(FExport.FDXFExportInvertY)},
+    {"DXF", "UseR14", SV_OPT(FExport.FUseDXFR14)},
+    {"Dimension", "LineType", SV_WIN(FDimensionLineType), 0, kLineTypeCount - 1, TKeyForm::Plain,
+     true},
+    {"Dimension", "Gap", SV_WIN(FDimensionGap), 0, kFloatMax, TKeyForm::Plain, true},
+    {"Dimension", "FontSize", SV_WIN(FDimensionFontSize), 0.5, 200, TKeyForm::Plain, true},
+    {"Dimension", "Precision", SV_WIN(FDimensionPrecision), 0, 6, TKeyForm::RoundedReal, true},
+    {"Text", "FontFace", SV_OPT(FDefaultFont), 0, 0, TKeyForm::FontFace},
+    {"Text", "FontSize", SV_WIN(FTextFontSize), 1, 100, TKeyForm::Plain, true},
+    // The stitch display always starts off.
+    {"Stitch", "ShowStitchPattern", SV_OPT(FShowStitchPattern), 0, 0, TKeyForm::WriteOnly},
+    {"ZoomScroll", "ReverseMouseWheelZoomDirection", SV_OPT(FReverseMouseWheelZoomDirection)},
+    {"ZoomScroll", "ReverseCursorKeyGridAreaMove", SV_OPT(FReverseCursorKeyGridAreaMove)},
+    {"General", "LangID", SV_OPT(FLangID)},
+    {"General", "PinSidebar", SV_OPT(FPinSideBar)},
+    {"General", "Unit", SV_OPT(FUnitMode), 0, 1},
+    {"General", "NewSet", SV_OPT(FNewPrickingIronsAdded)},
+    {"Demo", "LoadAtStartup", SV_OPT(FLoadDemoProjectAtStartup)},
+    {"Print", "PrintInColor", SV_OPT(FPrintInColor)},
+    {"Print", "PrintRulerInside", SV_OPT(FPrintRulerInside)},
+    {"Stitch", "ThreadThickness", SV_OPT(FStitchThickness), 1, 5},
+    {"Notch", "NotchDepth", SV_OPT(FNotchDepth), 0, kFloatMax},
+    {"Notch", "NotchAngle", SV_OPT(FNotchAngle), -kFloatMax, kFloatMax},
+};
+
+#undef SV_OPT
+#undef SV_WIN
+
+// Reads one key of the table into its field; a missing key leaves the field alone.
+void readKey(TReader& r, const TOptionKey& k, TSV_Options& o, TOptionsWindowValues& w) {
+    if (k.Form == TKeyForm::WriteOnly)
+        return;
+    std::visit(
+        [&](auto* field) {
+            using T = std::remove_pointer_t<decltype(field)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                r.readBool(k.Section, k.Key, *field);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                r.readString(k.Section, k.Key, *field);
+            } else if constexpr (std::is_same_v<T, float>) {
+                r.readSingle(k.Section, k.Key, *field, k.Lo, k.Hi);
+            } else if constexpr (std::is_same_v<T, double>) {
+                r.readReal(k.Section, k.Key, *field, k.Lo, k.Hi);
+            } else if constexpr (std::is_same_v<T, TUnitMode>) {
+                int unit = int(*field);
+                r.readInt(k.Section, k.Key, unit, int(k.Lo), int(k.Hi));
+                *field = TUnitMode(unit);
+            } else if (k.Form == TKeyForm::RoundedReal) {
+                double d = *field;
+                if (r.readReal(k.Section, k.Key, d, k.Lo, k.Hi))
+                    *field = int(std::lround(d));
+            } else {
+                r.readInt(k.Section, k.Key, *field, int(k.Lo), int(k.Hi));
+            }
+        },
+        k.Field(o, w));
+}
+
+// The text a key of the table is written with.
+std::string keyText(const TOptionKey& k, TSV_Options& o, TOptionsWindowValues& w, bool withWindow) {
+    if (k.Form == TKeyForm::AppVersion)
+        return sv::kProductVersion;
+    // With the window's values the text tool's selected font is saved ("" as Arial);
+    // without them the font read at start goes back.
+    if (k.Form == TKeyForm::FontFace && withWindow)
+        return w.FSelectedFont.empty() ? std::string("Arial") : w.FSelectedFont;
+    return std::visit(
+        [](auto* field) -> std::string {
+            using T = std::remove_pointer_t<decltype(field)>;
+            if constexpr (std::is_same_v<T, bool>)
+                return boolValue(*field);
+            else if constexpr (std::is_same_v<T, std::string>)
+                return *field;
+            else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
+                return realValue(*field);
+            else
+                return std::to_string(int(*field));
+        },
+        k.Field(o, w));
+}
+
 void readAll(const TIniFile& ini, TSV_Options& o, TLinePalette& palette,
              TOptionsWindowValues* window, TOptionsReadResult& result) {
     TReader r(ini, result);
-    r.readBool("AutoSave", "UseAutoSave", o.FUseAutoSave);
-    r.readBool("AutoPricking", "IsFixedPitchDefault", o.FIsFixedPitchDefault);
-    r.readBool("AutoPitch", "ForceFitLastPrick", o.FForceFitLastPrick);
-    r.readSingle("AutoPitch", "AutoPitchPrecision2", o.FAutoPitchPrecision, 0.001, 0.1);
-    r.readSingle("AutoPitch", "AutoPitchStopGap", o.FAutoPitchStopGap, 0.01, 1.0);
-    r.readInt("AutoPitch", "AutoPitchSteps2", o.FAutoPitchSteps, 1, 100);
-    r.readBool("Edit", "IncrementalSelectionMode", o.FIncrementalSelectionMode);
-    r.readBool("Edit", "MentoriWithoutCtrl", o.FMentoriWithoutCtrl);
-    // The export dialog's diameter box holds 0.01 to 3 mm.
-    r.readSingle("SVG", "DotRadius", o.FSVGDotRadius, 0.005, 1.5);
-    {
-        // Both read before either is stored, as a pair.
-        float x = o.FPrintCalibration.X, y = o.FPrintCalibration.Y;
-        r.readSingle("Print", "CalibrationX", x, 50, 150);
-        r.readSingle("Print", "CalibrationY", y, 50, 150);
-        o.FPrintCalibration = TPointF(x, y);
-    }
-    r.readSingle("BoxStitch", "Distance", o.FBoxStitchDistance, 0.1, 1000);
-    r.readString("Version", "AppVersion", o.FLastVersion);
-
-    if (window) {
-        r.readInt("Dimension", "LineType", window->FDimensionLineType, 0, kLineTypeCount - 1);
-        r.readReal("Dimension", "Gap", window->FDimensionGap, 0, kFloatMax);
-        r.readReal("Dimension", "FontSize", window->FDimensionFontSize, 0.5, 200);
-        double precision = window->FDimensionPrecision;
-        if (r.readReal("Dimension", "Precision", precision, 0, 6))
-            window->FDimensionPrecision = int(std::lround(precision));
-    }
-    r.readString("Text", "FontFace", o.FDefaultFont);
-    if (window)
-        r.readReal("Text", "FontSize", window->FTextFontSize, 1, 100);
-
-    r.readBool("SVG", "AsDots", o.FSVG_as_dots);
-    r.readBool("SVG", "WithTemplates", o.FSVG_with_templates);
-    r.readBool("SVG", "WithTextShapes", o.FSVG_with_text_shapes);
-    r.readBool("DXF", "InvertYOnDXFExport", o.FDXFExportInvertY);
-    r.readBool("DXF", "UseR14", o.FUseDXFR14);
-    // Stitch/ShowStitchPattern is not read: the stitch display always starts off.
-
-    r.readBool("ZoomScroll", "ReverseMouseWheelZoomDirection", o.FReverseMouseWheelZoomDirection);
-    r.readBool("ZoomScroll", "ReverseCursorKeyGridAreaMove", o.FReverseCursorKeyGridAreaMove);
-    r.readBool("Print", "PrintInColor", o.FPrintInColor);
-    r.readBool("Print", "PrintRulerInside", o.FPrintRulerInside);
-    r.readSingle("Stitch", "ThreadThickness", o.FStitchThickness, 1, 5);
-    r.readSingle("Notch", "NotchDepth", o.FNotchDepth, 0, kFloatMax);
-    r.readSingle("Notch", "NotchAngle", o.FNotchAngle, -kFloatMax, kFloatMax);
+    // Without window values their keys are not read; a scratch object stands in so every
+    // entry binds somewhere.
+    TOptionsWindowValues scratch;
+    for (const TOptionKey& k : kOptionKeys)
+        if (window || !k.Window)
+            readKey(r, k, o, window ? *window : scratch);
 
     for (int i = 0; i < kLineTypeCount; ++i) {
         const std::string section = palletSection(i);
@@ -293,13 +393,7 @@ void readAll(const TIniFile& ini, TSV_Options& o, TLinePalette& palette,
         }
     }
 
-    r.readString("General", "LangID", o.FLangID);
-    r.readBool("General", "PinSidebar", o.FPinSideBar);
-    r.readBool("Demo", "LoadAtStartup", o.FLoadDemoProjectAtStartup);
-    int unit = int(o.FUnitMode);
-    r.readInt("General", "Unit", unit, 0, 1);
-    o.SetUnitMode(TUnitMode(unit));
-    r.readBool("General", "NewSet", o.FNewPrickingIronsAdded);
+    o.SetUnitMode(o.FUnitMode);
 }
 
 } // namespace
@@ -333,52 +427,20 @@ TOptionsReadResult readOptionsFile(const std::string& path, TSV_Options& options
 std::string updatedOptionsText(std::string_view existing, const TSV_Options& o,
                                const TLinePalette& palette, const TOptionsWindowValues* window) {
     TIniFile ini(existing);
-    auto setBool = [&](const char* s, const char* k, bool v) { ini.setValue(s, k, boolValue(v)); };
+    auto setBool = [&](const std::string& s, const char* k, bool v) {
+        ini.setValue(s, k, boolValue(v));
+    };
     auto setReal = [&](const std::string& s, const char* k, double v) {
         ini.setValue(s, k, realValue(v));
     };
 
-    ini.setValue("Version", "AppVersion", sv::kProductVersion);
-    setBool("AutoSave", "UseAutoSave", o.FUseAutoSave);
-    setBool("AutoPricking", "IsFixedPitchDefault", o.FIsFixedPitchDefault);
-    setBool("AutoPitch", "ForceFitLastPrick", o.FForceFitLastPrick);
-    ini.setValue("AutoPitch", "AutoPitchSteps2", std::to_string(o.FAutoPitchSteps));
-    setReal("AutoPitch", "AutoPitchPrecision2", o.FAutoPitchPrecision);
-    setReal("AutoPitch", "AutoPitchStopGap", o.FAutoPitchStopGap);
-    setBool("Edit", "IncrementalSelectionMode", o.FIncrementalSelectionMode);
-    setBool("Edit", "MentoriWithoutCtrl", o.FMentoriWithoutCtrl);
-    setReal("SVG", "DotRadius", o.FSVGDotRadius);
-    setReal("Print", "CalibrationX", o.FPrintCalibration.X);
-    setReal("Print", "CalibrationY", o.FPrintCalibration.Y);
-    setReal("BoxStitch", "Distance", o.FBoxStitchDistance);
-    setBool("SVG", "AsDots", o.FSVG_as_dots);
-    setBool("SVG", "WithTemplates", o.FSVG_with_templates);
-    setBool("SVG", "WithTextShapes", o.FSVG_with_text_shapes);
-    setBool("DXF", "InvertYOnDXFExport", o.FDXFExportInvertY);
-    setBool("DXF", "UseR14", o.FUseDXFR14);
-    if (window) {
-        ini.setValue("Dimension", "LineType", std::to_string(window->FDimensionLineType));
-        setReal("Dimension", "Gap", window->FDimensionGap);
-        setReal("Dimension", "FontSize", window->FDimensionFontSize);
-        ini.setValue("Dimension", "Precision", std::to_string(window->FDimensionPrecision));
-        ini.setValue("Text", "FontFace",
-                     window->FSelectedFont.empty() ? std::string("Arial") : window->FSelectedFont);
-        setReal("Text", "FontSize", window->FTextFontSize);
-    } else {
-        ini.setValue("Text", "FontFace", o.FDefaultFont);
-    }
-    setBool("Stitch", "ShowStitchPattern", o.FShowStitchPattern);
-    setBool("ZoomScroll", "ReverseMouseWheelZoomDirection", o.FReverseMouseWheelZoomDirection);
-    setBool("ZoomScroll", "ReverseCursorKeyGridAreaMove", o.FReverseCursorKeyGridAreaMove);
-    ini.setValue("General", "LangID", o.FLangID);
-    setBool("General", "PinSidebar", o.FPinSideBar);
-    ini.setValue("General", "Unit", std::to_string(int(o.FUnitMode)));
-    setBool("Demo", "LoadAtStartup", o.FLoadDemoProjectAtStartup);
-    setBool("Print", "PrintInColor", o.FPrintInColor);
-    setBool("Print", "PrintRulerInside", o.FPrintRulerInside);
-    setReal("Stitch", "ThreadThickness", o.FStitchThickness);
-    setReal("Notch", "NotchDepth", o.FNotchDepth);
-    setReal("Notch", "NotchAngle", o.FNotchAngle);
+    // The table's bindings hand out fields to change; writing only reads them, from
+    // copies, so the caller's objects stay const.
+    TSV_Options options = o;
+    TOptionsWindowValues windowValues = window ? *window : TOptionsWindowValues{};
+    for (const TOptionKey& k : kOptionKeys)
+        if (window || !k.Window)
+            ini.setValue(k.Section, k.Key, keyText(k, options, windowValues, window != nullptr));
 
     for (int i = 0; i < kLineTypeCount; ++i) {
         const std::string section = palletSection(i);
@@ -387,7 +449,7 @@ std::string updatedOptionsText(std::string_view existing, const TSV_Options& o,
         ini.setValue(section, "Color", std::to_string(uint32_t(v.Color)));
         ini.setValue(section, "ColorW", std::to_string(uint32_t(v.ColorW)));
         ini.setValue(section, "Dash", sv::dashText(v.Dash));
-        setBool(section.c_str(), "NotForPrint", v.NotForPrint);
+        setBool(section, "NotForPrint", v.NotForPrint);
     }
 
     if (window) {
@@ -407,7 +469,6 @@ std::string updatedOptionsText(std::string_view existing, const TSV_Options& o,
                 ini.eraseKey("Font", key);
         }
     }
-    setBool("General", "NewSet", o.FNewPrickingIronsAdded);
     return ini.text();
 }
 

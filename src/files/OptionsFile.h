@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/LinePalette.h"
+#include "files/ExportSettings.h"
 #include "infra/LengthUnits.h"
 #include "model/Geometry.h"
 #include "stitching/HoleLaying.h"
@@ -14,11 +15,12 @@
 // user may edit, so reading forgives what it can (decimal commas, damaged values) and
 // writing changes only the keys this program owns, leaving everything else in place.
 
-// The preferences, owned by the main window for the whole run. Plain fields, F-prefixed,
-// in the order the program has always declared them; the constructor's values are what a
-// first start uses. Several of them belong to the stitch tool and the export options:
-// the session copies them across after reading and back before writing (see
-// autoPitchOptions below for what the stitch tool takes).
+// The preferences: one object for the whole run, owned by the editing session
+// (TSV_Editor::FOptions). The session's commands, the view and the window read their
+// settings from it rather than keeping copies, so the options dialog, the option tabs and
+// the options file all change and see the same values. Plain fields, F-prefixed, in the
+// order the program has always declared them; the initializers are what a first start
+// uses, and reading the file keeps them for every key the file lacks.
 class TSV_Options {
 public:
     TSV_Options() = default;
@@ -28,13 +30,10 @@ public:
     bool FForceFitLastPrick = true;
     bool FIncrementalSelectionMode = false;
     bool FMentoriWithoutCtrl = true;
-    float FSVGDotRadius = 0.5f;                   // mm
+    TExportSettings FExport; // the export dialog's choices (sections SVG and DXF)
     TPointF FPrintCalibration = {100.0f, 100.0f}; // mm printed for 100 mm, X and Y
     float FBoxStitchDistance = 100.0f;            // mm
-    bool FSVG_with_templates = false;
-    bool FSVG_with_text_shapes = false;
-    bool FSVG_as_dots = true;
-    std::string FLangID;            // as read; the session puts the language in use here to save
+    std::string FLangID;            // as read; the window puts the language in use here
     float FAutoPitchStopGap = 0.1f; // mm
     int FAutoPitchSteps = 50;
     float FAutoPitchPrecision = 0.001f;    // mm
@@ -45,7 +44,6 @@ public:
     float FStitchOpacity = 1.0f;           // not kept in the file
     bool FReverseMouseWheelZoomDirection = false;
     bool FReverseCursorKeyGridAreaMove = true;
-    bool FDXFExportInvertY = true;
     TAlphaColor FWhiteBGColor = 0xFFF8F8F8; // not kept in the file
     bool FLoadDemoProjectAtStartup = true;
     bool FPinSideBar = true;
@@ -53,8 +51,7 @@ public:
     bool FPrintInColor = false;
     bool FHighlightSnapTargets = true; // not kept in the file
     float FNotchAngle = 45.0f;         // degrees; kept, read by nothing
-    float FNotchDepth = 2.0f;          // mm; the notch box's value at start-up
-    bool FUseDXFR14 = true;
+    float FNotchDepth = 2.0f;          // mm; the notch tool's depth box
     bool FPrintRulerInside = false;
     // Zero-filled until SetUnitMode runs; the reader always calls it.
     TUnitMode FUnitMode = TUnitMode::umMM;
@@ -63,12 +60,14 @@ public:
 
     // Stores the unit and the ruler ticks and display digits that go with it.
     void SetUnitMode(TUnitMode mode);
+    // Millimetres per unit of every length box and length text: 1 for millimetres, 25.4
+    // for inches. Lengths are millimetres everywhere else.
+    double lengthUnitMm() const { return FUnitMode == TUnitMode::umIN ? kMmPerInch : 1.0; }
 
     bool operator==(const TSV_Options&) const = default;
 };
 
-// What the stitch tool takes from the options (its FAutoPitch); the session also sets
-// the tool's FIsFixedPitchDefault from FIsFixedPitchDefault.
+// What the stitch tool's automatic pitch takes from the options.
 TAutoPitchOptions autoPitchOptions(const TSV_Options& options);
 
 // Keys of the file that the main window keeps in its own controls rather than in

@@ -30,6 +30,9 @@ void TExportOptions::loadFrom(const TExportSettings& s) {
     chkSVG_Out_Template = s.FSVG_with_templates;
     rbDxfR14 = s.FUseDXFR14;
     chkDXFExportFlipY = s.FDXFExportInvertY;
+    chkSVGOPT_ExportOnlySelected = s.FExportOnlySelected;
+    chkSVGOPT_DoNotExportHiddenLineType = s.FDoNotExportHiddenLineType;
+    chkSVGOPT_DoNotOutputStrokeDash = s.FDoNotOutputStrokeDash;
 }
 
 void TExportOptions::storeTo(TExportSettings& s) const {
@@ -39,6 +42,9 @@ void TExportOptions::storeTo(TExportSettings& s) const {
     s.FSVG_with_templates = chkSVG_Out_Template;
     s.FUseDXFR14 = rbDxfR14;
     s.FDXFExportInvertY = chkDXFExportFlipY;
+    s.FExportOnlySelected = chkSVGOPT_ExportOnlySelected;
+    s.FDoNotExportHiddenLineType = chkSVGOPT_DoNotExportHiddenLineType;
+    s.FDoNotOutputStrokeDash = chkSVGOPT_DoNotOutputStrokeDash;
 }
 
 std::string exportFormatWord(TExportFormat format) {

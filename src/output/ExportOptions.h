@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/ExportSettings.h"
+
 #include <string>
 #include <string_view>
 
@@ -9,19 +11,6 @@
 
 // The three file kinds the export command writes.
 enum class TExportFormat { Svg, DxfR12, DxfR14 };
-
-// What the options file keeps of the export choices (section SVG and DXF). The dialog is
-// filled from these before it is shown and writes them back on "Export" only.
-struct TExportSettings {
-    bool FSVG_as_dots = true;           // holes written as dots, not as their outlines
-    float FSVGDotRadius = 0.5f;         // mm, for holes as dots and for "DOT" shapes
-    bool FSVG_with_templates = false;   // "OTHER" shapes (placed templates) are written
-    bool FSVG_with_text_shapes = false; // "TEXT" shapes and dimension lines are written
-    bool FUseDXFR14 = true;             // DXF release 14, else release 12
-    bool FDXFExportInvertY = true;      // release 12 flips y (release 14 always does)
-
-    bool operator==(const TExportSettings&) const = default;
-};
 
 class TExportOptions {
 public:
@@ -37,7 +26,7 @@ public:
     float nbSVGDotRadius = 1.0f;
     bool chkSVG_Out_Text = false;     // "Include text shapes to SVG/DXF"
     bool chkSVG_Out_Template = false; // "Include repository templates to SVG/DXF"
-    // The next three live only while the program runs; they are not stored.
+    // The next three live only while the program runs; the options file has no keys for them.
     bool chkSVGOPT_ExportOnlySelected = false;       // "Export only the selected shapes ..."
     bool chkSVGOPT_DoNotExportHiddenLineType = true; // "Do not export the shapes with hidden ..."
     bool chkSVGOPT_DoNotOutputStrokeDash = true;     // "Do not include stroke dash information ..."
@@ -66,7 +55,7 @@ public:
         return rbDxfR14 ? TExportFormat::DxfR14 : TExportFormat::DxfR12;
     }
 
-    // Fills the controls from the stored options ("Export" stores them back with storeTo).
+    // Fills the controls from the options ("Export" stores them back with storeTo).
     void loadFrom(const TExportSettings& s);
     void storeTo(TExportSettings& s) const;
 

@@ -284,7 +284,7 @@ TEST(EditDialogs, TheStretchDialogIsOneForTheRunAndShowsTheWindowsUnit) {
         first->accept();
     });
     TStretchCompensation& m = bs.FCompensation;
-    m.setUnitMm(bs.FLengthUnitMm);
+    m.setUnitMm(f.ed().FOptions.lengthUnitMm());
     m.setLengthFromMm(50.8);
     EXPECT_TRUE(bs.FCompensationDialog(m));
     EXPECT_EQ(m.choice(), TStretchCompensation::TChoice::UseRatio);

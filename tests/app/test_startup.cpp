@@ -91,24 +91,26 @@ TEST(StartUp, TheOptionsFileWithDecimalCommasReachesTheSession) {
     EXPECT_TRUE(w.optionsReadResult().DamagedKeys.empty());
     EXPECT_FLOAT_EQ(o.FPrintCalibration.X, 99.5f);
     EXPECT_FLOAT_EQ(o.FNotchDepth, 3.25f);
-    // The stitch tool.
-    EXPECT_TRUE(w.editor().stitches().FIsFixedPitchDefault);
-    EXPECT_EQ(w.editor().stitches().FAutoPitch.Steps, 70);
-    EXPECT_NEAR(w.editor().stitches().FAutoPitch.Precision, 0.002, 1e-6);
-    EXPECT_NEAR(w.editor().stitches().FAutoPitch.StopGap, 0.2, 1e-6);
-    EXPECT_FALSE(w.editor().stitches().FAutoPitch.ForceFitLastPrick);
+    // The stitch tool: its default pitch mode and the automatic pitch it searches with.
+    EXPECT_TRUE(w.editor().FOptions.FIsFixedPitchDefault);
+    EXPECT_EQ(w.editor().stitches().FPitchMode, TPitchMode::Fixed);
+    const TAutoPitchOptions autoPitch = autoPitchOptions(w.editor().FOptions);
+    EXPECT_EQ(autoPitch.Steps, 70);
+    EXPECT_NEAR(autoPitch.Precision, 0.002, 1e-6);
+    EXPECT_NEAR(autoPitch.StopGap, 0.2, 1e-6);
+    EXPECT_FALSE(autoPitch.ForceFitLastPrick);
     // The export options.
-    EXPECT_FALSE(w.editor().FExportOptions.rbHole_AsDot);
-    EXPECT_FLOAT_EQ(w.editor().FExportOptions.dotRadius(), 0.75f);
-    EXPECT_TRUE(w.editor().FExportOptions.chkSVG_Out_Text);
-    EXPECT_FALSE(w.editor().FExportOptions.rbDxfR14);
-    EXPECT_TRUE(w.editor().autoSave().FUseAutoSave);
+    EXPECT_FALSE(w.editor().exportOptions().rbHole_AsDot);
+    EXPECT_FLOAT_EQ(w.editor().exportOptions().dotRadius(), 0.75f);
+    EXPECT_TRUE(w.editor().exportOptions().chkSVG_Out_Text);
+    EXPECT_FALSE(w.editor().exportOptions().rbDxfR14);
+    EXPECT_TRUE(w.editor().FOptions.FUseAutoSave);
     // The palette.
     EXPECT_FLOAT_EQ(w.editor().FPallet[5].FThickness, 1.5f);
     // The view, the unit and the language.
-    EXPECT_TRUE(w.viewState().FReverseWheelZoom);
-    EXPECT_FALSE(w.viewState().FReverseCursorKeyGridAreaMove);
-    EXPECT_EQ(w.viewState().FUnits.Unit, TViewUnit::Inch);
+    EXPECT_TRUE(w.viewState().options().FReverseMouseWheelZoomDirection);
+    EXPECT_FALSE(w.viewState().options().FReverseCursorKeyGridAreaMove);
+    EXPECT_EQ(w.viewState().units().Unit, TViewUnit::Inch);
     EXPECT_TRUE(w.action("rbUnitModeImperial")->isChecked());
     // The stored language is used only when the table has it; else English.
     EXPECT_EQ(w.editor().FLangID, w.editor().FMultiLang.isSupported("de") ? "de" : "en");
@@ -146,17 +148,17 @@ TEST(StartUp, ShutdownWritesTheLanguageAndTheSessionsChoicesBack) {
         TfrmSorvik w(f.startup());
         w.editor().FMultiLang.setText("fr", "LanguageName", "Français");
         w.applyLanguage("fr");
-        w.editor().stitches().FAutoPitch.Steps = 77;
-        w.editor().FExportOptions.rbDxfR14 = false;
+        w.editor().FOptions.FAutoPitchSteps = 77;
+        w.editor().FOptions.FExport.FUseDXFR14 = false;
     }
     TSV_Options o;
     TLinePalette palette;
     readOptionsFile((f.dataFolder() + "/sv_options.ini").toStdString(), o, palette);
     EXPECT_EQ(o.FLangID, "fr");
     EXPECT_EQ(o.FAutoPitchSteps, 77);
-    EXPECT_FALSE(o.FUseDXFR14);
+    EXPECT_FALSE(o.FExport.FUseDXFR14);
     TfrmSorvik again(f.startup());
-    EXPECT_EQ(again.editor().stitches().FAutoPitch.Steps, 77);
+    EXPECT_EQ(again.editor().FOptions.FAutoPitchSteps, 77);
 }
 
 TEST(StartUp, AProjectOnTheCommandLineIsOpened) {

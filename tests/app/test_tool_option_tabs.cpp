@@ -167,7 +167,7 @@ TEST(ToolOptionTabs, TheNotchDepthComesFromTheOptionsAndGoesBackAtShutdown) {
     }
     {
         TfrmSorvik w(f.startup());
-        EXPECT_FLOAT_EQ(w.editor().offsets().FNotchDepth, 3.5f);
+        EXPECT_FLOAT_EQ(w.editor().FOptions.FNotchDepth, 3.5f);
         EXPECT_EQ(box(w, "nbNotchDepth1")->text().toStdString(), "3.5");
         typeAndEnter(box(w, "nbNotchDepth1"), "4.25");
     }

@@ -102,7 +102,7 @@ TEST_F(AutoSaveTest, TheOptionDecidesBetweenTheProjectFileAndTheRecoveryFile) {
             prompts.FileNames = {file};
             ASSERT_TRUE(ed.saveProjectAs());
         }
-        ed.autoSave().FUseAutoSave = c.useAutoSave;
+        ed.FOptions.FUseAutoSave = c.useAutoSave;
         now += 1s;
         edit(5);
         now += 3s;
@@ -166,7 +166,7 @@ TEST_F(AutoSaveTest, AFailedWriteKeepsTheNameAndTheChangedState) {
         prompts.Shown.clear();
         ed.FDataFolder = c.dataFolder;
         ed.FFilename = c.projectFile;
-        ed.autoSave().FUseAutoSave = true;
+        ed.FOptions.FUseAutoSave = true;
         now += 1s;
         edit();
         now += 3s;

@@ -353,7 +353,7 @@ TEST_F(BoxStitchCommandsTest, CompensationChoices) {
         ed.actNewProjectExecute();
         ASSERT_EQ(ed.PathList.count(), 0u);
         TBoxStitchCommands c{ed};
-        c.FLengthUnitMm = cs.UnitMm;
+        ed.FOptions.SetUnitMode(cs.UnitMm == kMmPerInch ? TUnitMode::umIN : TUnitMode::umMM);
         TSV_Path& e = circleWith25Holes();
         const double T = e.calcTotalLength();
         select({&e});

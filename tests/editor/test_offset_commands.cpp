@@ -547,7 +547,7 @@ TEST_F(OffsetCommandsTest, NotchStepsMakeOneUndoableNotch) {
     settle();
     const TDocState before = state();
     const size_t n = steps();
-    oc.FNotchDepth = 4;
+    ed.FOptions.FNotchDepth = 4;
     oc.FNotchAngle = 90;
 
     EXPECT_FALSE(oc.notchStep(nullptr, {20, 0})); // no shape under the first click

@@ -226,7 +226,7 @@ TEST_F(PaintingTest, PrintLookHasWhitePaperNoGridNoHandlesNoBanners) {
     int i = lineCall({10, 10}, {20, 10});
     ASSERT_GE(i, 0);
     EXPECT_EQ(canvas.FCalls[size_t(i)].StrokeColor, 0xFF000000u);
-    opts.PrintInColor = true;
+    ed.FOptions.FPrintInColor = true;
     paint();
     // In colour, the white-paper colour of line type 1.
     EXPECT_EQ(canvas.FCalls[size_t(lineCall({10, 10}, {20, 10}))].StrokeColor, 0xFF00008Bu);

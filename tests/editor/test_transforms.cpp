@@ -461,7 +461,7 @@ TEST_F(TransformTest, WindowDialogReplacesTheMoveOrCopyPrompts) {
     TSV_Path& l = line({0, 0}, {10, 0});
     ed.takeUndoSnapshot();
     select({&l});
-    tr.FLengthUnitMm = 25.4; // the dialog's values are inches
+    ed.FOptions.SetUnitMode(TUnitMode::umIN); // the dialog's values are inches
     tr.FMoveOrCopy = {0.5, 0, false};
     TTransformCommands::TMoveOrCopyValues seen;
     tr.FMoveOrCopyDialog = [&](TTransformCommands::TMoveOrCopyValues& v) {

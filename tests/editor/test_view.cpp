@@ -8,6 +8,15 @@
 
 namespace {
 
+// Options whose only difference is the length unit; views point at them.
+TSV_Options optionsIn(TUnitMode unit) {
+    TSV_Options o;
+    o.SetUnitMode(unit);
+    return o;
+}
+const TSV_Options kMillimetres = optionsIn(TUnitMode::umMM);
+const TSV_Options kInches = optionsIn(TUnitMode::umIN);
+
 TViewState viewAt(float scale, TPointF offset, TPointF canvas = {800, 600}) {
     TViewState v;
     v.FScale = {scale, scale};
@@ -142,7 +151,9 @@ TEST(ViewPan, CursorKeysAndDragging) {
                           {true, TArrowKey::Right, {-50, 0}}, {true, TArrowKey::Up, {0, 50}}};
     for (const Case& c : cases) {
         TViewState v = viewAt(10, {});
-        v.FReverseCursorKeyGridAreaMove = c.Reverse;
+        TSV_Options options;
+        options.FReverseCursorKeyGridAreaMove = c.Reverse;
+        v.FOptions = &options;
         v.FLastMousePos = {100, 100};
         TPointF under = v.screenToReal(v.FLastMousePos);
         v.panByKey(c.Key);
@@ -237,23 +248,23 @@ TEST(ViewTicks, GridRechoosesOnScaleOrUnitChange) {
     EXPECT_FLOAT_EQ(v.gridTick(), 1);
     v.FScale = {1, 1};
     EXPECT_FLOAT_EQ(v.gridTick(), 10);
-    v.FUnits = TViewUnits::inches();
+    v.FOptions = &kInches;
     EXPECT_FLOAT_EQ(v.gridTick(), 25.4f / 4);
 }
 
 TEST(ViewGrid, MajorLinesOnMultiplesOfThePeriod) {
     struct Case {
-        TViewUnits Units;
+        const TSV_Options* Options;
         float Scale;
         float Period; // mm between major lines
     };
-    const Case cases[] = {{TViewUnits::millimetres(), 10, 10},
-                          {TViewUnits::millimetres(), 1, 100},
+    const Case cases[] = {{&kMillimetres, 10, 10},
+                          {&kMillimetres, 1, 100},
                           // a 1/16 inch step: a major line every half inch
-                          {TViewUnits::inches(), 10, 12.7f}};
+                          {&kInches, 10, 12.7f}};
     for (const Case& c : cases) {
         TViewState v = viewAt(c.Scale, {123, -77});
-        v.FUnits = c.Units;
+        v.FOptions = c.Options;
         int majors = 0;
         for (const TGridLine& g : v.gridLines()) {
             if (g.Style != TGridLineStyle::Major)
@@ -275,7 +286,7 @@ TEST(ViewReadout, CoordinateText) {
     v.FStickyPoint = {1, 2};
     EXPECT_EQ(v.coordinateText({0, 0}, -3, 2),
               "Scale 1.18, Pos: (1.00 mm, 2.00 mm)<Sticky>;  Rotate: -3; Scale: 2");
-    v.FUnits = TViewUnits::inches();
+    v.FOptions = &kInches;
     v.FStickyPoint = {25.4f, 34.925f};
     EXPECT_EQ(v.coordinateText({0, 0}, 0, 0),
               "Scale 1.18, Pos: (1 in (1.000000), 1 3/8 in (1.375000))<Sticky>");
@@ -327,7 +338,7 @@ TEST(ViewRuler, CrowdedLabelsAreSkippedExceptAtLargeTicks) {
     // Inches at scale 10: 1/16" steps, large ticks every 8 steps (half an inch), labels
     // at every 4th step. Labels 150 px wide leave room only for the large ticks.
     TViewState v = viewAt(10, {0, 0}, {400, 300});
-    v.FUnits = TViewUnits::inches();
+    v.FOptions = &kInches;
     auto wide = [](std::string_view) { return 150.0f; };
     TRulerData d = v.rulerData({}, wide);
     ASSERT_FALSE(d.Labels.empty());

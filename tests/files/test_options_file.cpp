@@ -62,12 +62,12 @@ TSV_Options changedOptions() {
     o.FForceFitLastPrick = false;
     o.FIncrementalSelectionMode = true;
     o.FMentoriWithoutCtrl = false;
-    o.FSVGDotRadius = 0.3f;
+    o.FExport.FSVGDotRadius = 0.3f;
     o.FPrintCalibration = TPointF(98.7f, 101.3f);
     o.FBoxStitchDistance = 12.5f;
-    o.FSVG_with_templates = true;
-    o.FSVG_with_text_shapes = true;
-    o.FSVG_as_dots = false;
+    o.FExport.FSVG_with_templates = true;
+    o.FExport.FSVG_with_text_shapes = true;
+    o.FExport.FSVG_as_dots = false;
     o.FLangID = "zh-cn";
     o.FAutoPitchStopGap = 0.33f;
     o.FAutoPitchSteps = 77;
@@ -76,14 +76,14 @@ TSV_Options changedOptions() {
     o.FStitchThickness = 4.0f;
     o.FReverseMouseWheelZoomDirection = true;
     o.FReverseCursorKeyGridAreaMove = false;
-    o.FDXFExportInvertY = false;
+    o.FExport.FDXFExportInvertY = false;
     o.FLoadDemoProjectAtStartup = false;
     o.FPinSideBar = false;
     o.FDefaultFont = "Georgia";
     o.FPrintInColor = true;
     o.FNotchAngle = 60.0f;
     o.FNotchDepth = 1.25f;
-    o.FUseDXFR14 = false;
+    o.FExport.FUseDXFR14 = false;
     o.FPrintRulerInside = true;
     o.SetUnitMode(TUnitMode::umIN);
     o.FNewPrickingIronsAdded = true;
@@ -109,11 +109,11 @@ TEST(Options, ConstructorDefaults) {
     EXPECT_FALSE(o.FUseAutoSave);
     EXPECT_TRUE(o.FForceFitLastPrick);
     EXPECT_TRUE(o.FMentoriWithoutCtrl);
-    EXPECT_EQ(o.FSVGDotRadius, 0.5f);
+    EXPECT_EQ(o.FExport.FSVGDotRadius, 0.5f);
     EXPECT_EQ(o.FPrintCalibration.X, 100.0f);
     EXPECT_EQ(o.FPrintCalibration.Y, 100.0f);
     EXPECT_EQ(o.FBoxStitchDistance, 100.0f);
-    EXPECT_TRUE(o.FSVG_as_dots);
+    EXPECT_TRUE(o.FExport.FSVG_as_dots);
     EXPECT_EQ(o.FAutoPitchStopGap, 0.1f);
     EXPECT_EQ(o.FAutoPitchSteps, 50);
     EXPECT_EQ(o.FAutoPitchPrecision, 0.001f);
@@ -121,14 +121,14 @@ TEST(Options, ConstructorDefaults) {
     EXPECT_EQ(o.FStitchThickness, 3.0f);
     EXPECT_EQ(o.FStitchOpacity, 1.0f);
     EXPECT_TRUE(o.FReverseCursorKeyGridAreaMove);
-    EXPECT_TRUE(o.FDXFExportInvertY);
+    EXPECT_TRUE(o.FExport.FDXFExportInvertY);
     EXPECT_EQ(o.FWhiteBGColor, 0xFFF8F8F8u);
     EXPECT_TRUE(o.FLoadDemoProjectAtStartup);
     EXPECT_TRUE(o.FPinSideBar);
     EXPECT_TRUE(o.FHighlightSnapTargets);
     EXPECT_EQ(o.FNotchAngle, 45.0f);
     EXPECT_EQ(o.FNotchDepth, 2.0f);
-    EXPECT_TRUE(o.FUseDXFR14);
+    EXPECT_TRUE(o.FExport.FUseDXFR14);
     EXPECT_EQ(o.FUnitMode, TUnitMode::umMM);
     EXPECT_EQ(o.FLengthFormatSettings, TLengthFormatSettings{});
     EXPECT_FALSE(o.FNewPrickingIronsAdded);
@@ -276,17 +276,17 @@ TEST_F(OptionsFileTest, DecimalCommaFile) {
     EXPECT_EQ(o.FAutoPitchSteps, 70);
     EXPECT_EQ(o.FAutoPitchPrecision, 0.002f);
     EXPECT_EQ(o.FAutoPitchStopGap, 0.2f);
-    EXPECT_EQ(o.FSVGDotRadius, 0.75f);
-    EXPECT_FALSE(o.FSVG_as_dots);
-    EXPECT_TRUE(o.FSVG_with_templates);
-    EXPECT_TRUE(o.FSVG_with_text_shapes);
+    EXPECT_EQ(o.FExport.FSVGDotRadius, 0.75f);
+    EXPECT_FALSE(o.FExport.FSVG_as_dots);
+    EXPECT_TRUE(o.FExport.FSVG_with_templates);
+    EXPECT_TRUE(o.FExport.FSVG_with_text_shapes);
     EXPECT_EQ(o.FPrintCalibration.X, 99.5f);
     EXPECT_EQ(o.FPrintCalibration.Y, 101.25f);
     EXPECT_TRUE(o.FPrintInColor);
     EXPECT_TRUE(o.FPrintRulerInside);
     EXPECT_EQ(o.FBoxStitchDistance, 12.5f);
-    EXPECT_FALSE(o.FDXFExportInvertY);
-    EXPECT_FALSE(o.FUseDXFR14);
+    EXPECT_FALSE(o.FExport.FDXFExportInvertY);
+    EXPECT_FALSE(o.FExport.FUseDXFR14);
     EXPECT_EQ(w.FDimensionLineType, 12);
     EXPECT_EQ(w.FDimensionGap, 1.5);
     EXPECT_EQ(w.FDimensionFontSize, 3.5);
@@ -392,6 +392,92 @@ TEST_F(OptionsFileTest, WritingWithoutWindowValuesKeepsTheirKeys) {
     TIniFile ini(readText(p));
     EXPECT_EQ(ini.value("Dimension", "LineType"), "22");
     EXPECT_EQ(ini.value("Font", "family0"), "Verdana");
+}
+
+// Reading and writing walk one table of keys. Every key a write produces (other than the
+// line types' and the font list's) binds a field that reading fills: dropping any one of
+// them from a written file must change what is read. With the round trip above, which
+// reads back exactly what was written, this holds for every option: changedOptions and
+// changedWindow give every bound field a value other than its default.
+TEST_F(OptionsFileTest, EveryWrittenKeyIsReadBack) {
+    const TSV_Options o = changedOptions();
+    const TLinePalette palette;
+    const TOptionsWindowValues w = changedWindow();
+    const std::string full = updatedOptionsText("", o, palette, &w);
+    const std::string p = path();
+    auto readBack = [&](const std::string& text) {
+        writeText(p, text);
+        TSV_Options read;
+        TLinePalette readPalette;
+        TOptionsWindowValues readWindow;
+        EXPECT_TRUE(readOptionsFile(p, read, readPalette, &readWindow).DamagedKeys.empty());
+        return std::pair{read, readWindow};
+    };
+    const auto all = readBack(full);
+
+    const TIniFile ini(full);
+    int keys = 0;
+    for (const std::string& section : ini.sectionNames()) {
+        if (section.rfind("LinePallet", 0) == 0 || section == "Font")
+            continue;
+        for (const std::string& key : ini.keyNames(section)) {
+            // Written for the user's eyes only: the stitch display always starts off.
+            if (section == "Stitch" && key == "ShowStitchPattern")
+                continue;
+            TIniFile without(full);
+            ASSERT_TRUE(without.eraseKey(section, key));
+            EXPECT_NE(readBack(without.text()), all) << section << "/" << key;
+            ++keys;
+        }
+    }
+    EXPECT_EQ(keys, 36);
+}
+
+// Keys and sections this program does not own stay where they are when the file is
+// written with every value, the window's included; only the owned values change and new
+// keys are added after a section's last key.
+TEST_F(OptionsFileTest, ForeignKeysAndSectionsStayInPlace) {
+    const std::string original = "; kept at the top\r\n"
+                                 "[General]\r\n"
+                                 "Theme=dark\r\n"
+                                 "LangID=en\r\n"
+                                 "[Mystery]\r\n"
+                                 "; a section another version added\r\n"
+                                 "A=1\r\n"
+                                 "[Dimension]\r\n"
+                                 "Gap=9\r\n"
+                                 "Style=round\r\n"
+                                 "[Font]\r\n"
+                                 "Source=system\r\n";
+    TSV_Options o = changedOptions();
+    o.FLangID = "en";
+    const TLinePalette palette;
+    const TOptionsWindowValues w = changedWindow();
+    const std::string text = updatedOptionsText(original, o, palette, &w);
+
+    std::vector<std::string> expected = lines(original);
+    for (std::string& l : expected)
+        if (l == "Gap=9")
+            l = "Gap=1.27";
+    size_t j = 0;
+    for (const std::string& l : lines(text))
+        if (j < expected.size() && l == expected[j])
+            ++j;
+    EXPECT_EQ(j, expected.size()) << "first missing: " << expected[j];
+
+    const TIniFile ini(text);
+    const std::vector<std::string> sections = ini.sectionNames();
+    ASSERT_GE(sections.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(sections.begin(), sections.begin() + 4),
+              (std::vector<std::string>{"General", "Mystery", "Dimension", "Font"}));
+    EXPECT_EQ(ini.keyNames("Mystery"), std::vector<std::string>{"A"});
+    EXPECT_EQ(ini.keyNames("General"),
+              (std::vector<std::string>{"Theme", "LangID", "PinSidebar", "Unit", "NewSet"}));
+    EXPECT_EQ(ini.keyNames("Dimension"),
+              (std::vector<std::string>{"Gap", "Style", "LineType", "FontSize", "Precision"}));
+    EXPECT_EQ(ini.value("Font", "Source"), "system");
+    // Written again, nothing moves.
+    EXPECT_EQ(updatedOptionsText(text, o, palette, &w), text);
 }
 
 struct TDamageCase {
