@@ -400,3 +400,29 @@ TEST_F(StitchTest, TheIronToolboxRebuildsHolesInOneUndoStep) {
     EXPECT_EQ(ed.stitches().FSelectedPrickingIron, &iron);
     EXPECT_EQ(ed.stitches().FFixedPitchMm, 5);
 }
+
+TEST_F(StitchTest, TheThreadFromOnePressToTheNextSurvivesUndoAndRedo) {
+    // The second press links the first press's last hole forward; that hole changes too,
+    // and the history must record it, or redo brings the thread back broken.
+    line({0, 0}, {100, 0});
+    ed.takeUndoSnapshot();
+    cmds.setPrickingIron(&iron, 4);
+    ASSERT_TRUE(cmds.pressClick({0, 0}));
+    ASSERT_TRUE(cmds.pressClick(cmds.FStitchIntersections[0].FPoint));
+    TPointF next;
+    for (const TIntersection& i : cmds.FStitchIntersections)
+        if (i.FPoint.X > 12)
+            next = i.FPoint;
+    ASSERT_TRUE(cmds.pressClick(next));
+    auto linked = [&] {
+        std::vector<TSV_Path*> h = holes();
+        for (size_t i = 1; i < h.size(); ++i)
+            if (h[i - 1]->FNextStitchID != h[i]->FID || h[i]->FPrevStitchID != h[i - 1]->FID)
+                return false;
+        return h.size() > 4;
+    };
+    ASSERT_TRUE(linked());
+    ed.undo();
+    ed.redo();
+    EXPECT_TRUE(linked());
+}
