@@ -407,10 +407,10 @@ void TToolOptionTabs::buildStitchPage() {
         {"rbAutoPitchAdjust", {"Auto Pitch", TPitchMode::Auto}},
         {"rbSetNumOfHoles", {"Set # of holes:", TPitchMode::NumOfHoles}},
     };
-    for (const auto& [name, v] : modes) {
-        TPitchMode mode = v.second;
+    for (const auto& [name, entry] : modes) {
+        TPitchMode mode = entry.second;
         check(
-            page, name, v.first, [&st, mode] { return st.FPitchMode == mode; },
+            page, name, entry.first, [&st, mode] { return st.FPitchMode == mode; },
             [&st, mode](bool) { st.FPitchMode = mode; });
         if (mode == TPitchMode::Fixed)
             addBox(

@@ -270,7 +270,7 @@ long long cellOf(float v) {
     if (!std::isfinite(v))
         return std::numeric_limits<long long>::max();
     double c = std::floor(double(v) / kCellMm);
-    return (long long)std::clamp(c, -1e15, 1e15);
+    return static_cast<long long>(std::clamp(c, -1e15, 1e15));
 }
 
 template <class Map> std::vector<size_t> gatherCells(const Map& cells, TPointF p, float tol) {

@@ -353,7 +353,7 @@ TRulerData TViewState::rulerData(const TRulerInput& in,
     // Label spacing: a label nearer than this to the previous one is left out.
     constexpr float kLabelGapPx = 5;
     const double origin = d.Origin;
-    long long k = (long long)std::trunc(std::trunc((origin - lo) / tick) / L) + 1;
+    long long k = static_cast<long long>(std::trunc(std::trunc((origin - lo) / tick) / L)) + 1;
     const double first = origin - double(k) * L * tick;
     float prevLabelEnd = -1e30f;
     int q = 0;

@@ -115,10 +115,13 @@ TEST_F(EditTest, TheCommitHookSeesEachShapeOnceAndItsChangesJoinTheStep) {
     EXPECT_EQ(seen, (std::vector<std::vector<int>>{{a->FID, b->FID}}));
     EXPECT_EQ(c->FCenter, TPointF(60, 60));
     EXPECT_EQ(ed.FHistory.undoCount(), 2u);
+    const int aId = a->FID;
     ed.undo();
     EXPECT_EQ(documentState(ed), before);
 
-    // An abandoned edit runs no hook.
+    // An abandoned edit runs no hook. (Undo put copies in place of the records.)
+    a = ed.PathList.findById(aId);
+    ASSERT_NE(a, nullptr);
     seen.clear();
     {
         TEdit edit(ed);

@@ -294,7 +294,7 @@ TEST_F(StitchTest, RouteOfFortyFiveWithTenHoles) {
     auto h = holes();
     ASSERT_EQ(h.size(), 10u);
     for (size_t i = 0; i < h.size(); ++i)
-        EXPECT_NEAR(h[i]->FCenter.X, 5.0 * i, 1e-3);
+        EXPECT_NEAR(h[i]->FCenter.X, 5.0 * double(i), 1e-3);
     EXPECT_EQ(cmds.FStitchingCount, 0);
     EXPECT_NEAR(cmds.FLastPitch, 5, 1e-4);
     EXPECT_EQ(cmds.FNumOfStitchesText, "# of Pricked Holes:10  ");

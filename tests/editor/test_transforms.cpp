@@ -513,7 +513,7 @@ TEST_F(TransformTest, WindowDialogGetsTheTabOfTheFirstShape) {
          "actEditShapeSize",
          TTab::LineLength,
          [](auto& v) {
-             EXPECT_FLOAT_EQ(v.LengthMm, 10);
+             EXPECT_DOUBLE_EQ(v.LengthMm, 10);
              v.LengthMm = 20;
          },
          [&] {
@@ -523,7 +523,7 @@ TEST_F(TransformTest, WindowDialogGetsTheTabOfTheFirstShape) {
          "actEditShapeSize",
          TTab::Ellipse,
          [](auto& v) {
-             EXPECT_FLOAT_EQ(v.DiameterMm, 10);
+             EXPECT_DOUBLE_EQ(v.DiameterMm, 10);
              v.DiameterMm = 15;
          },
          [&] { EXPECT_FLOAT_EQ(c.FWidth, 15); }},
@@ -531,8 +531,8 @@ TEST_F(TransformTest, WindowDialogGetsTheTabOfTheFirstShape) {
          "actEditShapeSize",
          TTab::Arc,
          [](auto& v) {
-             EXPECT_FLOAT_EQ(v.SweepDeg, 90);
-             EXPECT_FLOAT_EQ(v.RadiusMm, 10);
+             EXPECT_DOUBLE_EQ(v.SweepDeg, 90);
+             EXPECT_DOUBLE_EQ(v.RadiusMm, 10);
              v.SweepDeg = 45;
              v.RadiusMm = 5;
          },

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TLookupCase{"TextAfterBracket", "[A] ; note\nk=v\n", "A", "k", "v"},
                     TLookupCase{"NulBytes", std::string("[A]\nk=a\0b\n", 10), "A", "k",
                                 std::string("a\0b", 3)}),
-    [](const testing::TestParamInfo<TLookupCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<TLookupCase>& p) { return std::string(p.param.Name); });
 
 TEST(IniFile, UnchangedTextIsWrittenBackByteForByte) {
     const std::string texts[] = {

@@ -536,7 +536,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TDamageCase{"PalletColorTooBig", "LinePallet3", "ColorW", "99999999999"},
                     TDamageCase{"PalletDash", "LinePallet3", "Dash", "Wavy"},
                     TDamageCase{"PalletNotForPrint", "LinePallet3", "NotForPrint", "maybe"}),
-    [](const testing::TestParamInfo<TDamageCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<TDamageCase>& p) { return std::string(p.param.Name); });
 
 TEST_F(OptionsFileTest, ReadingKeepsCurrentValuesForMissingKeys) {
     const std::string p = path();

@@ -150,7 +150,7 @@ TProjectData richProject() {
     for (int k = 0; k < 3; ++k) {
         auto hole = std::make_unique<TSV_Path>(36, 0xFFFFFFFF, 1.0f, TDashStyle::Dot, 5 + k);
         hole->FShapeType = TSV_Path::kHole;
-        hole->FStartPt = hole->FCenter = TPointF(10 + 3.38f * k, 5);
+        hole->FStartPt = hole->FCenter = TPointF(10 + 3.38f * float(k), 5);
         hole->FWidth = 0.25f;
         hole->FHeight = 2;
         hole->FRotation = 45;

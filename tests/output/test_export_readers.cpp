@@ -329,4 +329,4 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"r12_not_flipped", TExportFormat::DxfR12, false, true, false},
                       TCase{"r14_dots", TExportFormat::DxfR14, true, false, true},
                       TCase{"r14_as_is_with_texts", TExportFormat::DxfR14, false, true, true}),
-    [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TCase>& p) { return std::string(p.param.Name); });
