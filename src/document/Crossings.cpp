@@ -201,8 +201,7 @@ void TDocumentCrossings::addIntersectionsOf(TSV_Path& shape) {
 void TDocumentCrossings::removeIntersectionsOf(TSV_Path& shape) {
     FIntersections.removeOf(&shape);
     shapeChanged(shape);
-    if (std::find(FOpen.begin(), FOpen.end(), &shape) == FOpen.end())
-        FOpen.push_back(&shape);
+    FOpen.insert(&shape);
 }
 
 void TDocumentCrossings::shapeChanged(TSV_Path& shape) {
@@ -210,11 +209,7 @@ void TDocumentCrossings::shapeChanged(TSV_Path& shape) {
 }
 
 void TDocumentCrossings::forgetOpen(const TSV_Path& shape) {
-    auto it = std::find(FOpen.begin(), FOpen.end(), &shape);
-    if (it != FOpen.end()) {
-        *it = FOpen.back();
-        FOpen.pop_back();
-    }
+    FOpen.erase(&shape);
 }
 
 namespace {
@@ -598,27 +593,22 @@ void TDocumentCrossings::candidatesOf(TSV_Path& shape, std::vector<uint32_t>& ou
 // --- the hit test's and the snapping's queries ---
 
 void TDocumentCrossings::refileOpenShapes() {
-    bool resynced = false;
-    for (size_t k = 0; k < FOpen.size();) {
-        auto it = FSlotOf.find(FOpen[k]);
+    // The positions of the open shapes are checked first: one that moved in the drawing
+    // order or left it makes the index look at the document again, once.
+    for (const TSV_Path* p : FOpen) {
+        auto it = FSlotOf.find(p);
+        if (it != FSlotOf.end() && !heldAt(FEntries[it->second])) {
+            resyncIndex();
+            break;
+        }
+    }
+    for (auto k = FOpen.begin(); k != FOpen.end();) {
+        auto it = FSlotOf.find(*k);
         if (it == FSlotOf.end()) {
-            // Not in the document (deleted, or never put there): nothing to refile.
-            FOpen[k] = FOpen.back();
-            FOpen.pop_back();
+            k = FOpen.erase(k); // not in the document (deleted): nothing to refile
             continue;
         }
         const TEntry& e = FEntries[it->second];
-        if (!heldAt(e)) {
-            if (!resynced) {
-                resyncIndex(); // it moved in the drawing order or left it; look again
-                resynced = true;
-                k = 0;
-                continue;
-            }
-            FOpen[k] = FOpen.back();
-            FOpen.pop_back();
-            continue;
-        }
         refile(*e.Shape, e.Pos);
         ++k;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -186,7 +187,7 @@ private:
     std::unordered_map<uint64_t, std::vector<uint32_t>> FCells;
     std::vector<uint32_t> FBig;
     std::vector<const TSV_Path*> FMarked;
-    std::vector<const TSV_Path*> FOpen; // removed and not yet added back
+    std::unordered_set<const TSV_Path*> FOpen; // removed and not yet added back
     uint32_t FStamp = 0;
 
     bool FPointsPlaced = false;

@@ -36,6 +36,14 @@ bool sameMeetingPoints(const std::vector<TIntersection>& a, const std::vector<TI
             return false;
     return true;
 }
+// How many records ahead restore asks the memory for.
+constexpr size_t kPrefetchAhead = 8;
+
+void prefetchRecord(const TSV_Path& s) {
+    // The fields restore reads lie together (see TSV_Path), from the twin to the flags.
+    __builtin_prefetch(&s.FUndoTwin);
+    __builtin_prefetch(&s.FAlwaysShowStitchSimulator);
+}
 } // namespace
 
 void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings) {
@@ -58,6 +66,7 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
                     normaliseLine(*live);
                 live->FUndoTwin = live->createCopy();
                 live->FUndoDirty = false;
+                live->FUndoClickedPoint = live->FClickedPoint;
             }
             chunk.push_back(live->FUndoTwin);
         }
@@ -93,61 +102,75 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersec
 
     using TShapePtr = TShapeList::TShapePtr;
     const size_t n = snap.shapeCount();
-    const std::vector<TShapePtr>& live = doc.shapes();
-    auto isTwinOf = [](const TShapePtr& s, const TUndoSnapshot::TConstShape& copy) {
-        return !s->FUndoDirty && s->FUndoTwin == copy;
+    auto isTwinOf = [](const TSV_Path& s, const TUndoSnapshot::TConstShape& copy) {
+        return !s.FUndoDirty && s.FUndoTwin == copy;
     };
-    std::vector<TShapePtr> next(n);
-    out.InPlace = live.size() == n;
+    // A kept record is set to what a fresh copy of its twin would hold: the recorded
+    // selection, no editing state, and the click point the clicks write without marking
+    // the record changed.
+    auto settle = [&](TSV_Path& s, size_t i) {
+        s.FArrowLen = 1;
+        s.FClickedPathIndex = 0;
+        s.FExportStrokeDashToSVG = false;
+        s.FIsManuallyClicked = false;
+        s.clearTempParams();
+        s.FClickedPoint = s.FUndoClickedPoint;
+        s.FSelected = keepSelection && snap.selectedAt(i);
+    };
+    auto copyOf = [&](size_t i) {
+        const TUndoSnapshot::TConstShape& copy = snap.shapeAt(i);
+        TShapePtr s(copy->createCopy());
+        s->FUndoTwin = copy;
+        s->FUndoDirty = false;
+        s->FUndoClickedPoint = copy->FClickedPoint;
+        s->FSelected = keepSelection && snap.selectedAt(i);
+        return s;
+    };
+
+    out.InPlace = doc.count() == n;
     if (out.InPlace) {
-        for (size_t i = 0; i < n; ++i)
-            if (isTwinOf(live[i], snap.shapeAt(i)))
-                next[i] = live[i];
+        // The usual case: the edit changed some shapes and added or removed none, so the
+        // records are compared position by position and only the changed ones copied.
+        int32_t alwaysShown = 0; // countNumOfAlwaysShowStitchSimulator, in the same pass
+        for (size_t i = 0; i < n; ++i) {
+            // The records lie scattered over the heap and each is read once: ask for the
+            // ones a few steps ahead now, so that their loads overlap instead of queueing.
+            if (i + kPrefetchAhead < n)
+                prefetchRecord(doc[i + kPrefetchAhead]);
+            TSV_Path& s = doc[i];
+            if (isTwinOf(s, snap.shapeAt(i))) {
+                settle(s, i);
+                alwaysShown += s.FAlwaysShowStitchSimulator;
+                continue;
+            }
+            out.Replaced.emplace_back(i, &s);
+            out.Dropped.push_back(doc.sharedAt(i));
+            doc.replaceAt(i, copyOf(i));
+            alwaysShown += doc[i].FAlwaysShowStitchSimulator;
+        }
+        doc.FNumAlwaysShowStitchSimulator = alwaysShown;
     } else {
         // Shapes were added or removed since: find each kept record by its twin.
         std::unordered_map<const TSV_Path*, TShapePtr> byTwin;
-        byTwin.reserve(live.size());
-        for (const TShapePtr& s : live)
+        byTwin.reserve(doc.count());
+        for (const TShapePtr& s : doc.shapes())
             if (!s->FUndoDirty && s->FUndoTwin)
                 byTwin.emplace(s->FUndoTwin.get(), s);
+        std::vector<TShapePtr> next(n);
         for (size_t i = 0; i < n; ++i) {
             auto it = byTwin.find(snap.shapeAt(i).get());
-            if (it == byTwin.end())
+            if (it == byTwin.end()) {
+                next[i] = copyOf(i);
                 continue;
+            }
             next[i] = std::move(it->second);
             byTwin.erase(it);
+            settle(*next[i], i);
         }
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const TUndoSnapshot::TConstShape& copy = snap.shapeAt(i);
-        if (TShapePtr& s = next[i]) {
-            // What a fresh copy of the twin would hold: no editing state, and the click
-            // point the clicks write without marking the record changed.
-            s->FArrowLen = 1;
-            s->FClickedPathIndex = 0;
-            s->FExportStrokeDashToSVG = false;
-            s->FIsManuallyClicked = false;
-            s->clearTempParams();
-            s->FClickedPoint = copy->FClickedPoint;
-        } else {
-            s = TShapePtr(copy->createCopy());
-            s->FUndoTwin = copy;
-            s->FUndoDirty = false;
-            if (out.InPlace)
-                out.Replaced.emplace_back(i, live[i].get());
-        }
-        next[i]->FSelected = keepSelection && snap.selectedAt(i);
-    }
-    if (out.InPlace) {
-        for (const auto& [pos, old] : out.Replaced) {
-            out.Dropped.push_back(live[pos]);
-            doc.replaceAt(pos, std::move(next[pos]));
-        }
-    } else {
         std::unordered_set<const TSV_Path*> kept;
         for (const TShapePtr& s : next)
             kept.insert(s.get());
-        for (const TShapePtr& s : live)
+        for (const TShapePtr& s : doc.shapes())
             if (!kept.count(s.get()))
                 out.Dropped.push_back(s);
         while (doc.count() > 0)
@@ -156,6 +179,7 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersec
             int layer = s->FLayerID;
             doc.add(std::move(s), layer);
         }
+        doc.countNumOfAlwaysShowStitchSimulator();
     }
 
     if (!snap.intersections().empty()) {
@@ -176,7 +200,6 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersec
             crossings.Add(c);
         }
     }
-    doc.countNumOfAlwaysShowStitchSimulator();
 }
 
 bool TUndoHistory::undo(TShapeList& doc, TIntersections& crossings, TRestoreReport* report) {
