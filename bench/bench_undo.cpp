@@ -5,7 +5,9 @@
 // And the time of stepping back and forth over such an edit: BM_UndoRedoOneShapeEdit
 // (an undo and a redo, the crossings' index told what changed) against
 // BM_RestoreByCopyingEveryShape (two restores that rebuild the document from copies of
-// every recorded shape). The first should take at most a twentieth of the second.
+// every recorded shape). The first should take at most a twentieth of the second. The
+// meeting points are still restored as a list, by id, on every restore: the row with
+// meeting points shows what that costs.
 #include "document/Crossings.h"
 #include "document/UndoHistory.h"
 
@@ -43,13 +45,17 @@ namespace {
 constexpr int kShapes = 5000;
 constexpr int kEdits = 200;
 
-void fillDrawing(TShapeList& doc) {
+// `crossing`: the lines reach over their neighbours, so the drawing has meeting points.
+void fillDrawing(TShapeList& doc, bool crossing = false) {
     for (int i = 0; i < kShapes; ++i) {
         auto s = std::make_shared<TSV_Path>(0, 0xFF000000, 1.0f, TDashStyle::Solid, doc.nextId());
         float x = float(i % 100) * 12, y = float(i / 100) * 12;
         switch (i % 3) {
         case 0:
-            s->drawLinePath({x, y}, {x + 10, y + 3});
+            if (crossing)
+                s->drawLinePath({x - 2, y}, {x + 14, y + 3});
+            else
+                s->drawLinePath({x, y}, {x + 10, y + 3});
             break;
         case 1:
             s->drawBezierPath({x, y}, {x + 3, y + 8}, {x + 7, y - 8}, {x + 10, y});
@@ -132,8 +138,8 @@ struct TEditedDrawing {
     TShapeList doc;
     TDocumentCrossings crossings{doc};
     TUndoHistory history;
-    TEditedDrawing() {
-        fillDrawing(doc);
+    explicit TEditedDrawing(bool crossing) {
+        fillDrawing(doc, crossing);
         crossings.recalcAll();
         history.takeSnapshot(doc, crossings.intersections());
         const int step = kEdits / 2;
@@ -147,7 +153,7 @@ struct TEditedDrawing {
 } // namespace
 
 static void BM_UndoRedoOneShapeEdit(benchmark::State& state) {
-    TEditedDrawing d;
+    TEditedDrawing d(state.range(0) != 0);
     for (auto _ : state) {
         TRestoreReport undone, redone;
         d.history.undo(d.doc, d.crossings.intersections(), &undone);
@@ -159,10 +165,12 @@ static void BM_UndoRedoOneShapeEdit(benchmark::State& state) {
     state.counters["shapes"] = double(d.doc.count());
     state.counters["meeting_points"] = double(d.crossings.intersections().count());
 }
-BENCHMARK(BM_UndoRedoOneShapeEdit)->Unit(benchmark::kMicrosecond);
+// Arg 0: the drawing without meeting points; 1: with some 1,650 of them, which are
+// still rebuilt from the snapshot's list on every restore.
+BENCHMARK(BM_UndoRedoOneShapeEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 static void BM_RestoreByCopyingEveryShape(benchmark::State& state) {
-    TEditedDrawing d;
+    TEditedDrawing d(false);
     // The two snapshots an undo and a redo step between.
     const TUndoSnapshot* after = d.history.current();
     d.history.undo(d.doc, d.crossings.intersections());
