@@ -40,8 +40,10 @@
 //   used; a shorter document, a moved or deleted marked shape, a shape inserted in the
 //   middle or a changed drawing order trigger one pass over the document that refiles
 //   what changed (O(n), as the deletion itself was).
-// - After the document was replaced wholesale (undo, redo, loading, clear), call
-//   documentReplaced() (clear() does so); the grid is then rebuilt on next use.
+// - After the document was replaced wholesale (loading, clear, an undo that added or
+//   removed shapes), call documentReplaced() (clear() does so); the grid is then rebuilt
+//   on next use. An undo or redo that only put new records in the places of old ones
+//   calls shapesReplacedInPlace(), which refiles just those.
 // - A shape between removeIntersectionsOf and addIntersectionsOf is open: its geometry
 //   may change at any moment without a word (a drag moves it on every mouse move while
 //   the crossings are suspended), so the hit-test queries below refile every open shape
@@ -69,7 +71,8 @@ public:
 
     const TIntersections& intersections() const { return FIntersections; }
     // For restoring a stored list as it stands (undo, redo). The index does not depend on
-    // the entries, but a restore replaces the document too: call documentReplaced().
+    // the entries, but a restore changes the document's records too: call
+    // shapesReplacedInPlace() or documentReplaced().
     TIntersections& intersections() { return FIntersections; }
 
     // The shape's meeting points with every other shape of the document on a visible
@@ -155,8 +158,8 @@ private:
     void rebuildIndex();
     void resyncIndex();
     void syncIndex();
-    // Files the shape (held by the document at `pos`) under its current reach, or drops
-    // it from the index when it no longer counts. Returns its slot or kNoSlot.
+    // Files the shape (held by the document at `pos`) under its current reach and area,
+    // noting whether it counts for crossings. Returns its slot.
     uint32_t refile(TSV_Path& shape, size_t pos);
     void file(uint32_t slot);
     void unfile(uint32_t slot);
