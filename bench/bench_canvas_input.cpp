@@ -1,8 +1,9 @@
 // The work of one mouse move over a drawing: the sticky-point search and a hit test at
-// the pointer. Both run on every move and look at every shape's cached bounds before any
-// outline, so they grow with the drawing but stay cheap; the rows compare a drawing of
-// 100 shapes with one of 10,000 (closed 10 mm squares on a grid), the pointer near one
-// square in both. A move over 10,000 shapes should stay well inside one screen frame.
+// the pointer. Both ask the document's spatial index for what lies near the pointer, so
+// they should not grow with the drawing: the rows compare a drawing of 100 shapes with
+// one of 100,000 (closed 10 mm squares on a grid, each corner a meeting point), the
+// pointer near one square in both. The larger row should take at most three times as
+// long as the smaller one.
 #include "editor/CanvasInput.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +41,7 @@ void BM_MouseMoveSnap(benchmark::State& state) {
         i ^= 1;
     }
 }
-BENCHMARK(BM_MouseMoveSnap)->Arg(100)->Arg(10000);
+BENCHMARK(BM_MouseMoveSnap)->Arg(100)->Arg(100000);
 
 void BM_ClickHitTest(benchmark::State& state) {
     TDrawing d(int(state.range(0)));
@@ -48,7 +49,7 @@ void BM_ClickHitTest(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(in.hitTest({5.1f, 0.2f}, false, false, false, true));
 }
-BENCHMARK(BM_ClickHitTest)->Arg(100)->Arg(10000);
+BENCHMARK(BM_ClickHitTest)->Arg(100)->Arg(100000);
 
 } // namespace
 

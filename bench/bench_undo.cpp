@@ -1,6 +1,14 @@
 // Memory and time of undo snapshots on a 5,000-shape drawing where each edit moves one
 // shape: the shared snapshots of TUndoHistory against a deep copy of every shape per
 // step. Counters: bytes_per_step is the memory a step keeps alive.
+//
+// And the time of stepping back and forth over such an edit: BM_UndoRedoOneShapeEdit
+// (an undo and a redo, the crossings' index told what changed) against
+// BM_RestoreByCopyingEveryShape (two restores that rebuild the document from copies of
+// every recorded shape). The first should take at most a twentieth of the second. The
+// meeting points are still restored as a list, by id, on every restore: the row with
+// meeting points shows what that costs.
+#include "document/Crossings.h"
 #include "document/UndoHistory.h"
 
 #include <benchmark/benchmark.h>
@@ -37,13 +45,17 @@ namespace {
 constexpr int kShapes = 5000;
 constexpr int kEdits = 200;
 
-void fillDrawing(TShapeList& doc) {
+// `crossing`: the lines reach over their neighbours, so the drawing has meeting points.
+void fillDrawing(TShapeList& doc, bool crossing = false) {
     for (int i = 0; i < kShapes; ++i) {
         auto s = std::make_shared<TSV_Path>(0, 0xFF000000, 1.0f, TDashStyle::Solid, doc.nextId());
         float x = float(i % 100) * 12, y = float(i / 100) * 12;
         switch (i % 3) {
         case 0:
-            s->drawLinePath({x, y}, {x + 10, y + 3});
+            if (crossing)
+                s->drawLinePath({x - 2, y}, {x + 14, y + 3});
+            else
+                s->drawLinePath({x, y}, {x + 10, y + 3});
             break;
         case 1:
             s->drawBezierPath({x, y}, {x + 3, y + 8}, {x + 7, y - 8}, {x + 10, y});
@@ -119,5 +131,66 @@ static void BM_UndoSnapshotsDeepCopy(benchmark::State& state) {
     state.counters["bytes_per_step"] = bytesPerStep;
 }
 BENCHMARK(BM_UndoSnapshotsDeepCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+namespace {
+// A 5,000-shape drawing with its history: the drawing as made, then one shape moved.
+struct TEditedDrawing {
+    TShapeList doc;
+    TDocumentCrossings crossings{doc};
+    TUndoHistory history;
+    explicit TEditedDrawing(bool crossing) {
+        fillDrawing(doc, crossing);
+        crossings.recalcAll();
+        history.takeSnapshot(doc, crossings.intersections());
+        const int step = kEdits / 2;
+        TSV_Path& s = doc[size_t(step * 37 % kShapes)]; // the shape moveOne moves
+        crossings.removeIntersectionsOf(s);
+        moveOne(doc, &history, step);
+        crossings.addIntersectionsOf(s);
+        history.takeSnapshot(doc, crossings.intersections());
+    }
+};
+} // namespace
+
+static void BM_UndoRedoOneShapeEdit(benchmark::State& state) {
+    TEditedDrawing d(state.range(0) != 0);
+    for (auto _ : state) {
+        TRestoreReport undone, redone;
+        d.history.undo(d.doc, d.crossings.intersections(), &undone);
+        d.crossings.shapesReplacedInPlace(undone.Replaced);
+        d.history.redo(d.doc, d.crossings.intersections(), &redone);
+        d.crossings.shapesReplacedInPlace(redone.Replaced);
+        benchmark::DoNotOptimize(d.doc.count());
+    }
+    state.counters["shapes"] = double(d.doc.count());
+    state.counters["meeting_points"] = double(d.crossings.intersections().count());
+}
+// Arg 0: the drawing without meeting points; 1: with some 1,650 of them, which are
+// still rebuilt from the snapshot's list on every restore.
+BENCHMARK(BM_UndoRedoOneShapeEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+static void BM_RestoreByCopyingEveryShape(benchmark::State& state) {
+    TEditedDrawing d(false);
+    // The two snapshots an undo and a redo step between.
+    const TUndoSnapshot* after = d.history.current();
+    d.history.undo(d.doc, d.crossings.intersections());
+    const TUndoSnapshot* before = d.history.current();
+    auto restoreByCopying = [&](const TUndoSnapshot& snap) {
+        d.doc.clearAll();
+        d.doc.copyLayersFrom(snap.layers());
+        for (size_t i = 0; i < snap.shapeCount(); ++i) {
+            std::shared_ptr<TSV_Path> live(snap.shapeAt(i)->createCopy());
+            live->FSelected = snap.selectedAt(i);
+            d.doc.add(live, live->FLayerID);
+        }
+    };
+    for (auto _ : state) {
+        restoreByCopying(*before);
+        restoreByCopying(*after);
+        benchmark::DoNotOptimize(d.doc.count());
+    }
+    state.counters["shapes"] = double(d.doc.count());
+}
+BENCHMARK(BM_RestoreByCopyingEveryShape)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -66,6 +66,29 @@ TRectF reachOf(TSV_Path& p) {
     return r;
 }
 
+// What the hit test and the snapping look at: the reach and, for a Bezier, its control
+// points (snapped to wherever they are).
+TRectF areaOf(const TSV_Path& p, TRectF reach) {
+    if (p.isType(TSV_Path::kBezier))
+        for (TPointF q : {p.FBezierCp1, p.FBezierCp2}) {
+            reach.Left = std::min(reach.Left, q.X);
+            reach.Top = std::min(reach.Top, q.Y);
+            reach.Right = std::max(reach.Right, q.X);
+            reach.Bottom = std::max(reach.Bottom, q.Y);
+        }
+    return reach;
+}
+
+bool isMeasurable(const TSV_Path& p, const TRectF& area) {
+    auto finite = [](float v) { return !std::isnan(v); };
+    bool ok = finite(area.Left) && finite(area.Top) && finite(area.Right) && finite(area.Bottom);
+    // std::min and std::max drop a NaN on one side, so look at the points themselves.
+    if (ok && p.isType(TSV_Path::kBezier))
+        for (TPointF q : {p.FBezierCp1, p.FBezierCp2})
+            ok = ok && finite(q.X) && finite(q.Y);
+    return ok;
+}
+
 uint64_t cellKey(int32_t x, int32_t y) {
     return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(y));
 }
@@ -160,8 +183,11 @@ TDocumentCrossings::TDocumentCrossings(TShapeList& document) : FDoc(document) {}
 
 void TDocumentCrossings::addIntersectionsOf(TSV_Path& shape) {
     FLastExamined = 0;
-    if (FSuspended || !countsForCrossings(shape))
+    forgetOpen(shape);
+    if (FSuspended || !countsForCrossings(shape)) {
+        FMarked.push_back(&shape); // filed under its area all the same
         return;
+    }
     std::vector<uint32_t> partners;
     candidatesOf(shape, partners);
     FLastExamined = partners.size();
@@ -175,13 +201,15 @@ void TDocumentCrossings::addIntersectionsOf(TSV_Path& shape) {
 void TDocumentCrossings::removeIntersectionsOf(TSV_Path& shape) {
     FIntersections.removeOf(&shape);
     shapeChanged(shape);
+    FOpen.insert(&shape);
 }
 
 void TDocumentCrossings::shapeChanged(TSV_Path& shape) {
-    // A shape that is not filed and does not count has nothing to refile; should it come
-    // to count, addIntersectionsOf files it.
-    if (FSlotOf.count(&shape) || countsForCrossings(shape))
-        FMarked.push_back(&shape);
+    FMarked.push_back(&shape);
+}
+
+void TDocumentCrossings::forgetOpen(const TSV_Path& shape) {
+    FOpen.erase(&shape);
 }
 
 namespace {
@@ -274,6 +302,29 @@ void TDocumentCrossings::clear() {
 void TDocumentCrossings::documentReplaced() {
     FIndexValid = false;
     FMarked.clear();
+    FPointsPlaced = false;
+}
+
+void TDocumentCrossings::shapesReplacedInPlace(
+    const std::vector<std::pair<size_t, const TSV_Path*>>& replaced) {
+    if (!FIndexValid)
+        return; // rebuilt on next use anyway
+    FPointsPlaced = false;
+    for (const auto& [pos, old] : replaced) {
+        auto it = FSlotOf.find(old);
+        if (pos >= FDoc.count() || it == FSlotOf.end() || FEntries[it->second].Pos != pos) {
+            documentReplaced();
+            return;
+        }
+        // The old record is gone: its slot is dropped by address, never dereferenced.
+        uint32_t slot = it->second;
+        bool wasLast = FLastIndexed == old;
+        dropSlot(slot);
+        TSV_Path* now = FDoc.sharedAt(pos).get();
+        refile(*now, pos);
+        if (wasLast)
+            FLastIndexed = now;
+    }
 }
 
 // --- the index ---
@@ -312,6 +363,7 @@ void TDocumentCrossings::rebuildIndex() {
         FCellMm = std::clamp(2 * *mid, kMinCellMm, kMaxCellMm);
     }
     FTunedForCount = FDoc.count();
+    FPointsPlaced = false;
     for (size_t i = 0; i < FDoc.count(); ++i)
         refile(FDoc[i], i);
     FIndexedCount = FDoc.count();
@@ -320,6 +372,7 @@ void TDocumentCrossings::rebuildIndex() {
 }
 
 void TDocumentCrossings::resyncIndex() {
+    FPointsPlaced = false;
     std::vector<char> seen(FEntries.size(), 0);
     for (size_t i = 0; i < FDoc.count(); ++i) {
         uint32_t s = refile(FDoc[i], i);
@@ -378,19 +431,21 @@ void TDocumentCrossings::syncIndex() {
 
 uint32_t TDocumentCrossings::refile(TSV_Path& shape, size_t pos) {
     auto it = FSlotOf.find(&shape);
-    if (!countsForCrossings(shape)) {
-        if (it != FSlotOf.end())
-            dropSlot(it->second);
-        return kNoSlot;
-    }
-    TRectF reach = reachOf(shape);
+    const TRectF reach = reachOf(shape);
+    const TRectF area = areaOf(shape, reach);
+    const bool counts = countsForCrossings(shape);
+    const bool measurable = isMeasurable(shape, area);
     if (it != FSlotOf.end()) {
         TEntry& e = FEntries[it->second];
         e.Pos = pos;
-        if (!(e.Reach == reach)) {
+        e.Counts = counts;
+        if (!(e.Reach == reach) || !(e.Area == area) || e.Unmeasured != !measurable) {
             unfile(it->second);
             e.Reach = reach;
+            e.Area = area;
+            e.Unmeasured = !measurable;
             file(it->second);
+            forgetMeetingPointsOf(&shape);
         }
         return it->second;
     }
@@ -407,6 +462,9 @@ uint32_t TDocumentCrossings::refile(TSV_Path& shape, size_t pos) {
     e.Shape = &shape;
     e.Pos = pos;
     e.Reach = reach;
+    e.Area = area;
+    e.Counts = counts;
+    e.Unmeasured = !measurable;
     e.Live = true;
     FSlotOf[&shape] = s;
     file(s);
@@ -415,8 +473,8 @@ uint32_t TDocumentCrossings::refile(TSV_Path& shape, size_t pos) {
 
 void TDocumentCrossings::file(uint32_t slot) {
     TEntry& e = FEntries[slot];
-    double x0 = cellIndex(e.Reach.Left, FCellMm), x1 = cellIndex(e.Reach.Right, FCellMm);
-    double y0 = cellIndex(e.Reach.Top, FCellMm), y1 = cellIndex(e.Reach.Bottom, FCellMm);
+    double x0 = cellIndex(e.Area.Left, FCellMm), x1 = cellIndex(e.Area.Right, FCellMm);
+    double y0 = cellIndex(e.Area.Top, FCellMm), y1 = cellIndex(e.Area.Bottom, FCellMm);
     double cells = (x1 - x0 + 1) * (y1 - y0 + 1);
     // NaN bounds fail this test too and go to the short list, where they never overlap.
     e.Big = !(cells <= kMaxCellsPerShape);
@@ -460,12 +518,14 @@ void TDocumentCrossings::unfile(uint32_t slot) {
 void TDocumentCrossings::dropSlot(uint32_t slot) {
     unfile(slot);
     TEntry& e = FEntries[slot];
-    FSlotOf.erase(e.Shape); // by address only: the shape may be gone
+    forgetMeetingPointsOf(e.Shape); // by address only
+    FSlotOf.erase(e.Shape);         // by address only: the shape may be gone
     e = TEntry();
     FFreeSlots.push_back(slot);
 }
 
-void TDocumentCrossings::query(double l, double t, double r, double b, std::vector<uint32_t>& out) {
+void TDocumentCrossings::query(double l, double t, double r, double b, TQueryKind kind,
+                               std::vector<uint32_t>& out) {
     if (++FStamp == 0) { // wrapped: old stamps could collide
         for (TEntry& e : FEntries)
             e.Stamp = 0;
@@ -476,8 +536,14 @@ void TDocumentCrossings::query(double l, double t, double r, double b, std::vect
         if (!e.Live || e.Stamp == FStamp)
             return;
         e.Stamp = FStamp;
-        if (e.Reach.Left <= r && l <= e.Reach.Right && e.Reach.Top <= b && t <= e.Reach.Bottom)
+        if (kind == TQueryKind::Partners) {
+            if (e.Counts && e.Reach.Left <= r && l <= e.Reach.Right && e.Reach.Top <= b &&
+                t <= e.Reach.Bottom)
+                out.push_back(s);
+        } else if (e.Unmeasured || (e.Area.Left <= r && l <= e.Area.Right && e.Area.Top <= b &&
+                                    t <= e.Area.Bottom)) {
             out.push_back(s);
+        }
     };
     double x0 = cellIndex(l, FCellMm), x1 = cellIndex(r, FCellMm);
     double y0 = cellIndex(t, FCellMm), y1 = cellIndex(b, FCellMm);
@@ -512,7 +578,7 @@ void TDocumentCrossings::candidatesOf(TSV_Path& shape, std::vector<uint32_t>& ou
         out.clear();
         query(double(reach.Left) - kCandidateMarginMm, double(reach.Top) - kCandidateMarginMm,
               double(reach.Right) + kCandidateMarginMm, double(reach.Bottom) + kCandidateMarginMm,
-              out);
+              TQueryKind::Partners, out);
         bool valid =
             std::all_of(out.begin(), out.end(), [&](uint32_t s) { return heldAt(FEntries[s]); });
         if (valid)
@@ -522,4 +588,110 @@ void TDocumentCrossings::candidatesOf(TSV_Path& shape, std::vector<uint32_t>& ou
     std::erase_if(out, [&](uint32_t s) { return FEntries[s].Shape == &shape; });
     std::sort(out.begin(), out.end(),
               [&](uint32_t a, uint32_t b) { return FEntries[a].Pos < FEntries[b].Pos; });
+}
+
+// --- the hit test's and the snapping's queries ---
+
+void TDocumentCrossings::refileOpenShapes() {
+    // The positions of the open shapes are checked first: one that moved in the drawing
+    // order or left it makes the index look at the document again, once.
+    for (const TSV_Path* p : FOpen) {
+        auto it = FSlotOf.find(p);
+        if (it != FSlotOf.end() && !heldAt(FEntries[it->second])) {
+            resyncIndex();
+            break;
+        }
+    }
+    for (auto k = FOpen.begin(); k != FOpen.end();) {
+        auto it = FSlotOf.find(*k);
+        if (it == FSlotOf.end()) {
+            k = FOpen.erase(k); // not in the document (deleted): nothing to refile
+            continue;
+        }
+        const TEntry& e = FEntries[it->second];
+        refile(*e.Shape, e.Pos);
+        ++k;
+    }
+}
+
+void TDocumentCrossings::shapesMeeting(double left, double top, double right, double bottom,
+                                       std::vector<TSV_Path*>& out) {
+    out.clear();
+    syncIndex();
+    refileOpenShapes();
+    std::vector<uint32_t> slots;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        slots.clear();
+        query(left, top, right, bottom, TQueryKind::Area, slots);
+        bool valid = std::all_of(slots.begin(), slots.end(),
+                                 [&](uint32_t s) { return heldAt(FEntries[s]); });
+        if (valid)
+            break;
+        resyncIndex();
+    }
+    std::sort(slots.begin(), slots.end(),
+              [&](uint32_t a, uint32_t b) { return FEntries[a].Pos < FEntries[b].Pos; });
+    out.reserve(slots.size());
+    for (uint32_t s : slots)
+        out.push_back(FEntries[s].Shape);
+}
+
+void TDocumentCrossings::forgetMeetingPointsOf(const TSV_Path* shape) {
+    // The points were placed by the shape's old area: place them all again.
+    if (FPointsPlaced && FPointsOf.count(shape))
+        FPointsPlaced = false;
+}
+
+void TDocumentCrossings::placeMeetingPoints() {
+    if (FPointsPlaced && FPointsVersion == FIntersections.version())
+        return;
+    FPointsOf.clear();
+    FUnplacedPoints.clear();
+    // A point is filed with each of its shapes whose area, widened by the touch
+    // tolerance's margin, holds it: a query that finds none of them finds it among the
+    // unplaced points, which every query returns.
+    auto holds = [](const TRectF& a, TPointF p) {
+        return double(a.Left) - kCandidateMarginMm <= p.X &&
+               p.X <= double(a.Right) + kCandidateMarginMm &&
+               double(a.Top) - kCandidateMarginMm <= p.Y &&
+               p.Y <= double(a.Bottom) + kCandidateMarginMm;
+    };
+    const std::vector<TIntersection>& items = FIntersections.items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TIntersection& x = items[i];
+        bool placed = false;
+        for (const TSV_Path* p : {x.FPath1, x.FPath2}) {
+            if (!p || (p == x.FPath2 && x.FPath1 == x.FPath2))
+                continue;
+            auto it = FSlotOf.find(p);
+            if (it == FSlotOf.end())
+                continue;
+            const TEntry& e = FEntries[it->second];
+            if (!heldAt(e) || e.Unmeasured || !holds(e.Area, x.FPoint))
+                continue;
+            FPointsOf[p].push_back(uint32_t(i));
+            placed = true;
+        }
+        if (!placed)
+            FUnplacedPoints.push_back(uint32_t(i));
+    }
+    FPointsVersion = FIntersections.version();
+    FPointsPlaced = true;
+}
+
+void TDocumentCrossings::meetingPointsNear(double left, double top, double right, double bottom,
+                                           std::vector<size_t>& out) {
+    out.clear();
+    std::vector<TSV_Path*> shapes;
+    shapesMeeting(left - kCandidateMarginMm, top - kCandidateMarginMm, right + kCandidateMarginMm,
+                  bottom + kCandidateMarginMm, shapes);
+    placeMeetingPoints();
+    for (const TSV_Path* s : shapes) {
+        auto it = FPointsOf.find(s);
+        if (it != FPointsOf.end())
+            out.insert(out.end(), it->second.begin(), it->second.end());
+    }
+    out.insert(out.end(), FUnplacedPoints.begin(), FUnplacedPoints.end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }

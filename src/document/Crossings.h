@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 // The document's meeting points (crossings and touches of outlines), kept up to date as
@@ -38,10 +40,23 @@
 //   used; a shorter document, a moved or deleted marked shape, a shape inserted in the
 //   middle or a changed drawing order trigger one pass over the document that refiles
 //   what changed (O(n), as the deletion itself was).
-// - After the document was replaced wholesale (undo, redo, loading, clear), call
-//   documentReplaced() (clear() does so); the grid is then rebuilt on next use.
+// - After the document was replaced wholesale (loading, clear, an undo that added or
+//   removed shapes), call documentReplaced() (clear() does so); the grid is then rebuilt
+//   on next use. An undo or redo that only put new records in the places of old ones
+//   calls shapesReplacedInPlace(), which refiles just those.
+// - A shape between removeIntersectionsOf and addIntersectionsOf is open: its geometry
+//   may change at any moment without a word (a drag moves it on every mouse move while
+//   the crossings are suspended), so the hit-test queries below refile every open shape
+//   before they look.
 // What the index cannot see is a shape whose geometry changed without either call; the
 // editing protocol never does that, and shapeChanged() exists for code that must.
+//
+// The same index answers the canvas's hit test and snapping (shapesMeeting,
+// meetingPointsNear): every shape of the document is filed, those that never meet
+// others (text, dots, holes, compound outlines, dimension annotations) too, but only
+// shapes that count are offered as partners for meeting points. For those queries a
+// shape is filed under its area: its reach and, for a Bezier, its control points, which
+// may lie outside its outline and are snapped to.
 //
 // Layer visibility: the incremental path skips partners on hidden layers, and the full
 // recalculation ignores visibility. Hiding a layer removes nothing, so the points of
@@ -56,7 +71,8 @@ public:
 
     const TIntersections& intersections() const { return FIntersections; }
     // For restoring a stored list as it stands (undo, redo). The index does not depend on
-    // the entries, but a restore replaces the document too: call documentReplaced().
+    // the entries, but a restore changes the document's records too: call
+    // shapesReplacedInPlace() or documentReplaced().
     TIntersections& intersections() { return FIntersections; }
 
     // The shape's meeting points with every other shape of the document on a visible
@@ -106,24 +122,44 @@ public:
     // How many other shapes the last addIntersectionsOf took from the index.
     size_t lastExaminedCount() const { return FLastExamined; }
 
+    // --- the index as the hit test and the snapping ask it ---
+    // Every shape of the document whose area meets the rectangle (mm), or whose area
+    // cannot be measured (NaN coordinates), in document order.
+    void shapesMeeting(double left, double top, double right, double bottom,
+                       std::vector<TSV_Path*>& out);
+    // Positions in intersections(), ascending, of the meeting points that may lie in the
+    // rectangle: those filed with the shapes shapesMeeting finds there, and those the
+    // index cannot place by their shapes. A point within the rectangle is never missing.
+    void meetingPointsNear(double left, double top, double right, double bottom,
+                           std::vector<size_t>& out);
+    // After a restore that kept the document's list as it was except for new records at
+    // some positions (undo and redo copy only what differs): `replaced` holds each such
+    // position with the record that was there. Refiles just those; anything that does
+    // not fit falls back to documentReplaced().
+    void shapesReplacedInPlace(const std::vector<std::pair<size_t, const TSV_Path*>>& replaced);
+
 private:
     struct TEntry {
         TSV_Path* Shape = nullptr; // not dereferenced unless the document holds it at Pos
         size_t Pos = 0;
-        TRectF Reach;
+        TRectF Reach; // what the meeting rules can reach
+        TRectF Area;  // the reach with a Bezier's control points: the cells filed under
         int32_t X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+        bool Counts = false;     // countsForCrossings when filed
+        bool Unmeasured = false; // the area has a NaN: every area query returns it
         bool Big = false;
         bool Live = false;
         uint32_t Stamp = 0;
     };
+    enum class TQueryKind { Partners, Area };
     static constexpr uint32_t kNoSlot = UINT32_MAX;
 
     bool heldAt(const TEntry& e) const;
     void rebuildIndex();
     void resyncIndex();
     void syncIndex();
-    // Files the shape (held by the document at `pos`) under its current reach, or drops
-    // it from the index when it no longer counts. Returns its slot or kNoSlot.
+    // Files the shape (held by the document at `pos`) under its current reach and area,
+    // noting whether it counts for crossings. Returns its slot.
     uint32_t refile(TSV_Path& shape, size_t pos);
     void file(uint32_t slot);
     void unfile(uint32_t slot);
@@ -131,7 +167,12 @@ private:
     // Other shapes whose reach comes within the touch tolerance of `shape`'s, in document
     // order, positions checked.
     void candidatesOf(TSV_Path& shape, std::vector<uint32_t>& out);
-    void query(double l, double t, double r, double b, std::vector<uint32_t>& out);
+    void query(double l, double t, double r, double b, TQueryKind kind, std::vector<uint32_t>& out);
+    void refileOpenShapes();
+    void forgetOpen(const TSV_Path& shape);
+    // The meeting points by shape, worked out again when the list or a filed area changed.
+    void placeMeetingPoints();
+    void forgetMeetingPointsOf(const TSV_Path* shape);
 
     TShapeList& FDoc;
     TIntersections FIntersections;
@@ -149,7 +190,13 @@ private:
     std::unordered_map<uint64_t, std::vector<uint32_t>> FCells;
     std::vector<uint32_t> FBig;
     std::vector<const TSV_Path*> FMarked;
+    std::unordered_set<const TSV_Path*> FOpen; // removed and not yet added back
     uint32_t FStamp = 0;
+
+    bool FPointsPlaced = false;
+    uint64_t FPointsVersion = 0; // intersections().version() when placed
+    std::unordered_map<const TSV_Path*, std::vector<uint32_t>> FPointsOf;
+    std::vector<uint32_t> FUnplacedPoints;
 };
 
 // The partner rule of addIntersectionsOf: `y` counts, lies on a visible layer, and

@@ -1,6 +1,7 @@
 #include "document/UndoHistory.h"
 
-#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 // Lines are stored and compared with their ends on a 0.0001 mm grid.
@@ -35,6 +36,14 @@ bool sameMeetingPoints(const std::vector<TIntersection>& a, const std::vector<TI
             return false;
     return true;
 }
+// How many records ahead restore asks the memory for.
+constexpr size_t kPrefetchAhead = 8;
+
+void prefetchRecord(const TSV_Path& s) {
+    // The fields restore reads lie together (see TSV_Path), from the twin to the flags.
+    __builtin_prefetch(&s.FUndoTwin);
+    __builtin_prefetch(&s.FAlwaysShowStitchSimulator);
+}
 } // namespace
 
 void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings) {
@@ -57,6 +66,7 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
                     normaliseLine(*live);
                 live->FUndoTwin = live->createCopy();
                 live->FUndoDirty = false;
+                live->FUndoClickedPoint = live->FClickedPoint;
             }
             chunk.push_back(live->FUndoTwin);
         }
@@ -80,73 +90,143 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
 }
 
 void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersections& crossings,
-                           bool keepSelection) {
+                           bool keepSelection, TRestoreReport* report) {
+    TRestoreReport local;
+    TRestoreReport& out = report ? *report : local;
+    out = TRestoreReport();
     crossings.clear();
-    bool changed = doc.FIsChanged;
-    std::string memo = doc.FMemo;
-    auto prints = std::tuple(doc.FPrintScalePos, doc.FPrintTarget, doc.FPrintOffset);
-    auto times = std::tuple(doc.FLastChangeTime, doc.FLastSavedTime, doc.FLastOperatedTime);
-    doc.clearAll();
-    // The memo, print areas and change times are not part of the history: undoing a
-    // drawing step must not wipe the memo or the print layout.
-    doc.FMemo = std::move(memo);
-    std::tie(doc.FPrintScalePos, doc.FPrintTarget, doc.FPrintOffset) = std::move(prints);
-    std::tie(doc.FLastChangeTime, doc.FLastSavedTime, doc.FLastOperatedTime) = times;
-    doc.FIsChanged = changed;
+    // The memo, print areas, change times and changed flag are not part of the history:
+    // undoing a drawing step must not wipe the memo or the print layout.
     doc.copyLayersFrom(snap.FLayers);
-    for (size_t i = 0; i < snap.shapeCount(); ++i) {
-        const TUndoSnapshot::TConstShape& copy = snap.shapeAt(i);
-        std::shared_ptr<TSV_Path> live(copy->createCopy());
-        live->FSelected = keepSelection && snap.selectedAt(i);
-        live->FUndoTwin = copy;
-        live->FUndoDirty = false;
-        doc.add(live, live->FLayerID);
-        if (live->FGroupID != 0)
-            doc.forgetGroupBounds(live->FGroupID);
-    }
-    std::unordered_map<int32_t, TSV_Path*> byId; // the first shape with each id
-    byId.reserve(doc.count());
-    for (const auto& s : doc.shapes())
-        byId.emplace(s->FID, s.get());
-    auto lookup = [&](int32_t id) -> TSV_Path* {
-        auto it = byId.find(id);
-        return it == byId.end() ? nullptr : it->second;
+    doc.forgetAllGroupBounds();
+
+    using TShapePtr = TShapeList::TShapePtr;
+    const size_t n = snap.shapeCount();
+    auto isTwinOf = [](const TSV_Path& s, const TUndoSnapshot::TConstShape& copy) {
+        return !s.FUndoDirty && s.FUndoTwin == copy;
     };
-    for (const TIntersection& ict : snap.intersections()) {
-        TIntersection c = ict.createCopy();
-        c.FPathID1 = ict.FPathID1;
-        c.FPathID2 = ict.FPathID2;
-        c.FPath1 = lookup(ict.FPathID1);
-        c.FPath2 = lookup(ict.FPathID2);
-        crossings.Add(c);
+    // A kept record is set to what a fresh copy of its twin would hold: the recorded
+    // selection, no editing state, and the click point the clicks write without marking
+    // the record changed.
+    auto settle = [&](TSV_Path& s, size_t i) {
+        s.FArrowLen = 1;
+        s.FClickedPathIndex = 0;
+        s.FExportStrokeDashToSVG = false;
+        s.FIsManuallyClicked = false;
+        s.clearTempParams();
+        s.FClickedPoint = s.FUndoClickedPoint;
+        s.FSelected = keepSelection && snap.selectedAt(i);
+    };
+    auto copyOf = [&](size_t i) {
+        const TUndoSnapshot::TConstShape& copy = snap.shapeAt(i);
+        TShapePtr s(copy->createCopy());
+        s->FUndoTwin = copy;
+        s->FUndoDirty = false;
+        s->FUndoClickedPoint = copy->FClickedPoint;
+        s->FSelected = keepSelection && snap.selectedAt(i);
+        return s;
+    };
+
+    out.InPlace = doc.count() == n;
+    if (out.InPlace) {
+        // The usual case: the edit changed some shapes and added or removed none, so the
+        // records are compared position by position and only the changed ones copied.
+        int32_t alwaysShown = 0; // countNumOfAlwaysShowStitchSimulator, in the same pass
+        for (size_t i = 0; i < n; ++i) {
+            // The records lie scattered over the heap and each is read once: ask for the
+            // ones a few steps ahead now, so that their loads overlap instead of queueing.
+            if (i + kPrefetchAhead < n)
+                prefetchRecord(doc[i + kPrefetchAhead]);
+            TSV_Path& s = doc[i];
+            if (isTwinOf(s, snap.shapeAt(i))) {
+                settle(s, i);
+                alwaysShown += s.FAlwaysShowStitchSimulator;
+                continue;
+            }
+            out.Replaced.emplace_back(i, &s);
+            out.Dropped.push_back(doc.sharedAt(i));
+            doc.replaceAt(i, copyOf(i));
+            alwaysShown += doc[i].FAlwaysShowStitchSimulator;
+        }
+        doc.FNumAlwaysShowStitchSimulator = alwaysShown;
+    } else {
+        // Shapes were added or removed since: find each kept record by its twin.
+        std::unordered_map<const TSV_Path*, TShapePtr> byTwin;
+        byTwin.reserve(doc.count());
+        for (const TShapePtr& s : doc.shapes())
+            if (!s->FUndoDirty && s->FUndoTwin)
+                byTwin.emplace(s->FUndoTwin.get(), s);
+        std::vector<TShapePtr> next(n);
+        for (size_t i = 0; i < n; ++i) {
+            auto it = byTwin.find(snap.shapeAt(i).get());
+            if (it == byTwin.end()) {
+                next[i] = copyOf(i);
+                continue;
+            }
+            next[i] = std::move(it->second);
+            byTwin.erase(it);
+            settle(*next[i], i);
+        }
+        std::unordered_set<const TSV_Path*> kept;
+        for (const TShapePtr& s : next)
+            kept.insert(s.get());
+        for (const TShapePtr& s : doc.shapes())
+            if (!kept.count(s.get()))
+                out.Dropped.push_back(s);
+        while (doc.count() > 0)
+            doc.removeAt(doc.count() - 1);
+        for (TShapePtr& s : next) {
+            int layer = s->FLayerID;
+            doc.add(std::move(s), layer);
+        }
+        doc.countNumOfAlwaysShowStitchSimulator();
     }
-    doc.countNumOfAlwaysShowStitchSimulator();
+
+    if (!snap.intersections().empty()) {
+        std::unordered_map<int32_t, TSV_Path*> byId; // the first shape with each id
+        byId.reserve(doc.count());
+        for (const auto& s : doc.shapes())
+            byId.emplace(s->FID, s.get());
+        auto lookup = [&](int32_t id) -> TSV_Path* {
+            auto it = byId.find(id);
+            return it == byId.end() ? nullptr : it->second;
+        };
+        for (const TIntersection& ict : snap.intersections()) {
+            TIntersection c = ict.createCopy();
+            c.FPathID1 = ict.FPathID1;
+            c.FPathID2 = ict.FPathID2;
+            c.FPath1 = lookup(ict.FPathID1);
+            c.FPath2 = lookup(ict.FPathID2);
+            crossings.Add(c);
+        }
+    }
 }
 
-bool TUndoHistory::undo(TShapeList& doc, TIntersections& crossings) {
+bool TUndoHistory::undo(TShapeList& doc, TIntersections& crossings, TRestoreReport* report) {
     if (FUndo.size() < 2)
         return false;
     FRedo.push_back(std::move(FUndo.back()));
     FUndo.pop_back();
     const TUndoSnapshot& snap = *FUndo.back();
-    restore(snap, doc, crossings, false);
+    restore(snap, doc, crossings, false, report);
     doc.FIsChanged = snap.FIsChanged;
     return true;
 }
 
-bool TUndoHistory::redo(TShapeList& doc, TIntersections& crossings) {
+bool TUndoHistory::redo(TShapeList& doc, TIntersections& crossings, TRestoreReport* report) {
     if (FRedo.empty())
         return false;
     FUndo.push_back(std::move(FRedo.back()));
     FRedo.pop_back();
-    restore(*FUndo.back(), doc, crossings, true);
+    restore(*FUndo.back(), doc, crossings, true, report);
     return true;
 }
 
-bool TUndoHistory::restoreCurrent(TShapeList& doc, TIntersections& crossings) {
+bool TUndoHistory::restoreCurrent(TShapeList& doc, TIntersections& crossings,
+                                  TRestoreReport* report) {
     if (FUndo.empty())
         return false;
-    restore(*FUndo.back(), doc, crossings, true);
+    restore(*FUndo.back(), doc, crossings, true, report);
     return true;
 }
 

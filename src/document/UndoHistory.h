@@ -4,6 +4,7 @@
 #include "model/Intersections.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // One recorded state of the document: its layers, copies of its shapes with their
@@ -36,8 +37,25 @@ private:
     bool FIsChanged = true;
 };
 
+// What a restore did to the document's list, for whoever keeps something per record (the
+// crossings' index refiles only the records that changed).
+struct TRestoreReport {
+    // The list kept its length and every record its position; the records at the
+    // positions in Replaced are new copies that took the place of the record named.
+    bool InPlace = false;
+    std::vector<std::pair<size_t, const TSV_Path*>> Replaced;
+    // The records that left the document, kept alive as long as the report so that no new
+    // record can take an old one's address before the report has been read.
+    std::vector<std::shared_ptr<TSV_Path>> Dropped;
+};
+
 // The undo and redo lists of whole-document snapshots, oldest first; the last undo
 // snapshot equals the document. The history has no limit and lives only in memory.
+//
+// A restore costs what differs, not the whole document: a record of the document that
+// is unmarked and whose twin is the target snapshot's copy is that copy already, so it
+// stays (only its selection and the editing state a fresh copy starts without are set);
+// the other positions get new copies. Records keep their identity where they can.
 //
 // The document's own records stay mutable. Whoever changes a record calls markChanged
 // for it (the editor does so in its one entry point for edits); a record not marked
@@ -61,14 +79,15 @@ public:
     // Moves the last snapshot to the redo list and restores the one before into `doc` and
     // `crossings`: shapes deselected, the changed flag of that snapshot. False when there
     // is nothing to undo.
-    bool undo(TShapeList& doc, TIntersections& crossings);
+    bool undo(TShapeList& doc, TIntersections& crossings, TRestoreReport* report = nullptr);
     // Moves the last redo snapshot back and restores it, with its selection flags; the
     // document's changed flag is left as it is.
-    bool redo(TShapeList& doc, TIntersections& crossings);
+    bool redo(TShapeList& doc, TIntersections& crossings, TRestoreReport* report = nullptr);
 
     // Restores the last snapshot without moving either list: a command that failed half
     // way puts the document back as it was. Selection flags are kept as recorded.
-    bool restoreCurrent(TShapeList& doc, TIntersections& crossings);
+    bool restoreCurrent(TShapeList& doc, TIntersections& crossings,
+                        TRestoreReport* report = nullptr);
 
     void clearUndoHistory();
     void clearRedoHistory() { FRedo.clear(); }
@@ -79,7 +98,7 @@ public:
 
 private:
     void restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersections& crossings,
-                 bool keepSelection);
+                 bool keepSelection, TRestoreReport* report);
 
     std::vector<std::unique_ptr<TUndoSnapshot>> FUndo;
     std::vector<std::unique_ptr<TUndoSnapshot>> FRedo;

@@ -2,7 +2,9 @@
 #include "editor/CanvasInput.h"
 
 #include "editor/ClipboardCommands.h"
+#include "editor/HitTester.h"
 #include "editor/OffsetCommands.h"
+#include "editor/Snapper.h"
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
 #include "editor/TransformCommands.h"
@@ -55,7 +57,9 @@ std::optional<TToolKind> toolByButton(const std::string& button) {
     return std::nullopt;
 }
 
-TCanvasInput::TCanvasInput(TSV_Editor& ed) : FEd(ed) {
+TCanvasInput::TCanvasInput(TSV_Editor& ed)
+    : FEd(ed), FHitTester(std::make_unique<THitTester>(*this)),
+      FSnapper(std::make_unique<TSnapper>(*this)) {
     for (const TToolInfo& t : toolTable())
         FTools[t.Kind] = makeTool(t.Kind, *this);
     auto start = std::chrono::steady_clock::now();

@@ -23,9 +23,10 @@
 // The work is split by subject over several sources: CanvasInput.cpp (the mouse protocol
 // shared by all tools, tool switching), DrawingTools.cpp (one object per drawing tool and
 // its live preview), ToolOptionCommands.cpp (what Enter in the option boxes does),
-// Selection.cpp (hit testing, snapping, click and range selection, status texts, command
-// states), Dragging.cpp (moving the selection, dragging ends and handles, Bezier control
-// points) and KeyHandler.cpp (keys typed on the canvas).
+// Selection.cpp (click and range selection, status texts, command states), THitTester and
+// TSnapper (hit testing and snapping, over the document's spatial index), Dragging.cpp (moving the
+// selection, dragging ends and handles, Bezier control points) and KeyHandler.cpp (keys typed on
+// the canvas).
 
 enum class TMouseButton { Left, Right, Middle };
 
@@ -111,6 +112,8 @@ struct TToolOptions {
 };
 
 class TCanvasInput;
+class THitTester;
+class TSnapper;
 
 // One drawing tool: it turns clicks (already snapped, in mm) into shapes and draws what
 // the next click would make. The mouse protocol decides when a release is a click for
@@ -237,7 +240,10 @@ public:
     // height, neither changes nothing. True when a shape changed (then one undo snapshot).
     bool applyEllipseSizeToSelection();
 
-    // ================= selection, hit testing and snapping (Selection.cpp)
+    // ================= selection, hit testing and snapping (Selection.cpp, HitTester.cpp,
+    // Snapper.cpp)
+    THitTester& hitTester() { return *FHitTester; }
+    TSnapper& snapper() { return *FSnapper; }
     // Shapes under the point (mm), top-most first.
     std::vector<TSV_Path*> hitTest(TPointF p, bool wide, bool anyLayer, bool allowInside,
                                    bool nearestOnly);
@@ -361,6 +367,8 @@ private:
     bool typedCharacter(char32_t ch, const TModifiers& mods);
 
     TSV_Editor& FEd;
+    std::unique_ptr<THitTester> FHitTester;
+    std::unique_ptr<TSnapper> FSnapper;
     TToolKind FTool = TToolKind::Select;
     std::map<TToolKind, std::unique_ptr<TTool>> FTools;
 };

@@ -271,8 +271,9 @@ void TSV_Editor::undo() {
     if (!FHistory.canUndo() || isEditOpen())
         return;
     TBusyScope busy(FPrompts);
-    FHistory.undo(PathList, FCrossings.intersections());
-    FCrossings.documentReplaced();
+    TRestoreReport restored;
+    FHistory.undo(PathList, FCrossings.intersections(), &restored);
+    documentRestored(restored);
     busy.release();
     stepped();
     FView->refreshLayerPanel();
@@ -287,13 +288,23 @@ void TSV_Editor::redo() {
     if (!FHistory.canRedo() || isEditOpen())
         return;
     TBusyScope busy(FPrompts);
-    FHistory.redo(PathList, FCrossings.intersections());
-    FCrossings.documentReplaced();
+    TRestoreReport restored;
+    FHistory.redo(PathList, FCrossings.intersections(), &restored);
+    documentRestored(restored);
     busy.release();
     stepped();
     FView->refreshLayerPanel();
     FView->repaintCanvas();
     commandStatesChanged();
+}
+
+void TSV_Editor::documentRestored(const TRestoreReport& restored) {
+    // A restore that kept every record in its place refiles just the new copies; one
+    // that added, removed or moved records has the index rebuilt.
+    if (restored.InPlace)
+        FCrossings.shapesReplacedInPlace(restored.Replaced);
+    else
+        FCrossings.documentReplaced();
 }
 
 void TSV_Editor::actUndoExecute() {

@@ -311,6 +311,8 @@ private:
     void registerActions();
     void resetAfterNewDocument();
     void stepped();
+    // Tells the crossings' index what an undo or redo did to the document's records.
+    void documentRestored(const TRestoreReport& restored);
     void recalcAllCrossings();
 
     TSV_Prompts& FPrompts;

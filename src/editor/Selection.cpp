@@ -1,10 +1,10 @@
-// Hit testing, snapping, click and range selection, the status bar texts of a shape and
-// the commands enabled by the selection.
-//
-// Hit testing and snapping run on every mouse move over drawings of many thousand
-// shapes, so every shape is first measured against its cached bounds and only the few
-// near the mouse are looked at point by point.
+// Click and range selection, the status bar texts of a shape and the commands enabled by
+// the selection; hit testing and snapping are THitTester's and TSnapper's, reached
+// through the input's forwarding members.
 #include "editor/CanvasInput.h"
+
+#include "editor/HitTester.h"
+#include "editor/Snapper.h"
 
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
@@ -20,80 +20,7 @@
 
 namespace {
 
-// Hit reach in pixels along each axis: the tolerance is the diagonal of that square.
-constexpr float kWideHitPx = 7;
-constexpr float kNearestHitPx = 10;
-constexpr float kNarrowHitPx = 4;
-// A template's or text's points closer than this to the previous one are not offered
-// one by one: a text outline would otherwise light up as a blur of marks.
-constexpr float kCandidateSpacingPx = 13;
 constexpr float kSnapMarkRadiusPx = 5;
-
-double pointSegmentDistance(TPointF p, TPointF a, TPointF b) {
-    double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
-    double px = double(p.X) - a.X, py = double(p.Y) - a.Y;
-    double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? (px * dx + py * dy) / len2 : 0;
-    if (t <= 0)
-        return std::hypot(px, py);
-    if (t >= 1)
-        return std::hypot(double(p.X) - b.X, double(p.Y) - b.Y);
-    return std::hypot(px - t * dx, py - t * dy);
-}
-
-double pointRectDistance(TPointF p, const TRectF& raw) {
-    TRectF r = raw.normalized();
-    double dx = std::max({double(r.Left) - p.X, 0.0, double(p.X) - r.Right});
-    double dy = std::max({double(r.Top) - p.Y, 0.0, double(p.Y) - r.Bottom});
-    return std::hypot(dx, dy);
-}
-
-bool hasCurves(const TPathData& d) {
-    return std::any_of(d.begin(), d.end(),
-                       [](const TPathPoint& e) { return e.Kind == TPathPointKind::CurveTo; });
-}
-
-// The nearest straight piece of the outline: distance and index in the order of the
-// shape's intervals. Outlines that still hold curves (texts, templates, dots) are
-// flattened as measuring flattens them, so the index means the same there.
-std::pair<double, int> nearestSegment(const TSV_Path& s, TPointF p) {
-    TPathData flat;
-    const TPathData& data = hasCurves(s.FData) ? (flat = s.FData.flattened(0.25f)) : s.FData;
-    double best = std::numeric_limits<double>::infinity();
-    int bestIndex = -1;
-    int index = -1;
-    TPointF current, subpathStart;
-    for (const TPathPoint& e : data) {
-        switch (e.Kind) {
-        case TPathPointKind::MoveTo:
-            current = subpathStart = e.Point;
-            break;
-        case TPathPointKind::LineTo:
-        case TPathPointKind::CurveTo: {
-            ++index;
-            double d = pointSegmentDistance(p, current, e.Point);
-            if (d < best) {
-                best = d;
-                bestIndex = index;
-            }
-            current = e.Point;
-            break;
-        }
-        case TPathPointKind::Close: {
-            // The closing edge is drawn, so it can be clicked; it has no interval of its
-            // own and counts as the last one.
-            double d = pointSegmentDistance(p, current, subpathStart);
-            if (d < best) {
-                best = d;
-                bestIndex = std::max(index, 0);
-            }
-            current = subpathStart;
-            break;
-        }
-        }
-    }
-    return {best, bestIndex};
-}
 
 bool hasLeatherItem(const TSV_Path& s) {
     return !s.FCatalogGUID.isEmpty();
@@ -115,222 +42,26 @@ std::string paletteAndColor(const TSV_Path& s) {
            "; ";
 }
 
-// The points a shape offers to snapping: what its record lists as control points, a
-// curve's handles too unless the curve itself is being dragged, and of a text only the
-// centre of the circle it is written on.
-void snapPointsOf(TSV_Path& s, bool dragging, std::vector<TPointF>& out) {
-    out.clear();
-    if (s.isType(TSV_Path::kText)) {
-        if (s.FTextRadius != 0)
-            out.push_back(s.FStartPt + TPointF(s.FTextRadius, 0));
-        return;
-    }
-    out = s.getControlPoints(true, false, false);
-    if (s.isType(TSV_Path::kBezier) && !(dragging && s.FSelected)) {
-        out.push_back(s.FBezierCp1);
-        out.push_back(s.FBezierCp2);
-    }
-}
-
 } // namespace
 
-// --- hit testing ---
+// --- hit testing and snapping: THitTester and TSnapper ---
 
 std::vector<TSV_Path*> TCanvasInput::hitTest(TPointF p, bool wide, bool anyLayer, bool allowInside,
                                              bool nearestOnly) {
-    const TViewState& v = view();
-    const float c = wide ? kWideHitPx : nearestOnly ? kNearestHitPx : kNarrowHitPx;
-    const double t = double(c) * std::sqrt(2.0) / v.FScale.X;
-    const TShapeList& doc = FEd.PathList;
-    const bool dimensionsShown = paintOptions().ShowDimensionShapes;
-
-    std::vector<TSV_Path*> hits;
-    TSV_Path* nearest = nullptr;
-    double nearestDist = std::numeric_limits<double>::infinity();
-    auto take = [&](TSV_Path* s, double d) {
-        hits.push_back(s);
-        if (d < nearestDist) {
-            nearestDist = d;
-            nearest = s;
-        }
-    };
-    for (size_t i = doc.count(); i-- > 0;) {
-        TSV_Path& s = FEd.PathList[i];
-        if (!(FEd.FPallet.isLineTypeVisible(s) || hasLeatherItem(s)))
-            continue;
-        if (!doc.GetlayerVisible(s.FLayerID))
-            continue;
-        if (!anyLayer && !FEd.FIgnoreLayer && s.FLayerID != FEd.FActiveLayer)
-            continue;
-        if (s.FIsDimensionLine && !dimensionsShown)
-            continue;
-        if (pointRectDistance(p, s.getBoundary(false)) >= t)
-            continue;
-
-        auto [d, index] = nearestSegment(s, p);
-        if (index >= 0 && d < t) {
-            s.FClickedPathIndex = index;
-            take(&s, d);
-            continue;
-        }
-        if (s.isType(TSV_Path::kDot) || s.isType(TSV_Path::kHole)) {
-            double dc = distance(p, s.FCenter);
-            if (dc < t)
-                take(&s, dc);
-        } else if (s.isType(TSV_Path::kEllipse)) {
-            if (s.FCenter == p)
-                take(&s, 0);
-        } else if (s.isType(TSV_Path::kText) || (allowInside && s.isType(TSV_Path::kOther))) {
-            if (s.isAPointInsideShape(p))
-                take(&s, t);
-        }
-    }
-    if (nearestOnly && hits.size() > 1) {
-        // A click on a joint means every shape that ends there, not just one of them.
-        TPointF snapped = p;
-        if (!FLastShiftState.Ctrl)
-            if (auto q = snapSearch(p, false, false, TViewState::kSnapReachPixels))
-                snapped = *q;
-        std::erase_if(hits, [&](TSV_Path* s) {
-            return s != nearest && !isSamePoint(snapped, s->FStartPt, 0) &&
-                   !isSamePoint(snapped, s->FEndPt, 0);
-        });
-    }
-    return hits;
+    return FHitTester->hitTest(p, wide, anyLayer, allowInside, nearestOnly);
 }
-
-// --- snapping ---
 
 std::optional<TPointF> TCanvasInput::snapSearch(TPointF p, bool skipSelected, bool holesOnly,
                                                 float pixels) {
-    TViewState& v = view();
-    const double r = double(pixels) / v.FScale.X;
-    // While a control point is edited its curve's handles must not catch the mouse.
-    const bool dragging =
-        FIsShapeDragging || FIsEdgeDragging || (FIsMouseDown && FBezierEditInfo.IsBezierEditing);
-    std::optional<TPointF> best;
-    double bestDist = std::numeric_limits<double>::infinity();
-    auto consider = [&](TPointF q) {
-        double dx = double(q.X) - p.X, dy = double(q.Y) - p.Y;
-        if (std::abs(dx) > r || std::abs(dy) > r)
-            return; // most of a large drawing's meeting points end here
-        double d = std::hypot(dx, dy);
-        if (d > 0 && d <= r && d < bestDist) {
-            bestDist = d;
-            best = q;
-        }
-    };
-
-    std::vector<TPointF> pts;
-    const TShapeList& doc = FEd.PathList;
-    for (size_t i = 0; i < doc.count(); ++i) {
-        TSV_Path& s = FEd.PathList[i];
-        if (skipSelected && s.FSelected)
-            continue;
-        if (s.isType(TSV_Path::kOther))
-            continue;
-        if (holesOnly && !s.isType(TSV_Path::kHole))
-            continue;
-        if (!doc.GetlayerVisible(s.FLayerID) || !FEd.FPallet.isLineTypeVisible(s))
-            continue;
-        // A curve's handles may lie outside its bounds; everything else lies within.
-        bool nearBounds = pointRectDistance(p, s.getBoundary(false)) <= r;
-        if (!nearBounds) {
-            if (s.isType(TSV_Path::kBezier) && !(dragging && s.FSelected)) {
-                consider(s.FBezierCp1);
-                consider(s.FBezierCp2);
-            }
-            continue;
-        }
-        snapPointsOf(s, dragging, pts);
-        for (TPointF q : pts)
-            consider(q);
-    }
-    for (TPointF q : FSnapPoints)
-        consider(q);
-    for (const TIntersection& x : FEd.FCrossings.intersections().items()) {
-        if (skipSelected &&
-            ((x.FPath1 && x.FPath1->FSelected) || (x.FPath2 && x.FPath2->FSelected)))
-            continue;
-        consider(x.FPoint);
-    }
-    for (const TIntersection& x : FEd.stitches().FStitchIntersections)
-        consider(x.FPoint);
-
-    // The grid only catches what nothing else did. The select tool picks shapes rather
-    // than places, so it sees the grid only while it drags ends or handles.
-    bool gridWanted =
-        !isTool(TToolKind::Select) || FBezierEditInfo.IsBezierEditing || FIsEdgeDragging;
-    if (!best && v.FShowGrid && gridWanted) {
-        double tick = v.gridTick();
-        if (tick > 0) {
-            double reach = FIsShapeDragging ? r / 3 : r;
-            TPointF g =
-                TPointF::fromDouble(std::round(p.X / tick) * tick, std::round(p.Y / tick) * tick);
-            double d = std::hypot(double(g.X) - p.X, double(g.Y) - p.Y);
-            if (d > 0 && d <= reach)
-                best = g;
-        }
-    }
-    return best;
+    return FSnapper->snapSearch(p, skipSelected, holesOnly, pixels);
 }
 
 std::vector<TPointF> TCanvasInput::snapCandidates(TPointF p) {
-    const bool dragging = FIsShapeDragging || FIsEdgeDragging;
-    const TShapeList& doc = FEd.PathList;
-    TSV_Path* owner = nullptr;
-    TPointF nearest;
-    double bestDist = std::numeric_limits<double>::infinity();
-    for (size_t i = 0; i < doc.count(); ++i) {
-        TSV_Path& s = FEd.PathList[i];
-        if (dragging && s.FSelected)
-            continue;
-        if (!doc.GetlayerVisible(s.FLayerID) || !FEd.FPallet.isLineTypeVisible(s))
-            continue;
-        if (pointRectDistance(p, s.getBoundary(false)) >= bestDist)
-            continue;
-        bool wholeOutline = s.isType(TSV_Path::kOther) || s.isType(TSV_Path::kText);
-        for (TPointF q : s.getControlPoints(true, wholeOutline, false)) {
-            double d = distance(p, q);
-            if (d < bestDist) {
-                bestDist = d;
-                nearest = q;
-                owner = &s;
-            }
-        }
-    }
-    if (!owner)
-        return {};
-    if (!owner->isType(TSV_Path::kOther) && !owner->isType(TSV_Path::kText))
-        return {nearest};
-    std::vector<TPointF> all = owner->getControlPoints(true, true, false);
-    const float spacing = kCandidateSpacingPx / view().FScale.X;
-    std::vector<TPointF> out;
-    for (size_t i = 0; i < all.size(); ++i) {
-        bool inner = i % 2 == 1 && i + 1 < all.size();
-        if (inner && distance(all[i], all[i - 1]) < spacing)
-            continue;
-        out.push_back(all[i]);
-    }
-    return out;
+    return FSnapper->snapCandidates(p);
 }
 
 bool TCanvasInput::updateStickyPoint(TPointF mousePx, const TModifiers& mods) {
-    TViewState& v = view();
-    std::optional<TPointF> found;
-    if (!mods.Ctrl) {
-        // What is being dragged must not catch the mouse that drags it.
-        bool skipSelected = FIsShapeDragging || FIsEdgeDragging;
-        found =
-            snapSearch(v.screenToReal(mousePx), skipSelected, false, TViewState::kSnapReachPixels);
-    }
-    bool changed = found.has_value() != v.FStickyExists || (found && !(*found == v.FStickyPoint));
-    v.FStickyExists = found.has_value();
-    if (found)
-        v.FStickyPoint = *found;
-    if (changed)
-        FEd.view().repaintCanvas();
-    return changed;
+    return FSnapper->updateStickyPoint(mousePx, mods);
 }
 
 // --- click and range selection ---

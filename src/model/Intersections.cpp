@@ -4,6 +4,7 @@
 #include "model/Intersections.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -39,7 +40,14 @@ size_t TIntersections::TKeyHash::operator()(const TKey& k) const {
     return mix(h, y);
 }
 
+void TIntersections::touch() {
+    // One counter for every list, so that no two states of any list share a number.
+    static std::atomic<uint64_t> lastVersion{0};
+    FVersion = ++lastVersion;
+}
+
 int TIntersections::Add(const TIntersection& ict) {
+    touch();
     TKey k = keyOf(ict);
     if (k.Keyed) {
         uint32_t& n = FKeyCount[k];
@@ -80,6 +88,7 @@ size_t TIntersections::removeOf(const TSV_Path* shape) {
     size_t wanted = countOf(shape);
     if (wanted == 0)
         return 0;
+    touch();
     // A shape that was just edited has its entries at the tail: walk back only as far
     // as its earliest entry, then close the gaps from there on.
     size_t first = FItems.size();

@@ -41,15 +41,24 @@ struct TIntersection {
 // shape's entries, which after an edit sit at the tail). The key of an entry is taken
 // when it is added: change ids and the crossing flag through operator[], never the point
 // or the shapes (remove and add instead).
+//
+// version() tells whoever keeps something worked out from the entries (the snapping's
+// lookup of points by shape) whether it still holds: every change takes a number never
+// used before, and a copy carries the number of the entries it copied.
 class TIntersections {
 public:
+    uint64_t version() const { return FVersion; }
     // Index of the appended entry, or -1 when an equal one exists.
     int Add(const TIntersection& ict);
     size_t count() const { return FItems.size(); }
     const TIntersection& operator[](size_t i) const { return FItems[i]; }
-    TIntersection& operator[](size_t i) { return FItems[i]; }
+    TIntersection& operator[](size_t i) {
+        touch();
+        return FItems[i];
+    }
     const std::vector<TIntersection>& items() const { return FItems; }
     void clear() {
+        touch();
         FItems.clear();
         FKeys.clear();
         FKeyCount.clear();
@@ -58,6 +67,7 @@ public:
     // Removes every entry whose first or second shape is `shape`; returns how many.
     size_t removeOf(const TSV_Path* shape);
     template <class Pred> size_t removeIf(Pred pred) {
+        touch();
         size_t before = FItems.size();
         size_t out = 0;
         for (size_t i = 0; i < FItems.size(); ++i) {
@@ -95,11 +105,13 @@ private:
     };
     static TKey keyOf(const TIntersection& ict);
     void forget(const TKey& key);
+    void touch();
 
     std::vector<TIntersection> FItems;
     std::vector<TKey> FKeys; // parallel to FItems
     std::unordered_map<TKey, uint32_t, TKeyHash> FKeyCount;
     std::unordered_map<const TSV_Path*, uint32_t> FShapeCount;
+    uint64_t FVersion = 0;
 };
 
 // What findCrossings needs to know about layers when it is given the document: whether a

@@ -52,7 +52,6 @@ public:
     TSV_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TDashStyle ADash, int ID);
 
     TAlphaColor FColor;
-    bool FSelected = false;
     TDashStyle FDash;
     std::string FShapeType = kOther;
     TPointF FCenter;
@@ -73,12 +72,8 @@ public:
     float FLine_param_b = 0;
     bool FIsVerticalLine = false;
     bool FIsHorizontalLine = false;
-    TPointF FClickedPoint;
     float FSweepAngle = 0;
     float FStartAngle = 0;
-    bool FTemp_HasStichingHole = false;
-    TPointF FTemp_vector;
-    TSV_Path* FTemp_OnPath = nullptr;
     std::string FText;
     float FFontSize = 10;
     std::string FFontFamily = "Meiryo UI";
@@ -89,11 +84,9 @@ public:
     std::vector<TPointF> FControlPointsCache;
     int32_t FGroupID = 0;
     bool FIsSymmetryTarget = false;
-    int32_t FClickedPathIndex = 0;
     bool FIsDimensionLine = false;
     bool FShowArrowSt = false;
     bool FShowArrowEd = false;
-    float FArrowLen = 1;
     TPointF FStitchIn;
     TPointF FStitchOut;
     int32_t FPrevStitchID = -1;
@@ -106,22 +99,37 @@ public:
     int32_t FLayerID = 0;
     bool FShowBezierOffsetSupport = false;
     int32_t FPalletIndex;
-    bool FExportStrokeDashToSVG = false;
     float FOpacity = 0.5f;
     float FTextStretch = 1;
     float FTextRadius = 0;
     TGuid FCatalogGUID;
     TAlphaColor FThreadColor = kDefaultThreadColor;
-    bool FIsManuallyClicked = false;
     float FCatalogRotation = 0;
-    bool FAlwaysShowStitchSimulator = false;
     TPointF FCatalogScale{1, 1};
 
+    // What an undo restore visits on every record it keeps sits side by side, so that it
+    // reads a cache line or two of each instead of six: the selection, the editing state
+    // a fresh copy starts without, and the undo bookkeeping.
+    //
     // Undo bookkeeping: this record's copy in the last undo snapshot, valid while
     // FUndoDirty is false, so a snapshot can share it instead of copying the record.
     // Whoever changes the record marks it dirty (the editor's edit protocol does).
     mutable std::shared_ptr<const TSV_Path> FUndoTwin;
+    TSV_Path* FTemp_OnPath = nullptr;
+    TPointF FClickedPoint;
+    // The twin's click point. The clicks set FClickedPoint without marking the record
+    // changed, and a restore puts back what the twin holds; kept here, the restore need
+    // not visit the twin of every record it keeps.
+    mutable TPointF FUndoClickedPoint;
+    TPointF FTemp_vector;
+    int32_t FClickedPathIndex = 0;
+    float FArrowLen = 1;
+    bool FSelected = false;
     mutable bool FUndoDirty = true;
+    bool FTemp_HasStichingHole = false;
+    bool FExportStrokeDashToSVG = false;
+    bool FIsManuallyClicked = false;
+    bool FAlwaysShowStitchSimulator = false;
 
     bool isType(const char* type) const { return FShapeType == type; }
 
