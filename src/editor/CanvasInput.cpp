@@ -13,12 +13,6 @@
 #include <chrono>
 #include <cmath>
 
-namespace {
-float pixelDistance(TPointF a, TPointF b) {
-    return std::hypot(a.X - b.X, a.Y - b.Y);
-}
-} // namespace
-
 const std::vector<TToolInfo>& toolTable() {
     static const std::vector<TToolInfo> table = {
         {TToolKind::Select, "sbSelect", 'A', "Home"},
@@ -238,26 +232,24 @@ void TCanvasInput::selectTool(TToolKind kind) {
 
 void TCanvasInput::mouseDown(const TMouseEvent& ev) {
     TViewState& v = view();
-    FFirstMousePos = ev.Pos;
+    FGesture.pressAt(ev.Pos);
     FMousePosPx = ev.Pos;
     v.FFirstMousePos = ev.Pos;
     v.FLastMousePos = ev.Pos;
     FShapeCreated = false;
     FLastShiftState = ev.Mods;
     v.FLastShiftState = ev.Mods;
-    FPressedButton = ev.Button;
     FEd.FMousePos = realAt(ev.Pos);
     // Pasted shapes ride on the mouse until this press puts them down.
     if (FEd.clipboard().FIsPasted && ev.Button == TMouseButton::Left) {
         placePastedShapes();
-        FIgnoreNextRelease = true;
+        FGesture.ignoreRelease();
         return;
     }
     FBezierEditInfo = bezierControlPointAt(ev.Pos);
 
     if (ev.DoubleClick && ev.Button == TMouseButton::Left) {
-        FDoubleClicked = true;
-        FIgnoreNextRelease = true;
+        FGesture.ignoreRelease();
         doubleClick(ev.Pos, ev.Mods);
         return;
     }
@@ -265,9 +257,7 @@ void TCanvasInput::mouseDown(const TMouseEvent& ev) {
         v.beginDrag(ev.Pos);
         return;
     }
-    FIsMouseDown = true;
-    if (ev.Mods.Ctrl || ev.Mods.Alt)
-        FIsRangeSelecting = true;
+    FGesture.holdLeft(ev.Mods.Ctrl || ev.Mods.Alt);
 }
 
 void TCanvasInput::mouseMove(const TMouseEvent& ev) {
@@ -284,7 +274,7 @@ void TCanvasInput::mouseMove(const TMouseEvent& ev) {
         FEd.view().repaintCanvas();
         return;
     }
-    if (FEd.clipboard().FIsPasted && !FIsMouseDown) {
+    if (FEd.clipboard().FIsPasted && !FGesture.isDown()) {
         followWithPastedShapes(mouseBefore, FEd.FMousePos);
         FEd.view().repaintCanvas();
         return;
@@ -292,32 +282,31 @@ void TCanvasInput::mouseMove(const TMouseEvent& ev) {
     // The sticky search repaints by itself when the snap point changed.
     updateStickyPoint(ev.Pos, ev.Mods);
 
-    if (FIsMouseDown) {
+    if (FGesture.isDown()) {
+        const TPointF press = FGesture.pressPos();
         if (FBezierEditInfo.IsBezierEditing) {
             // The curve follows the mouse in the preview; the document changes on release.
-        } else if (FIsEdgeDragging) {
+        } else if (FGesture.isEdgeDragging()) {
             edgeDragTo(ev.Pos, ev.Mods);
-        } else if (FIsShapeDragging) {
+        } else if (FGesture.isMoving()) {
             moveSelectionTo(ev.Pos, ev.Mods);
-        } else if (FIsRangeSelecting) {
-            paintOptions().RangeSelection =
-                TRectF{FFirstMousePos.X, FFirstMousePos.Y, ev.Pos.X, ev.Pos.Y};
-        } else if (pixelDistance(ev.Pos, FFirstMousePos) >= kClickSlackPx) {
+        } else if (FGesture.isRangeSelecting()) {
+            paintOptions().RangeSelection = TRectF{press.X, press.Y, ev.Pos.X, ev.Pos.Y};
+        } else if (FGesture.decidesAt(ev.Pos)) {
             // The first move away from the press decides the gesture.
             if (!tryStartEdgeDrag(ev.Pos, ev.Mods) && !tryStartMove(ev.Pos, ev.Mods)) {
                 bool bandTool = FTool == TToolKind::Select || FTool == TToolKind::Mentori ||
                                 FTool == TToolKind::LeatherSimulator;
                 if (bandTool || ev.Mods.Alt) {
-                    FIsRangeSelecting = true;
-                    paintOptions().RangeSelection =
-                        TRectF{FFirstMousePos.X, FFirstMousePos.Y, ev.Pos.X, ev.Pos.Y};
+                    FGesture.start(TGesture::TKind::RangeSelect);
+                    paintOptions().RangeSelection = TRectF{press.X, press.Y, ev.Pos.X, ev.Pos.Y};
                 }
             }
         }
     }
     // A big drawing takes a while to paint: the canvas is painted again only when
     // something on it follows the mouse. The rulers follow it anyway.
-    if (FIsMouseDown || previewFollowsMouse())
+    if (FGesture.isDown() || previewFollowsMouse())
         FEd.view().repaintCanvas();
 }
 
@@ -341,14 +330,10 @@ void TCanvasInput::mouseUp(const TMouseEvent& ev) {
     FMousePosPx = ev.Pos;
     FLastShiftState = ev.Mods;
     FEd.FMousePos = realAt(ev.Pos);
-    bool wasDown = FIsMouseDown;
-    FIsMouseDown = false;
-    if (FIgnoreNextRelease) {
-        FIgnoreNextRelease = false;
-        FDoubleClicked = false;
+    bool wasDown = false;
+    if (!FGesture.release(wasDown))
         return;
-    }
-    bool isClick = pixelDistance(ev.Pos, FFirstMousePos) < kClickSlackPx;
+    bool isClick = FGesture.isClickAt(ev.Pos);
     if (v.FIsScreenDragging) {
         v.endDrag();
         if (isClick && ev.Button == TMouseButton::Right)
@@ -368,23 +353,23 @@ void TCanvasInput::mouseUp(const TMouseEvent& ev) {
         return;
     }
     FBezierEditInfo = {};
-    if (FIsEdgeDragging) {
+    if (FGesture.isEdgeDragging()) {
         endEdgeDrag(ev.Pos, ev.Mods);
         FEd.view().repaintCanvas();
         return;
     }
-    if (FIsShapeDragging) {
+    if (FGesture.isMoving()) {
         if (endMove(ev.Pos, ev.Mods)) {
             FEd.view().repaintCanvas();
             return;
         }
         isClick = true; // back where it started: the release is a click
     }
-    if (FIsRangeSelecting) {
-        FIsRangeSelecting = false;
+    if (FGesture.isRangeSelecting()) {
+        FGesture.finish();
         paintOptions().RangeSelection.reset();
         if (!isClick) {
-            rangeSelect(FFirstMousePos, ev.Pos, ev.Mods);
+            rangeSelect(FGesture.pressPos(), ev.Pos, ev.Mods);
             // Corner rounding acts on every release, a band selection's too.
             if (TTool* t = tool())
                 t->afterSelection(ev.Mods);
@@ -394,7 +379,7 @@ void TCanvasInput::mouseUp(const TMouseEvent& ev) {
     }
     if (!isClick) {
         FStatus.Range = "Mouse up pos is not same as the first pos. " +
-                        sv::formatGeneral(pixelDistance(ev.Pos, FFirstMousePos));
+                        sv::formatGeneral(FGesture.distanceFromPress(ev.Pos));
         FEd.view().statusChanged();
         return;
     }
@@ -431,7 +416,7 @@ void TCanvasInput::leftClick(TPointF mousePx, const TModifiers& mods) {
         FEd.deselectAll();
 
     if (FTool == TToolKind::Stitch) {
-        if (!FIsRangeSelecting)
+        if (!FGesture.isRangeSelecting())
             FEd.stitches().handleStitchClick(p, mods.Shift);
         FShapeCreated = true;
         return;
@@ -479,7 +464,7 @@ void TCanvasInput::doubleClick(TPointF mousePx, const TModifiers&) {
         makeOpponentSymmetric();
         return;
     }
-    FIsRangeSelecting = false;
+    FGesture.endRangeSelect();
     paintOptions().RangeSelection.reset();
     selectConnected(mousePx);
 }
@@ -507,8 +492,6 @@ void TCanvasInput::followWithPastedShapes(TPointF before, TPointF mouseMm) {
 void TCanvasInput::abandonGestureEdits() {
     if (!FGestureEdit)
         return;
-    FIsShapeDragging = false;
-    FIsEdgeDragging = false;
     FDraggingEdges.clear();
     FTangentMarks.clear();
     if (FPasteFollowing) {
@@ -518,7 +501,7 @@ void TCanvasInput::abandonGestureEdits() {
     }
     endGestureEdit(false);
     // The button may still be down; the next move must not continue what was abandoned.
-    FIsMouseDown = false;
+    FGesture.abandon();
 }
 
 void TCanvasInput::placePastedShapes() {

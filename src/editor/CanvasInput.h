@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Gesture.h"
 #include "editor/Painting.h"
 #include "editor/SV_Editor.h"
 #include "editor/ToolKind.h"
@@ -207,16 +208,10 @@ public:
     std::string FOptionTab = "Home";        // the option tab shown
     bool FRightTabVisible = false;          // the right-hand tabs (irons, mandala)
 
-    // Mouse bookkeeping of the current gesture.
-    bool FIsMouseDown = false;
-    bool FDoubleClicked = false;
-    bool FIgnoreNextRelease = false;
-    TPointF FFirstMousePos; // press position, pixels
-    TPointF FMousePosPx;    // last known position, pixels
+    // The left button's gesture: press, undecided, drag, move or band, release.
+    const TGesture& gesture() const { return FGesture; }
+    TPointF FMousePosPx; // last known position, pixels
     TModifiers FLastShiftState;
-    TMouseButton FPressedButton = TMouseButton::Left;
-    // A click with the mouse at the same place: less than one pixel from the press.
-    static constexpr float kClickSlackPx = 1;
 
     // ================= drawing helpers shared by the tools (DrawingTools.cpp)
     // New shapes with the current line type on the active layer, selected, with meeting
@@ -270,7 +265,6 @@ public:
     TRectF FSelectedBoundary;
     int FFirstSelectionId = -1;
     TStatusTexts FStatus;
-    bool FIsRangeSelecting = false;
 
     // ================= moving, dragging ends and control points (Dragging.cpp)
     // Called on a move with the left button held; true when a move of the selection, an
@@ -292,11 +286,9 @@ public:
     void makeOpponentSymmetric();
     // actSetAsRotationCenter / actSetAsSnapPoint: the point of the last right click.
     void setManualSnapPoint();
-    bool FIsShapeDragging = false;
     TPointF FCummulativeShiftDistance;
     TPointF FPrevRealMouse; // mm, unsnapped, of the last move step
     bool FIsSnapPointManuallySet = false;
-    bool FIsEdgeDragging = false;
     std::vector<TDraggedEnd> FDraggingEdges;
     TBezierEditingInfo FBezierEditInfo; // the control point under the last press
     TBezierEditingInfo FRightClickControlPoint;
@@ -367,6 +359,7 @@ private:
     bool typedCharacter(char32_t ch, const TModifiers& mods);
 
     TSV_Editor& FEd;
+    TGesture FGesture;
     std::unique_ptr<THitTester> FHitTester;
     std::unique_ptr<TSnapper> FSnapper;
     TToolKind FTool = TToolKind::Select;

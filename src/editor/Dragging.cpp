@@ -129,7 +129,7 @@ void rebuildBezier(TSV_Path& b) {
 // --- moving the selection ---
 
 bool TCanvasInput::tryStartMove(TPointF mousePx, const TModifiers& mods) {
-    const TPointF press = realAt(FFirstMousePos);
+    const TPointF press = realAt(FGesture.pressPos());
     std::vector<TSV_Path*> hits = hitTest(press, true, false, false, false);
     if (hits.empty())
         hits = hitTest(press, true, false, true, false);
@@ -138,7 +138,7 @@ bool TCanvasInput::tryStartMove(TPointF mousePx, const TModifiers& mods) {
         return false;
 
     FGestureEdit = std::make_unique<TEdit>(FEd);
-    FIsShapeDragging = true;
+    FGesture.start(TGesture::TKind::Move);
     FIsMentoriMode = false;
     paintOptions().ShowIntersections = true;
     FGestureEdit->change(allSelected(FEd));
@@ -162,7 +162,7 @@ bool TCanvasInput::tryStartMove(TPointF mousePx, const TModifiers& mods) {
 }
 
 void TCanvasInput::moveSelectionTo(TPointF mousePx, const TModifiers& mods) {
-    if (!FIsShapeDragging)
+    if (!FGesture.isMoving())
         return;
     const TPointF mouse = realAt(mousePx);
     TPointF d = mouse - FPrevRealMouse;
@@ -174,7 +174,7 @@ void TCanvasInput::moveSelectionTo(TPointF mousePx, const TModifiers& mods) {
         // One axis only: the one the mouse has gone farther along since the press. The
         // other axis takes back whatever the shapes have moved along it, so they come
         // back to the line they started on.
-        TPointF sincePress = mouse - realAt(FFirstMousePos);
+        TPointF sincePress = mouse - realAt(FGesture.pressPos());
         auto round2 = [](float v) { return float(std::round(double(v) * 100) / 100); };
         if (std::abs(sincePress.X) >= std::abs(sincePress.Y))
             d = {round2(d.X), -FCummulativeShiftDistance.Y};
@@ -250,11 +250,11 @@ void TCanvasInput::moveSelectionTo(TPointF mousePx, const TModifiers& mods) {
 }
 
 bool TCanvasInput::endMove(TPointF mousePx, const TModifiers&) {
-    if (!FIsShapeDragging)
+    if (!FGesture.isMoving())
         return false;
-    FIsShapeDragging = false;
+    FGesture.finish();
     FTangentMarks.clear();
-    bool backAtPress = pixelDistance(mousePx, FFirstMousePos) < kClickSlackPx;
+    bool backAtPress = FGesture.isClickAt(mousePx);
     if (backAtPress) {
         // No move after all: whatever snapping shifted goes back exactly, and the
         // release is a click.
@@ -279,7 +279,7 @@ bool TCanvasInput::endMove(TPointF mousePx, const TModifiers&) {
 
 bool TCanvasInput::tryStartEdgeDrag(TPointF mousePx, const TModifiers& mods) {
     const TViewState& v = view();
-    const TPointF press = realAt(FFirstMousePos);
+    const TPointF press = realAt(FGesture.pressPos());
     const double endReach = kEndReachPx / v.FScale.X;
     const double handleReach = kHandleReachPx / v.FScale.X;
     std::vector<TSV_Path*> sel = allSelected(FEd);
@@ -312,7 +312,7 @@ bool TCanvasInput::tryStartEdgeDrag(TPointF mousePx, const TModifiers& mods) {
                     FEd.FIsRotationCenterSpecified = true;
                 }
                 FGestureEdit = std::make_unique<TEdit>(FEd);
-                FIsShapeDragging = true;
+                FGesture.start(TGesture::TKind::Move);
                 FIsMentoriMode = false;
                 paintOptions().ShowIntersections = true;
                 FGestureEdit->change(sel);
@@ -354,7 +354,7 @@ bool TCanvasInput::tryStartEdgeDrag(TPointF mousePx, const TModifiers& mods) {
 
     FGestureEdit = std::make_unique<TEdit>(FEd);
     FDraggingEdges = std::move(records);
-    FIsEdgeDragging = true;
+    FGesture.start(TGesture::TKind::EdgeDrag);
     paintOptions().ShowIntersections = true;
     for (const TDraggedEnd& rec : FDraggingEdges)
         if (TSV_Path* s = FEd.PathList.findById(rec.FShapeId))
@@ -367,7 +367,7 @@ bool TCanvasInput::tryStartEdgeDrag(TPointF mousePx, const TModifiers& mods) {
 }
 
 void TCanvasInput::edgeDragTo(TPointF mousePx, const TModifiers& mods) {
-    if (!FIsEdgeDragging)
+    if (!FGesture.isEdgeDragging())
         return;
     const TViewState& v = view();
     const TPointF target = v.FStickyExists && !mods.Ctrl ? v.FStickyPoint : realAt(mousePx);
@@ -430,15 +430,15 @@ void TCanvasInput::edgeDragTo(TPointF mousePx, const TModifiers& mods) {
 }
 
 void TCanvasInput::endEdgeDrag(TPointF mousePx, const TModifiers& mods) {
-    if (!FIsEdgeDragging)
+    if (!FGesture.isEdgeDragging())
         return;
-    if (pixelDistance(mousePx, FFirstMousePos) < kClickSlackPx) {
+    if (FGesture.isClickAt(mousePx)) {
         // Pressed near an end and let go in place: a click, not a reshape.
         cancelEdgeDrag();
         return;
     }
     edgeDragTo(mousePx, mods);
-    FIsEdgeDragging = false;
+    FGesture.finish();
     std::set<int> done;
     TSV_Path* last = nullptr;
     for (const TDraggedEnd& rec : FDraggingEdges) {
@@ -459,14 +459,14 @@ void TCanvasInput::endEdgeDrag(TPointF mousePx, const TModifiers& mods) {
 }
 
 void TCanvasInput::cancelEdgeDrag() {
-    if (!FIsEdgeDragging)
+    if (!FGesture.isEdgeDragging())
         return;
-    FIsEdgeDragging = false;
+    FGesture.finish();
     FDraggingEdges.clear();
     FSnapPoints.clear();
     endGestureEdit(false);
     // The button is still down; without this the next move would start another drag.
-    FIsMouseDown = false;
+    FGesture.abandon();
     updateSelectionInfo();
     FEd.view().repaintCanvas();
 }
@@ -595,7 +595,7 @@ void TCanvasInput::setManualSnapPoint() {
 void TCanvasInput::paintDragging(TPaintContext& c) {
     const TViewState& v = c.View;
     c.Canvas.setStroke(c.Colors.FHandleColor, 1, TDashStyle::Solid);
-    if (FIsMouseDown && FBezierEditInfo.IsBezierEditing) {
+    if (FGesture.isDown() && FBezierEditInfo.IsBezierEditing) {
         if (const TSV_Path* s = FEd.PathList.findById(FBezierEditInfo.ShapeId)) {
             TPointF p = clickPoint(FMousePosPx);
             TPointF c1 = FBezierEditInfo.IsCP1 ? p : s->FBezierCp1;

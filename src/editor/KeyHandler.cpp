@@ -118,19 +118,19 @@ void TCanvasInput::escapeKey() {
         ed.view().repaintCanvas();
         return;
     }
-    if (FIsEdgeDragging) {
+    if (FGesture.isEdgeDragging()) {
         cancelEdgeDrag();
         Clicked_Points.clear();
         ed.deselectAll();
         ed.view().repaintCanvas();
         return;
     }
-    if (FIsShapeDragging)
+    if (FGesture.isMoving())
         return;
     view().FShowRuler = false;
     view().FRulerFixed = false;
     FSnapPoints.clear();
-    FIsRangeSelecting = false;
+    FGesture.endRangeSelect();
     paintOptions().RangeSelection.reset();
     ed.FIsLayerMoveMode = false;
     bool anySelected = !ed.selectedShapes().empty();

@@ -237,7 +237,7 @@ void TCanvasInput::selectConnected(TPointF mousePx) {
             queue.push_back(t);
         }
     }
-    FIsRangeSelecting = false;
+    FGesture.endRangeSelect();
     paintOptions().RangeSelection.reset();
     updateSelectionInfo();
     updateCommandStates();

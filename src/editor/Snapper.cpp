@@ -38,8 +38,8 @@ std::optional<TPointF> TSnapper::snapSearch(TPointF p, bool skipSelected, bool h
     TViewState& v = ed.FViewState;
     const double r = double(pixels) / v.FScale.X;
     // While a control point is edited its curve's handles must not catch the mouse.
-    const bool dragging = In.FIsShapeDragging || In.FIsEdgeDragging ||
-                          (In.FIsMouseDown && In.FBezierEditInfo.IsBezierEditing);
+    const bool dragging = In.gesture().isMoving() || In.gesture().isEdgeDragging() ||
+                          (In.gesture().isDown() && In.FBezierEditInfo.IsBezierEditing);
     std::optional<TPointF> best;
     double bestDist = std::numeric_limits<double>::infinity();
     auto consider = [&](TPointF q) {
@@ -108,12 +108,12 @@ std::optional<TPointF> TSnapper::snapSearch(TPointF p, bool skipSelected, bool h
 
     // The grid only catches what nothing else did. The select tool picks shapes rather
     // than places, so it sees the grid only while it drags ends or handles.
-    bool gridWanted =
-        !In.isTool(TToolKind::Select) || In.FBezierEditInfo.IsBezierEditing || In.FIsEdgeDragging;
+    bool gridWanted = !In.isTool(TToolKind::Select) || In.FBezierEditInfo.IsBezierEditing ||
+                      In.gesture().isEdgeDragging();
     if (!best && v.FShowGrid && gridWanted) {
         double tick = v.gridTick();
         if (tick > 0) {
-            double reach = In.FIsShapeDragging ? r / 3 : r;
+            double reach = In.gesture().isMoving() ? r / 3 : r;
             TPointF g =
                 TPointF::fromDouble(std::round(p.X / tick) * tick, std::round(p.Y / tick) * tick);
             double d = std::hypot(double(g.X) - p.X, double(g.Y) - p.Y);
@@ -126,7 +126,7 @@ std::optional<TPointF> TSnapper::snapSearch(TPointF p, bool skipSelected, bool h
 
 std::vector<TPointF> TSnapper::snapCandidates(TPointF p) {
     TSV_Editor& ed = In.editor();
-    const bool dragging = In.FIsShapeDragging || In.FIsEdgeDragging;
+    const bool dragging = In.gesture().isMoving() || In.gesture().isEdgeDragging();
     const TShapeList& doc = ed.PathList;
     TSV_Path* owner = nullptr;
     TPointF nearest;
@@ -171,7 +171,7 @@ bool TSnapper::updateStickyPoint(TPointF mousePx, const TModifiers& mods) {
     std::optional<TPointF> found;
     if (!mods.Ctrl) {
         // What is being dragged must not catch the mouse that drags it.
-        bool skipSelected = In.FIsShapeDragging || In.FIsEdgeDragging;
+        bool skipSelected = In.gesture().isMoving() || In.gesture().isEdgeDragging();
         found =
             snapSearch(v.screenToReal(mousePx), skipSelected, false, TViewState::kSnapReachPixels);
     }

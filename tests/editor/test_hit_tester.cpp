@@ -174,7 +174,7 @@ TEST_F(HitTesterTest, TheIndexAnswersWhatALookAtEveryShapeAnswers) {
              in.mouseDown(event(grip));
              for (int i = 1; i <= 4; ++i)
                  in.mouseMove(event(grip + (away - grip) * (float(i) / 4)));
-             ASSERT_TRUE(in.FIsShapeDragging);
+             ASSERT_TRUE(in.gesture().isMoving());
              // The line is where the mouse took it, not where the index first filed it.
              EXPECT_EQ(hitIds({82.5f, 31}), std::vector<int>{id});
              EXPECT_TRUE(hitIds({82.5f, 11}).empty());
