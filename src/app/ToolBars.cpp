@@ -290,7 +290,7 @@ void TfrmSorvik::toolChanged() {
 }
 
 void TfrmSorvik::statusChanged() {
-    const TStatusTexts& st = FEd->input().FStatus;
+    const TStatusTexts& st = FEd->input().status().texts();
     auto set = [this](const char* name, const std::string& text) {
         if (QLabel* l = FStatusFields[name])
             l->setText(QString::fromStdString(text));
@@ -300,7 +300,7 @@ void TfrmSorvik::statusChanged() {
     set("lblLength", st.lblLength);
     set("lblTotalLength", st.lblTotalLength);
     set("lblNumOfStitches", st.lblNumOfStitches);
-    FEd->input().FStatus.Range.clear();
+    FEd->input().status().rangeMessageShown();
 }
 
 void TfrmSorvik::popupMenu(const std::string& menuName, TPointF at) {

@@ -52,7 +52,7 @@ std::optional<TToolKind> toolByButton(const std::string& button) {
 }
 
 TCanvasInput::TCanvasInput(TSV_Editor& ed)
-    : FEd(ed), FHitTester(std::make_unique<THitTester>(*this)),
+    : FEd(ed), FStatus(ed), FHitTester(std::make_unique<THitTester>(*this)),
       FSnapper(std::make_unique<TSnapper>(*this)) {
     for (const TToolInfo& t : toolTable())
         FTools[t.Kind] = makeTool(t.Kind, *this);
@@ -378,9 +378,8 @@ void TCanvasInput::mouseUp(const TMouseEvent& ev) {
         }
     }
     if (!isClick) {
-        FStatus.Range = "Mouse up pos is not same as the first pos. " +
-                        sv::formatGeneral(FGesture.distanceFromPress(ev.Pos));
-        FEd.view().statusChanged();
+        FStatus.showRangeMessage("Mouse up pos is not same as the first pos. " +
+                                 sv::formatGeneral(FGesture.distanceFromPress(ev.Pos)));
         return;
     }
     leftClick(ev.Pos, ev.Mods);

@@ -3,6 +3,7 @@
 #include "editor/Gesture.h"
 #include "editor/Painting.h"
 #include "editor/SV_Editor.h"
+#include "editor/StatusModel.h"
 #include "editor/ToolKind.h"
 #include "editor/View.h"
 
@@ -160,15 +161,6 @@ struct TBezierEditingInfo {
     bool IsCP1 = false;
 };
 
-struct TStatusTexts {
-    std::string lblID;
-    std::string lblRange;
-    std::string lblLength;
-    std::string lblTotalLength;
-    std::string lblNumOfStitches;
-    std::string Range; // the range field's own messages ("Mouse up pos is not ...")
-};
-
 class TCanvasInput : public TPaintHooks {
 public:
     explicit TCanvasInput(TSV_Editor& ed);
@@ -264,7 +256,8 @@ public:
     void selectConnected(TPointF mousePx);
     TRectF FSelectedBoundary;
     int FFirstSelectionId = -1;
-    TStatusTexts FStatus;
+    // The status bar's shape fields.
+    TStatusModel& status() { return FStatus; }
 
     // ================= moving, dragging ends and control points (Dragging.cpp)
     // Called on a move with the left button held; true when a move of the selection, an
@@ -360,6 +353,7 @@ private:
 
     TSV_Editor& FEd;
     TGesture FGesture;
+    TStatusModel FStatus;
     std::unique_ptr<THitTester> FHitTester;
     std::unique_ptr<TSnapper> FSnapper;
     TToolKind FTool = TToolKind::Select;

@@ -26,22 +26,6 @@ bool hasLeatherItem(const TSV_Path& s) {
     return !s.FCatalogGUID.isEmpty();
 }
 
-bool isMeasured(const TSV_Path& s) {
-    return s.isType(TSV_Path::kLine) || s.isType(TSV_Path::kBezier) ||
-           s.isType(TSV_Path::kEllipse) || s.isType(TSV_Path::kArc);
-}
-
-std::string colorText(TAlphaColor c) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08X", unsigned(c));
-    return buf;
-}
-
-std::string paletteAndColor(const TSV_Path& s) {
-    return "Palette=" + std::to_string(s.FPalletIndex + 1) + "; Color=" + colorText(s.FColor) +
-           "; ";
-}
-
 } // namespace
 
 // --- hit testing and snapping: THitTester and TSnapper ---
@@ -247,64 +231,7 @@ void TCanvasInput::selectConnected(TPointF mousePx) {
 // --- status texts ---
 
 void TCanvasInput::showShapeStatus(const TSV_Path& shape) {
-    const TViewUnits units = view().units();
-    // Coordinates read as plain numbers: a fraction would not line up with the others.
-    TViewUnits plain = units;
-    plain.InchDisplay = TInchDisplay::Decimal;
-    auto coord = [&](double mm) { return formatViewLength(plain, mm, false); };
-    auto len = [&](double mm) { return formatViewLength(units, mm, true); };
-
-    int others = 0;
-    for (const auto& s : FEd.PathList.shapes())
-        if (s->FSelected && s.get() != &shape)
-            ++others;
-    FStatus.lblID = others > 0 ? "(Sel=" + std::to_string(others + 1) + ") " : std::string();
-    FStatus.lblID += "ID=" + std::to_string(shape.FID) + "; ";
-
-    const float total = shape.calcTotalLength();
-    const std::string roundDist = FEd.text("rounddist", "Circumference=");
-    if (shape.isType(TSV_Path::kEllipse)) {
-        FStatus.lblRange.clear();
-        if (std::abs(shape.FWidth - shape.FHeight) <= 0.01f)
-            FStatus.lblLength = FEd.text("diameter", "Diameter=") + len(shape.FWidth);
-        else
-            FStatus.lblLength = "dx=" + len(shape.FWidth) + ";dy=" + len(shape.FHeight);
-        FStatus.lblLength += "; " + roundDist + len(total) + " ";
-    } else {
-        FStatus.lblRange = "Range=(" + coord(shape.FStartPt.X) + ", " + coord(shape.FStartPt.Y) +
-                           ")-(" + coord(shape.FEndPt.X) + ", " + coord(shape.FEndPt.Y) + "); ";
-        if (shape.isType(TSV_Path::kArc)) {
-            char sweep[32];
-            std::snprintf(sweep, sizeof sweep, "%.1f", std::abs(double(shape.FSweepAngle)));
-            FStatus.lblLength =
-                "R=" + len(shape.FWidth) + ", " + sweep + "deg, " + roundDist + len(total) + " ";
-        } else {
-            FStatus.lblLength = "Length=" + len(total) + "; ";
-        }
-    }
-    FStatus.lblRange += " " + paletteAndColor(shape);
-
-    // Two selected lines that cross: the angle between them, each measured from the
-    // crossing towards its far end.
-    std::vector<TSV_Path*> sel = FEd.selectedShapes();
-    if (sel.size() == 2 && sel[0]->isType(TSV_Path::kLine) && sel[1]->isType(TSV_Path::kLine)) {
-        for (const TIntersection& x : FEd.FCrossings.intersections().items()) {
-            bool pair = (x.FPath1 == sel[0] && x.FPath2 == sel[1]) ||
-                        (x.FPath1 == sel[1] && x.FPath2 == sel[0]);
-            if (!pair)
-                continue;
-            auto farEnd = [&](const TSV_Path* l) {
-                return distance(x.FPoint, l->FStartPt) > distance(x.FPoint, l->FEndPt) ? l->FStartPt
-                                                                                       : l->FEndPt;
-            };
-            double deg = angleBetweenVectors(farEnd(sel[0]) - x.FPoint, farEnd(sel[1]) - x.FPoint);
-            char buf[48];
-            std::snprintf(buf, sizeof buf, "Angle=%.2f degree, ", deg);
-            FStatus.lblID = buf + FStatus.lblID;
-            break;
-        }
-    }
-    FEd.view().statusChanged();
+    FStatus.showShape(shape);
 }
 
 // --- command states ---
@@ -315,30 +242,7 @@ void TCanvasInput::updateCommandStates() {
 }
 
 void TCanvasInput::updateSelectionTotals() {
-    std::vector<TSV_Path*> sel = FEd.selectedShapes();
-    const bool any = !sel.empty();
-    int measured = 0;
-    double total = 0;
-    for (const TSV_Path* s : sel) {
-        if (!isMeasured(*s))
-            continue;
-        ++measured;
-        total += s->calcTotalLength();
-    }
-    if (measured >= 2)
-        FStatus.lblTotalLength =
-            "Total Length=" + formatViewLength(view().units(), total, true) + "  ";
-    else
-        FStatus.lblTotalLength.clear();
-    if (measured == 0) {
-        FStatus.lblID.clear();
-        FStatus.lblLength.clear();
-        FStatus.lblRange.clear();
-        FStatus.lblNumOfStitches.clear();
-        if (any)
-            FStatus.lblRange =
-                "ID=" + std::to_string(sel.back()->FID) + "; " + paletteAndColor(*sel.back());
-    }
+    FStatus.showSelectionTotals();
 }
 
 // --- painting ---

@@ -264,8 +264,9 @@ TEST_F(DrawingToolsTest, ReleaseAwayFromThePressIsNoClick) {
     in().mouseMove({{103, 50}, TMouseButton::Left, {}});
     in().mouseUp({{103, 50}, TMouseButton::Left, {}});
     EXPECT_TRUE(in().Clicked_Points.empty());
-    EXPECT_EQ(in().FStatus.Range.rfind("Mouse up pos is not same as the first pos. ", 0), 0u)
-        << in().FStatus.Range;
+    EXPECT_EQ(in().status().texts().Range.rfind("Mouse up pos is not same as the first pos. ", 0),
+              0u)
+        << in().status().texts().Range;
 }
 
 TEST_F(DrawingToolsTest, LineConstraints) {

@@ -315,19 +315,19 @@ TEST_F(SelectionTest, StatusOfAnEllipseAndOfALine) {
     TSV_Path& e = ellipse({0, 0}, 20, 10);
     click(px(10, 0));
     ASSERT_TRUE(e.FSelected);
-    EXPECT_EQ(in.FStatus.lblLength.rfind("dx=20.00 mm;dy=10.00 mm; Circumference=", 0), 0u)
-        << in.FStatus.lblLength;
-    EXPECT_EQ(in.FStatus.lblRange,
+    EXPECT_EQ(in.status().texts().lblLength.rfind("dx=20.00 mm;dy=10.00 mm; Circumference=", 0), 0u)
+        << in.status().texts().lblLength;
+    EXPECT_EQ(in.status().texts().lblRange,
               " Palette=" + std::to_string(e.FPalletIndex + 1) + "; Color=" + hex(e.FColor) + "; ");
 
     TSV_Path& l = line({0, 30}, {30, 70});
     click(px(15, 50));
     ASSERT_TRUE(l.FSelected);
-    EXPECT_EQ(in.FStatus.lblID, "ID=" + std::to_string(l.FID) + "; ");
-    EXPECT_EQ(in.FStatus.lblRange,
+    EXPECT_EQ(in.status().texts().lblID, "ID=" + std::to_string(l.FID) + "; ");
+    EXPECT_EQ(in.status().texts().lblRange,
               "Range=(0.00, 30.00)-(30.00, 70.00);  Palette=" + std::to_string(l.FPalletIndex + 1) +
                   "; Color=" + hex(l.FColor) + "; ");
-    EXPECT_EQ(in.FStatus.lblLength, "Length=50.00 mm; ");
+    EXPECT_EQ(in.status().texts().lblLength, "Length=50.00 mm; ");
 }
 
 TEST_F(SelectionTest, CommandStatesFollowTheSelection) {
@@ -348,7 +348,7 @@ TEST_F(SelectionTest, CommandStatesFollowTheSelection) {
         EXPECT_EQ(ed.commandStates().at("actAlignLeft").Enabled, k.align) << k.sel.size();
         EXPECT_EQ(ed.commandStates().at("actExtendOrTrimLines").Enabled, k.extend) << k.sel.size();
     }
-    EXPECT_EQ(in.FStatus.lblTotalLength.rfind("Total Length=", 0), 0u);
+    EXPECT_EQ(in.status().texts().lblTotalLength.rfind("Total Length=", 0), 0u);
 }
 
 TEST_F(SelectionTest, DoubleClickSelectsTheConnectedOutline) {
