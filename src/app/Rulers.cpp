@@ -42,7 +42,7 @@ void TRulerWidget::paintEvent(QPaintEvent*) {
     if (!in.Clicked_Points.empty())
         ri.FirstClickedPoint = in.Clicked_Points.front();
     if (FEd.FSelectionCount > 0)
-        ri.SelectionBounds = in.FSelectedBoundary;
+        ri.SelectionBounds = in.selection().bounds();
     ri.MousePos = view.FLastMousePos;
     TRulerData d = view.rulerData(ri, [&fm](std::string_view text) {
         return float(fm.horizontalAdvance(QString::fromUtf8(text.data(), int(text.size()))));

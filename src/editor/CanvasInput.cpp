@@ -52,7 +52,7 @@ std::optional<TToolKind> toolByButton(const std::string& button) {
 }
 
 TCanvasInput::TCanvasInput(TSV_Editor& ed)
-    : FEd(ed), FStatus(ed), FHitTester(std::make_unique<THitTester>(*this)),
+    : FEd(ed), FSelection(*this), FStatus(ed), FHitTester(std::make_unique<THitTester>(*this)),
       FSnapper(std::make_unique<TSnapper>(*this)) {
     for (const TToolInfo& t : toolTable())
         FTools[t.Kind] = makeTool(t.Kind, *this);
@@ -148,7 +148,6 @@ TPointF TCanvasInput::clickPoint(TPointF mousePx) const {
 
 void TCanvasInput::onDeselectAll() {
     FIsSnapPointManuallySet = false;
-    FFirstSelectionId = -1;
 }
 
 // --- tools ---

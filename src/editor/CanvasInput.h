@@ -3,6 +3,7 @@
 #include "editor/Gesture.h"
 #include "editor/Painting.h"
 #include "editor/SV_Editor.h"
+#include "editor/SelectionModel.h"
 #include "editor/StatusModel.h"
 #include "editor/ToolKind.h"
 #include "editor/View.h"
@@ -22,13 +23,18 @@
 // into the plain events below; tests and sorvik-cli feed them directly. Every change to
 // the document goes through the session's edit protocol.
 //
-// The work is split by subject over several sources: CanvasInput.cpp (the mouse protocol
-// shared by all tools, tool switching), DrawingTools.cpp (one object per drawing tool and
-// its live preview), ToolOptionCommands.cpp (what Enter in the option boxes does),
-// Selection.cpp (click and range selection, status texts, command states), THitTester and
-// TSnapper (hit testing and snapping, over the document's spatial index), Dragging.cpp (moving the
-// selection, dragging ends and handles, Bezier control points) and KeyHandler.cpp (keys typed on
-// the canvas).
+// It is the hub; each part that fits in a head has its own class and file: TGesture
+// (Gesture.h: press, undecided, move, edge drag, band, release, click or not),
+// THitTester and TSnapper (HitTester.*, Snapper.*: what is under the mouse and the exact
+// point it snaps to, over the document's spatial index), TSelectionModel
+// (SelectionModel.*: click, band and connected selection, groups whole) and TStatusModel
+// (StatusModel.*: the status bar's shape fields). The rest is split by subject:
+// CanvasInput.cpp (the mouse protocol shared by all tools, tool switching, the canvas's
+// commands), DrawingTools.cpp (one object per drawing tool and its live preview),
+// ToolOptionCommands.cpp (what Enter in the option boxes does), Selection.cpp (the
+// forwarding members and what the canvas draws of snapping), Dragging.cpp (moving the
+// selection, dragging ends and handles, Bezier control points) and KeyHandler.cpp (keys
+// typed on the canvas, hot keys from the command table).
 
 enum class TMouseButton { Left, Right, Middle };
 
@@ -162,6 +168,8 @@ struct TBezierEditingInfo {
 };
 
 class TCanvasInput : public TPaintHooks {
+    friend class TSelectionModel;
+
 public:
     explicit TCanvasInput(TSV_Editor& ed);
     ~TCanvasInput() override;
@@ -254,8 +262,8 @@ public:
     // Selects every shape connected end to end with the selection; with nothing selected
     // the layer of the shape under the mouse becomes active.
     void selectConnected(TPointF mousePx);
-    TRectF FSelectedBoundary;
-    int FFirstSelectionId = -1;
+    // Which shapes a click, a band or a double click selects, and the selection's bounds.
+    const TSelectionModel& selection() const { return FSelection; }
     // The status bar's shape fields.
     TStatusModel& status() { return FStatus; }
 
@@ -353,6 +361,7 @@ private:
 
     TSV_Editor& FEd;
     TGesture FGesture;
+    TSelectionModel FSelection;
     TStatusModel FStatus;
     std::unique_ptr<THitTester> FHitTester;
     std::unique_ptr<TSnapper> FSnapper;
