@@ -196,12 +196,6 @@ public:
     TToolOptions FToolOptions;
     std::vector<TPointF> Clicked_Points; // mm, of the shape being drawn
     std::vector<TPointF> FSnapPoints;    // extra snap points (tangent points)
-    bool FShapeCreated = false;
-    TToolKind FLastUsedTool = TToolKind::Select;
-    bool FAnyToolUsed = false; // a tool other than select was chosen since the start
-    bool FIsOffsetMode = false;
-    bool FIsMentoriMode = false;
-    bool FIsCenterLineMode = false;
     bool FIsNotchMode = false;
     bool FIncrementalSelectionMode = false; // option IncrementalSelectionMode
     bool FMentoriWithoutCtrl = false;       // option MentoriWithoutCtrl
@@ -287,14 +281,8 @@ public:
     void makeOpponentSymmetric();
     // actSetAsRotationCenter / actSetAsSnapPoint: the point of the last right click.
     void setManualSnapPoint();
-    TPointF FCummulativeShiftDistance;
-    TPointF FPrevRealMouse; // mm, unsnapped, of the last move step
-    bool FIsSnapPointManuallySet = false;
-    std::vector<TDraggedEnd> FDraggingEdges;
     TBezierEditingInfo FBezierEditInfo; // the control point under the last press
     TBezierEditingInfo FRightClickControlPoint;
-    TPointF FLastRightClickPos;         // mm, sticky point or mouse, of the last right click
-    std::vector<TPointF> FTangentMarks; // while a circle is dragged along a line
 
     // ================= keys typed on the canvas (KeyHandler.cpp)
     // True when the key was used.
@@ -309,9 +297,6 @@ public:
     // when the same key ran its command less than 400 ms ago.
     bool passRepeatGuard(const std::string& keyName);
     std::function<int64_t()> FClockMs; // milliseconds since start; tests replace it
-    std::map<std::string, int64_t> FStopwatchDict;
-    bool FShowMeasuringScale = false;
-    TPointF FScaleAnchor; // mm
 
     // ================= TPaintHooks: what the canvas draws for the input
     void manualSnapPoints(TPaintContext& c) override;
@@ -359,6 +344,20 @@ private:
     void opacityOrThreadStep(int delta);
     bool typedCharacter(char32_t ch, const TModifiers& mods);
 
+    // State of the tools and the gesture that only the input's own parts read.
+    bool FShapeCreated = false;
+    TToolKind FLastUsedTool = TToolKind::Select;
+    bool FAnyToolUsed = false; // a tool other than select was chosen since the start
+    bool FIsOffsetMode = false;
+    bool FIsMentoriMode = false;
+    bool FIsCenterLineMode = false;
+    TPointF FCummulativeShiftDistance;
+    TPointF FPrevRealMouse; // mm, unsnapped, of the last move step
+    bool FIsSnapPointManuallySet = false;
+    std::vector<TDraggedEnd> FDraggingEdges;
+    TPointF FLastRightClickPos;         // mm, sticky point or mouse, of the last right click
+    std::vector<TPointF> FTangentMarks; // while a circle is dragged along a line
+    std::map<std::string, int64_t> FStopwatchDict;
     TSV_Editor& FEd;
     TGesture FGesture;
     TSelectionModel FSelection;
