@@ -21,6 +21,7 @@ public:
 
     size_t shapeCount() const { return FCount; }
     const TConstShape& shapeAt(size_t i) const { return (*FChunks[i / kChunk])[i % kChunk]; }
+    int32_t idAt(size_t i) const { return (*FIdChunks[i / kChunk])[i % kChunk]; }
     bool selectedAt(size_t i) const { return FSelected[i]; }
     const TShapeList& layers() const { return FLayers; }
     const std::vector<TIntersection>& intersections() const { return *FIntersections; }
@@ -30,6 +31,9 @@ private:
     friend class TUndoHistory;
     using TChunkData = std::vector<TConstShape>;
     std::vector<std::shared_ptr<const TChunkData>> FChunks;
+    // The copies' ids, chunk by chunk and shared with the chunks, so that a restore finds
+    // the shapes its meeting points name without visiting the copies.
+    std::vector<std::shared_ptr<const std::vector<int32_t>>> FIdChunks;
     size_t FCount = 0;
     std::vector<bool> FSelected;
     TShapeList FLayers; // layer order, names, visibility, independence; no shapes
