@@ -110,7 +110,7 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
 
     for (size_t base = 0; base < doc.count(); base += TUndoSnapshot::kChunk) {
         size_t end = std::min(doc.count(), base + TUndoSnapshot::kChunk);
-        TUndoSnapshot::TChunkData chunk;
+        std::vector<TUndoSnapshot::TConstShape> chunk;
         chunk.reserve(end - base);
         for (size_t i = base; i < end; ++i) {
             const TShapeList::TShapePtr& live = doc.sharedAt(i);
@@ -126,18 +126,15 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
         }
         // Reuse the previous snapshot's chunk when it holds exactly these copies.
         size_t k = base / TUndoSnapshot::kChunk;
-        if (prev && k < prev->FChunks.size() && *prev->FChunks[k] == chunk) {
+        if (prev && k < prev->FChunks.size() && prev->FChunks[k]->Shapes == chunk) {
             snap->FChunks.push_back(prev->FChunks[k]);
-            snap->FIdChunks.push_back(prev->FIdChunks[k]);
             continue;
         }
-        std::vector<int32_t> ids;
-        ids.reserve(chunk.size());
-        for (const TUndoSnapshot::TConstShape& copy : chunk)
-            ids.push_back(copy->FID);
-        snap->FChunks.push_back(
-            std::make_shared<const TUndoSnapshot::TChunkData>(std::move(chunk)));
-        snap->FIdChunks.push_back(std::make_shared<const std::vector<int32_t>>(std::move(ids)));
+        auto data = std::make_shared<TUndoSnapshot::TChunkData>();
+        for (size_t i = 0; i < chunk.size(); ++i)
+            data->Ids[i] = chunk[i]->FID;
+        data->Shapes = std::move(chunk);
+        snap->FChunks.push_back(std::move(data));
     }
 
     std::vector<TIntersection> ids = byIds(crossings);
