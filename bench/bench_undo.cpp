@@ -5,9 +5,8 @@
 // And the time of stepping back and forth over such an edit: BM_UndoRedoOneShapeEdit
 // (an undo and a redo, the crossings' index told what changed) against
 // BM_RestoreByCopyingEveryShape (two restores that rebuild the document from copies of
-// every recorded shape). The first should take at most a twentieth of the second. The
-// meeting points are still restored as a list, by id, on every restore: the row with
-// meeting points shows what that costs.
+// every recorded shape). The first should take at most a twentieth of the second, with
+// or without meeting points: a restore changes only the meeting points that differ.
 #include "document/Crossings.h"
 #include "document/UndoHistory.h"
 
@@ -138,22 +137,28 @@ struct TEditedDrawing {
     TShapeList doc;
     TDocumentCrossings crossings{doc};
     TUndoHistory history;
-    explicit TEditedDrawing(bool crossing) {
+    size_t movedPoints = 0; // the moved shape's meeting points before and after the edit
+    // `step`: the edit as moveOne numbers it, which picks the shape moved.
+    explicit TEditedDrawing(bool crossing, int step = kEdits / 2) {
         fillDrawing(doc, crossing);
         crossings.recalcAll();
         history.takeSnapshot(doc, crossings.intersections());
-        const int step = kEdits / 2;
         TSV_Path& s = doc[size_t(step * 37 % kShapes)]; // the shape moveOne moves
+        movedPoints = crossings.intersections().countOf(&s);
         crossings.removeIntersectionsOf(s);
         moveOne(doc, &history, step);
         crossings.addIntersectionsOf(s);
+        movedPoints += crossings.intersections().countOf(&s);
         history.takeSnapshot(doc, crossings.intersections());
     }
 };
 } // namespace
 
 static void BM_UndoRedoOneShapeEdit(benchmark::State& state) {
-    TEditedDrawing d(state.range(0) != 0);
+    // Edit 100 moves a Bezier at the start of a row, which meets nothing; edit 102 moves
+    // shape 3,774, a line, off the one point it had, so that point leaves on the redo
+    // and comes back, in the middle of the list, on the undo.
+    TEditedDrawing d(state.range(0) != 0, state.range(0) == 2 ? 102 : kEdits / 2);
     for (auto _ : state) {
         TRestoreReport undone, redone;
         d.history.undo(d.doc, d.crossings.intersections(), &undone);
@@ -164,10 +169,11 @@ static void BM_UndoRedoOneShapeEdit(benchmark::State& state) {
     }
     state.counters["shapes"] = double(d.doc.count());
     state.counters["meeting_points"] = double(d.crossings.intersections().count());
+    state.counters["points_moved"] = double(d.movedPoints);
 }
-// Arg 0: the drawing without meeting points; 1: with some 1,650 of them, which are
-// still rebuilt from the snapshot's list on every restore.
-BENCHMARK(BM_UndoRedoOneShapeEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Arg 0: the drawing without meeting points; 1: with some 1,650 of them, the edit
+// changing none; 2: the same drawing, the edit changing one.
+BENCHMARK(BM_UndoRedoOneShapeEdit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 static void BM_RestoreByCopyingEveryShape(benchmark::State& state) {
     TEditedDrawing d(false);

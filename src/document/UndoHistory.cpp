@@ -1,5 +1,6 @@
 #include "document/UndoHistory.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -36,6 +37,59 @@ bool sameMeetingPoints(const std::vector<TIntersection>& a, const std::vector<TI
             return false;
     return true;
 }
+// The first shape of the restored document with a given id, found through the ids the
+// snapshot keeps beside its copies (the document holds the snapshot's shapes in the
+// snapshot's order) rather than by visiting the shapes. Ids are handed out in sequence,
+// so a table from the smallest to the largest id is the usual index; ids spread far
+// apart get a hash map.
+class TFirstShapeById {
+public:
+    TFirstShapeById(const TUndoSnapshot& snap, const TShapeList& doc) : FDoc(doc) {
+        const size_t n = snap.shapeCount();
+        if (n == 0)
+            return;
+        int64_t lo = snap.idAt(0), hi = lo;
+        for (size_t i = 1; i < n; ++i) {
+            lo = std::min<int64_t>(lo, snap.idAt(i));
+            hi = std::max<int64_t>(hi, snap.idAt(i));
+        }
+        if (hi - lo < int64_t(4 * n + 64)) {
+            FLow = lo;
+            FTable.assign(size_t(hi - lo + 1), kNone);
+            for (size_t i = 0; i < n; ++i) {
+                uint32_t& first = FTable[size_t(snap.idAt(i) - lo)];
+                if (first == kNone)
+                    first = uint32_t(i);
+            }
+            return;
+        }
+        FSpread.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            FSpread.emplace(snap.idAt(i), uint32_t(i));
+    }
+
+    TSV_Path* operator()(int32_t id) const {
+        uint32_t pos = kNone;
+        if (!FTable.empty()) {
+            int64_t k = int64_t(id) - FLow;
+            if (k >= 0 && k < int64_t(FTable.size()))
+                pos = FTable[size_t(k)];
+        } else {
+            auto it = FSpread.find(id);
+            if (it != FSpread.end())
+                pos = it->second;
+        }
+        return pos == kNone ? nullptr : FDoc.sharedAt(pos).get();
+    }
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    const TShapeList& FDoc;
+    int64_t FLow = 0;
+    std::vector<uint32_t> FTable;
+    std::unordered_map<int32_t, uint32_t> FSpread; // emplace keeps the first
+};
+
 // How many records ahead restore asks the memory for.
 constexpr size_t kPrefetchAhead = 8;
 
@@ -56,7 +110,7 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
 
     for (size_t base = 0; base < doc.count(); base += TUndoSnapshot::kChunk) {
         size_t end = std::min(doc.count(), base + TUndoSnapshot::kChunk);
-        TUndoSnapshot::TChunkData chunk;
+        std::vector<TUndoSnapshot::TConstShape> chunk;
         chunk.reserve(end - base);
         for (size_t i = base; i < end; ++i) {
             const TShapeList::TShapePtr& live = doc.sharedAt(i);
@@ -72,11 +126,15 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
         }
         // Reuse the previous snapshot's chunk when it holds exactly these copies.
         size_t k = base / TUndoSnapshot::kChunk;
-        if (prev && k < prev->FChunks.size() && *prev->FChunks[k] == chunk)
+        if (prev && k < prev->FChunks.size() && prev->FChunks[k]->Shapes == chunk) {
             snap->FChunks.push_back(prev->FChunks[k]);
-        else
-            snap->FChunks.push_back(
-                std::make_shared<const TUndoSnapshot::TChunkData>(std::move(chunk)));
+            continue;
+        }
+        auto data = std::make_shared<TUndoSnapshot::TChunkData>();
+        for (size_t i = 0; i < chunk.size(); ++i)
+            data->Ids[i] = chunk[i]->FID;
+        data->Shapes = std::move(chunk);
+        snap->FChunks.push_back(std::move(data));
     }
 
     std::vector<TIntersection> ids = byIds(crossings);
@@ -94,7 +152,6 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersec
     TRestoreReport local;
     TRestoreReport& out = report ? *report : local;
     out = TRestoreReport();
-    crossings.clear();
     // The memo, print areas, change times and changed flag are not part of the history:
     // undoing a drawing step must not wipe the memo or the print layout.
     doc.copyLayersFrom(snap.FLayers);
@@ -182,24 +239,23 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersec
         doc.countNumOfAlwaysShowStitchSimulator();
     }
 
+    // The recorded points name their shapes by id: each goes to the first shape with that
+    // id. The list is then brought to that by assign, which leaves alone the entries that
+    // are already so (the points of shapes the step did not touch).
+    std::vector<TIntersection> points;
     if (!snap.intersections().empty()) {
-        std::unordered_map<int32_t, TSV_Path*> byId; // the first shape with each id
-        byId.reserve(doc.count());
-        for (const auto& s : doc.shapes())
-            byId.emplace(s->FID, s.get());
-        auto lookup = [&](int32_t id) -> TSV_Path* {
-            auto it = byId.find(id);
-            return it == byId.end() ? nullptr : it->second;
-        };
+        TFirstShapeById byId(snap, doc);
+        points.reserve(snap.intersections().size());
         for (const TIntersection& ict : snap.intersections()) {
             TIntersection c = ict.createCopy();
             c.FPathID1 = ict.FPathID1;
             c.FPathID2 = ict.FPathID2;
-            c.FPath1 = lookup(ict.FPathID1);
-            c.FPath2 = lookup(ict.FPathID2);
-            crossings.Add(c);
+            c.FPath1 = byId(ict.FPathID1);
+            c.FPath2 = byId(ict.FPathID2);
+            points.push_back(c);
         }
     }
+    crossings.assign(points);
 }
 
 bool TUndoHistory::undo(TShapeList& doc, TIntersections& crossings, TRestoreReport* report) {

@@ -3,6 +3,8 @@
 #include "document/ShapeList.h"
 #include "model/Intersections.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,7 +22,8 @@ public:
     static constexpr size_t kChunk = 64; // shapes per shared chunk of the list
 
     size_t shapeCount() const { return FCount; }
-    const TConstShape& shapeAt(size_t i) const { return (*FChunks[i / kChunk])[i % kChunk]; }
+    const TConstShape& shapeAt(size_t i) const { return FChunks[i / kChunk]->Shapes[i % kChunk]; }
+    int32_t idAt(size_t i) const { return FChunks[i / kChunk]->Ids[i % kChunk]; }
     bool selectedAt(size_t i) const { return FSelected[i]; }
     const TShapeList& layers() const { return FLayers; }
     const std::vector<TIntersection>& intersections() const { return *FIntersections; }
@@ -28,7 +31,12 @@ public:
 
 private:
     friend class TUndoHistory;
-    using TChunkData = std::vector<TConstShape>;
+    struct TChunkData {
+        std::vector<TConstShape> Shapes;
+        // The copies' ids, so that a restore finds the shapes its meeting points name
+        // without visiting the copies.
+        std::array<int32_t, kChunk> Ids{};
+    };
     std::vector<std::shared_ptr<const TChunkData>> FChunks;
     size_t FCount = 0;
     std::vector<bool> FSelected;
@@ -55,7 +63,9 @@ struct TRestoreReport {
 // A restore costs what differs, not the whole document: a record of the document that
 // is unmarked and whose twin is the target snapshot's copy is that copy already, so it
 // stays (only its selection and the editing state a fresh copy starts without are set);
-// the other positions get new copies. Records keep their identity where they can.
+// the other positions get new copies. Records keep their identity where they can. The
+// meeting points, recorded by shape id, are mapped through the ids kept with the copies
+// and handed to TIntersections::assign, which changes only the entries that differ.
 //
 // The document's own records stay mutable. Whoever changes a record calls markChanged
 // for it (the editor does so in its one entry point for edits); a record not marked

@@ -24,18 +24,46 @@ TIntersections::TKey TIntersections::keyOf(const TIntersection& ict) {
     return k;
 }
 
+namespace {
+size_t mix(size_t h, uint64_t v) {
+    v ^= v >> 33;
+    v *= 0xff51afd7ed558ccdULL;
+    v ^= v >> 33;
+    return h ^ (size_t(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+uint64_t bitsOf(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+uint64_t addressOf(const TSV_Path* p) {
+    return uint64_t(reinterpret_cast<uintptr_t>(p));
+}
+
+// Equal in every field, the point bit for bit (so -0 and 0, or two NaNs, are told apart
+// exactly as a copy of the one or the other would be).
+bool sameEntry(const TIntersection& a, const TIntersection& b) {
+    return bitsOf(a.FPoint.X) == bitsOf(b.FPoint.X) && bitsOf(a.FPoint.Y) == bitsOf(b.FPoint.Y) &&
+           a.FPath1 == b.FPath1 && a.FPath2 == b.FPath2 && a.FIsCrossing == b.FIsCrossing &&
+           a.FPathID1 == b.FPathID1 && a.FPathID2 == b.FPathID2;
+}
+
+size_t entryHash(const TIntersection& e) {
+    size_t h = mix(0, bitsOf(e.FPoint.X) << 32 | bitsOf(e.FPoint.Y));
+    h = mix(h, addressOf(e.FPath1));
+    h = mix(h, addressOf(e.FPath2));
+    return mix(h, uint64_t(uint32_t(e.FPathID1)) << 32 | uint32_t(e.FPathID2));
+}
+} // namespace
+
 size_t TIntersections::TKeyHash::operator()(const TKey& k) const {
-    auto mix = [](size_t h, uint64_t v) {
-        v ^= v >> 33;
-        v *= 0xff51afd7ed558ccdULL;
-        v ^= v >> 33;
-        return h ^ (size_t(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-    };
     uint64_t x, y;
     std::memcpy(&x, &k.X, sizeof x);
     std::memcpy(&y, &k.Y, sizeof y);
-    size_t h = mix(0, uint64_t(reinterpret_cast<uintptr_t>(k.A)));
-    h = mix(h, uint64_t(reinterpret_cast<uintptr_t>(k.B)));
+    size_t h = mix(0, addressOf(k.A));
+    h = mix(h, addressOf(k.B));
     h = mix(h, x);
     return mix(h, y);
 }
@@ -77,6 +105,95 @@ void TIntersections::forget(const TKey& k) {
     drop(k.A);
     if (k.B != k.A)
         drop(k.B);
+}
+
+void TIntersections::assign(const std::vector<TIntersection>& target) {
+    if (target.empty()) {
+        clear();
+        return;
+    }
+    touch();
+    const size_t nOld = FItems.size(), nNew = target.size();
+    size_t head = 0;
+    while (head < nOld && head < nNew && sameEntry(FItems[head], target[head]))
+        ++head;
+    size_t tail = 0;
+    while (tail < nOld - head && tail < nNew - head &&
+           sameEntry(FItems[nOld - 1 - tail], target[nNew - 1 - tail]))
+        ++tail;
+    const size_t oldMid = nOld - head - tail, newMid = nNew - head - tail;
+    if (oldMid == 0 && newMid == 0)
+        return;
+
+    // Pair equal entries of the two middle stretches through an open-addressing table of
+    // the arriving ones (positions relative to `head`), each used once.
+    constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> pairedWith(newMid, kNone); // the staying entry it equals
+    std::vector<bool> stays(oldMid, false);
+    if (newMid > 0 && oldMid > 0) {
+        size_t cap = 2;
+        while (cap < 2 * newMid)
+            cap <<= 1;
+        const size_t mask = cap - 1;
+        std::vector<uint32_t> table(cap, kNone);
+        for (size_t j = 0; j < newMid; ++j) {
+            size_t h = entryHash(target[head + j]) & mask;
+            while (table[h] != kNone)
+                h = (h + 1) & mask;
+            table[h] = uint32_t(j);
+        }
+        for (size_t i = 0; i < oldMid; ++i) {
+            const TIntersection& e = FItems[head + i];
+            for (size_t h = entryHash(e) & mask; table[h] != kNone; h = (h + 1) & mask) {
+                uint32_t j = table[h];
+                if (pairedWith[j] == kNone && sameEntry(target[head + j], e)) {
+                    pairedWith[j] = uint32_t(i);
+                    stays[i] = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    // The leaving entries give up their keys before the arriving ones claim theirs, so
+    // an arrival may take the key of a departure.
+    for (size_t i = 0; i < oldMid; ++i)
+        if (!stays[i])
+            forget(FKeys[head + i]);
+    std::vector<TKey> keys(newMid);
+    for (size_t j = 0; j < newMid; ++j) {
+        if (pairedWith[j] != kNone) {
+            keys[j] = FKeys[head + pairedWith[j]];
+            continue;
+        }
+        TKey k = keyOf(target[head + j]);
+        if (k.Keyed) {
+            uint32_t& n = FKeyCount[k];
+            if (n > 0) {
+                // Add would refuse this one (or an earlier twin): let it decide which.
+                clear();
+                for (const TIntersection& ict : target)
+                    Add(ict);
+                return;
+            }
+            n = 1;
+        }
+        ++FShapeCount[k.A];
+        if (k.B != k.A)
+            ++FShapeCount[k.B];
+        keys[j] = k;
+    }
+
+    const auto at = [head](size_t i) { return std::ptrdiff_t(head + i); };
+    if (newMid > oldMid) {
+        FItems.insert(FItems.begin() + at(oldMid), newMid - oldMid, TIntersection());
+        FKeys.insert(FKeys.begin() + at(oldMid), newMid - oldMid, TKey());
+    } else if (newMid < oldMid) {
+        FItems.erase(FItems.begin() + at(newMid), FItems.begin() + at(oldMid));
+        FKeys.erase(FKeys.begin() + at(newMid), FKeys.begin() + at(oldMid));
+    }
+    std::copy(target.begin() + at(0), target.begin() + at(newMid), FItems.begin() + at(0));
+    std::copy(keys.begin(), keys.end(), FKeys.begin() + at(0));
 }
 
 size_t TIntersections::countOf(const TSV_Path* shape) const {

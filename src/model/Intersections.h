@@ -57,6 +57,13 @@ public:
         return FItems[i];
     }
     const std::vector<TIntersection>& items() const { return FItems; }
+    // Makes the list what clear() and then Add() of every entry of `target`, in order,
+    // would make it, at a cost that follows what differs: the common head and tail stay,
+    // and in the stretch between them an entry equal in every field (the point bit for
+    // bit) to one of `target` stays too, so only the entries that leave or arrive touch
+    // the duplicate keys. An arriving entry whose key is already taken (which Add would
+    // refuse) makes it fall back to clear() and Add().
+    void assign(const std::vector<TIntersection>& target);
     void clear() {
         touch();
         FItems.clear();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -122,6 +123,93 @@ TEST(UndoHistory, AnUndoneDeletionPutsTheRecordBackAndKeepsTheOthers) {
     }
     EXPECT_EQ(d.crossings.intersections().count(), pointsAsDrawn);
     EXPECT_EQ(d.idsNear({125, 2.5f}), std::vector<int>{ids[12]});
+}
+
+// The meeting points a restore must leave: the snapshot's list with each id taken to the
+// first shape of the document that has it, added one by one as to an empty list.
+std::vector<TIntersection> recordedPoints(const TUndoSnapshot& snap, const TShapeList& doc) {
+    auto firstWithId = [&](int32_t id) -> TSV_Path* {
+        for (const auto& s : doc.shapes())
+            if (s->FID == id)
+                return s.get();
+        return nullptr;
+    };
+    TIntersections list;
+    for (const TIntersection& recorded : snap.intersections()) {
+        TIntersection t = recorded.createCopy();
+        t.FPathID1 = recorded.FPathID1;
+        t.FPathID2 = recorded.FPathID2;
+        t.FPath1 = firstWithId(recorded.FPathID1);
+        t.FPath2 = firstWithId(recorded.FPathID2);
+        list.Add(t);
+    }
+    return list.items();
+}
+
+void expectRecordedPoints(const TDrawing& d, const char* step) {
+    const std::vector<TIntersection> want = recordedPoints(*d.history.current(), d.doc);
+    const std::vector<TIntersection>& got = d.crossings.intersections().items();
+    ASSERT_EQ(got.size(), want.size()) << step;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].FPoint, want[i].FPoint) << step << " " << i;
+        EXPECT_EQ(got[i].FPath1, want[i].FPath1) << step << " " << i;
+        EXPECT_EQ(got[i].FPath2, want[i].FPath2) << step << " " << i;
+        EXPECT_EQ(got[i].FPathID1, want[i].FPathID1) << step << " " << i;
+        EXPECT_EQ(got[i].FPathID2, want[i].FPathID2) << step << " " << i;
+        EXPECT_EQ(got[i].FIsCrossing, want[i].FIsCrossing) << step << " " << i;
+    }
+}
+
+// Restores change only the meeting points that differ; stepping back and forth over
+// edits that moved several shapes, deleted one and gave one another's id must still end
+// every time with exactly the recorded list, in its order, on the restored records.
+TEST(UndoHistory, RestoredMeetingPointsAreTheRecordedOnesInTheirOrder) {
+    TDrawing d(40);
+    auto move = [&](size_t i, float dy) {
+        TSV_Path& s = d.doc[i];
+        d.crossings.removeIntersectionsOf(s);
+        TUndoHistory::markChanged(s);
+        s.drawLinePath(s.FStartPt + TPointF(0, dy), s.FEndPt);
+        d.crossings.addIntersectionsOf(s);
+    };
+    move(5, 2);
+    move(6, -1);
+    move(20, 3);
+    d.history.takeSnapshot(d.doc, d.crossings.intersections());
+    d.crossings.removeIntersectionsOf(d.doc[30]);
+    d.doc.removeAt(30);
+    d.history.takeSnapshot(d.doc, d.crossings.intersections());
+    // A shape that carries another's id: its points come back on the first of the two.
+    TUndoHistory::markChanged(d.doc[33]);
+    d.doc[33].FID = d.doc[10].FID;
+    d.history.takeSnapshot(d.doc, d.crossings.intersections());
+
+    auto step = [&](bool back) {
+        TRestoreReport report;
+        ASSERT_TRUE(back ? d.history.undo(d.doc, d.crossings.intersections(), &report)
+                         : d.history.redo(d.doc, d.crossings.intersections(), &report));
+        if (report.InPlace)
+            d.crossings.shapesReplacedInPlace(report.Replaced);
+        else
+            d.crossings.documentReplaced();
+    };
+    const bool kUndo = true, kRedo = false;
+    const std::vector<bool> steps = {kUndo, kUndo, kUndo, kRedo, kRedo, kRedo, kUndo,
+                                     kUndo, kRedo, kUndo, kUndo, kRedo, kRedo, kRedo};
+    for (size_t k = 0; k < steps.size(); ++k) {
+        step(steps[k]);
+        expectRecordedPoints(
+            d, (std::string(steps[k] ? "undo " : "redo ") + std::to_string(k)).c_str());
+    }
+    // Back to the drawing as made, its points are what drawing it gave.
+    while (d.history.canUndo())
+        step(kUndo);
+    ASSERT_EQ(d.crossings.intersections().count(), 39u);
+    for (size_t i = 0; i < 39; ++i) {
+        const TIntersection& p = d.crossings.intersections().items()[i];
+        EXPECT_EQ(p.FPath1, &d.doc[i]) << i;
+        EXPECT_EQ(p.FPath2, &d.doc[i + 1]) << i;
+    }
 }
 
 } // namespace

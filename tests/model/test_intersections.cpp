@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -265,4 +268,104 @@ TEST(IntersectionList, RemoveOfFindsEntriesAnywhere) {
         EXPECT_EQ(list[i].FPoint.Y, float(i + 2));
     }
     EXPECT_EQ(list.removeOf(shapes[0].get()), 0u);
+}
+
+namespace {
+uint64_t pointBits(TPointF p) {
+    uint32_t x, y;
+    std::memcpy(&x, &p.X, sizeof x);
+    std::memcpy(&y, &p.Y, sizeof y);
+    return uint64_t(x) << 32 | y;
+}
+} // namespace
+
+// assign gives what clear() and an Add of every entry give, whatever the list held: the
+// same entries in the same order, the same counts per shape, and the same keys taken (an
+// Add of any entry afterwards is refused or kept alike).
+TEST(IntersectionList, AssignEndsAsClearAndAddWould) {
+    auto a = line({0, 0}, {10, 10}, 1);
+    auto b = line({0, 10}, {10, 0}, 2);
+    auto c = line({0, 5}, {10, 5}, 3);
+    auto d = line({5, 0}, {5, 10}, 4);
+    auto bAgain = line({0, 10}, {10, 0}, 2); // a new record of b, as undo makes
+    auto at = [](float x, float y, const std::unique_ptr<TSV_Path>& p,
+                 const std::unique_ptr<TSV_Path>& q) {
+        TIntersection t({x, y}, p.get(), q.get());
+        t.FPathID1 = p->FID;
+        t.FPathID2 = q->FID;
+        return t;
+    };
+    using TList = std::vector<TIntersection>;
+    const TList base = {at(1, 1, a, b), at(2, 2, a, c), at(3, 3, b, c), at(4, 4, b, d),
+                        at(5, 5, c, d)};
+    const float nan = std::nanf("");
+    auto with = [&](TList l, auto change) {
+        change(l);
+        return l;
+    };
+    const TList more = with(base, [&](TList& l) { l.push_back(at(9, 9, a, d)); });
+    struct TCase {
+        const char* name;
+        TList from, to;
+    };
+    const TCase cases[] = {
+        {"unchanged", base, base},
+        {"an entry dropped at the tail", more, base},
+        {"from empty", {}, base},
+        {"to empty", base, {}},
+        {"a crossing flag set", base, with(base, [](TList& l) { l[2].FIsCrossing = true; })},
+        {"an id changed", base, with(base, [](TList& l) { l[1].FPathID1 = 9; })},
+        {"one shape's points moved to the tail",
+         base,
+         {at(2, 2, a, c), at(5, 5, c, d), at(1.5f, 1, a, b), at(4.5f, 4, b, d)}},
+        {"a shape's record replaced",
+         base,
+         {at(1, 1, a, bAgain), at(2, 2, a, c), at(3, 3, bAgain, c), at(4, 4, bAgain, d),
+          at(5, 5, c, d)}},
+        {"the order reversed", base, TList(base.rbegin(), base.rend())},
+        {"an arrival on a staying entry's key", base,
+         with(base, [&](TList& l) { l.push_back(at(1.004f, 1, b, a)); })},
+        {"two arrivals on one key", base, {at(2, 2, a, c), at(7, 7, a, b), at(7.003f, 7, b, a)}},
+        {"an arrival on a leaving entry's key", base,
+         with(base, [](TList& l) { l[0].FPoint.X = 1.003f; })},
+        {"zero turned negative", base, with(base, [](TList& l) { l[3].FPoint.X = -0.0f; })},
+        {"points that are not numbers",
+         {at(nan, 1, a, b), at(2, 2, a, c)},
+         {at(nan, 1, a, b), at(nan, 1, a, b), at(2, 2, a, c), at(nan, 1, a, b)}},
+        {"an entry without shapes", base,
+         with(base,
+              [](TList& l) {
+                  l.insert(l.begin() + 2, TIntersection({6, 6}, nullptr, nullptr));
+              })},
+    };
+    for (const TCase& tc : cases) {
+        TIntersections assigned, added;
+        for (const TIntersection& t : tc.from)
+            assigned.Add(t);
+        const uint64_t before = assigned.version();
+        assigned.assign(tc.to);
+        for (const TIntersection& t : tc.to)
+            added.Add(t);
+        EXPECT_NE(assigned.version(), before) << tc.name;
+        ASSERT_EQ(assigned.count(), added.count()) << tc.name;
+        for (size_t i = 0; i < added.count(); ++i) {
+            const TIntersection &x = std::as_const(assigned)[i], &y = std::as_const(added)[i];
+            EXPECT_EQ(pointBits(x.FPoint), pointBits(y.FPoint)) << tc.name << " " << i;
+            EXPECT_EQ(x.FPath1, y.FPath1) << tc.name << " " << i;
+            EXPECT_EQ(x.FPath2, y.FPath2) << tc.name << " " << i;
+            EXPECT_EQ(x.FIsCrossing, y.FIsCrossing) << tc.name << " " << i;
+            EXPECT_EQ(x.FPathID1, y.FPathID1) << tc.name << " " << i;
+            EXPECT_EQ(x.FPathID2, y.FPathID2) << tc.name << " " << i;
+        }
+        for (const TSV_Path* s : std::vector<const TSV_Path*>{a.get(), b.get(), c.get(), d.get(),
+                                                              bAgain.get(), nullptr})
+            EXPECT_EQ(assigned.countOf(s), added.countOf(s)) << tc.name;
+        std::vector<TIntersection> probes = tc.to;
+        probes.push_back(at(9, 9, a, d));
+        probes.push_back(at(1.004f, 1, a, b));
+        for (const TIntersection& t : probes)
+            EXPECT_EQ(assigned.Add(t) < 0, added.Add(t) < 0) << tc.name;
+        EXPECT_EQ(assigned.removeOf(b.get()), added.removeOf(b.get())) << tc.name;
+        EXPECT_EQ(assigned.count(), added.count()) << tc.name;
+    }
 }
