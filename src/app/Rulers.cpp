@@ -39,8 +39,8 @@ void TRulerWidget::paintEvent(QPaintEvent*) {
     TRulerInput ri;
     ri.Horizontal = FHorizontal;
     ri.Thickness = kThickness;
-    if (!in.Clicked_Points.empty())
-        ri.FirstClickedPoint = in.Clicked_Points.front();
+    if (!in.clickedPoints().empty())
+        ri.FirstClickedPoint = in.clickedPoints().front();
     if (FEd.FSelectionCount > 0)
         ri.SelectionBounds = in.selection().bounds();
     ri.MousePos = view.FLastMousePos;

@@ -278,12 +278,12 @@ void TfrmSorvik::toolChanged() {
     if (it != FToolActions.end())
         it->second->setChecked(true);
     if (FToolOptionTabs) {
-        FToolOptionTabs->showTab(in.FOptionTab);
+        FToolOptionTabs->showTab(in.optionTab());
         FToolOptionTabs->refresh();
     }
     // The irons are in view while pricking.
     if (FIronDock) {
-        FIronDock->setVisible(in.FRightTabVisible);
+        FIronDock->setVisible(in.rightTabVisible());
         applyResizeRule();
     }
     statusChanged();

@@ -256,7 +256,7 @@ void TToolOptionTabs::label(QWidget* page, const char* name, const char* caption
 }
 
 void TToolOptionTabs::buildLinePages() {
-    TToolOptions& o = FEd.input().FToolOptions;
+    TToolOptions& o = FEd.input().toolOptions();
     using TAngle = TToolOptions::TLineAngleMode;
     using TArc = TToolOptions::TArcMode;
     auto length = [](const char* name, double min, double max, int decimals = 2) {
@@ -384,9 +384,9 @@ void TToolOptionTabs::buildToolPages() {
 
     QWidget* trim = widget(indexOf(findChild<QWidget*>("tabTop_Trimming")));
     check(
-        trim, "chkTrim_NotchMode", "Notching Mode", [&in] { return in.FIsNotchMode; },
+        trim, "chkTrim_NotchMode", "Notching Mode", [&in] { return in.isNotchMode(); },
         [&in, &oc](bool on) {
-            in.FIsNotchMode = on;
+            in.setNotchMode(on);
             oc.FIsNotchMode = on;
             // A notch half made in one mode means nothing in the other.
             oc.cancelNotch();

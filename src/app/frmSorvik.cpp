@@ -290,7 +290,7 @@ void TfrmSorvik::buildIronTree(const TIronChoice* current) {
     addDockWidget(Qt::RightDockWidgetArea, dock);
     FIronDock = dock;
     // In view only while the stitch tool wants it.
-    dock->setVisible(FEd->input().FRightTabVisible);
+    dock->setVisible(FEd->input().rightTabVisible());
 }
 
 void TfrmSorvik::installDialogs() {

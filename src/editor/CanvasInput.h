@@ -193,19 +193,27 @@ public:
     TTool* tool() { return FTools[FTool].get(); }
     bool isTool(TToolKind k) const { return FTool == k; }
 
-    TToolOptions FToolOptions;
-    std::vector<TPointF> Clicked_Points; // mm, of the shape being drawn
-    std::vector<TPointF> FSnapPoints;    // extra snap points (tangent points)
-    bool FIsNotchMode = false;
-    bool FIncrementalSelectionMode = false; // option IncrementalSelectionMode
-    bool FMentoriWithoutCtrl = false;       // option MentoriWithoutCtrl
-    std::string FOptionTab = "Home";        // the option tab shown
-    bool FRightTabVisible = false;          // the right-hand tabs (irons, mandala)
+    // What the tools, the option tabs and the rulers read and write of the input.
+    TToolOptions& toolOptions() { return FToolOptions; }
+    // The points (mm) of the shape being drawn, and extra snap points (tangent points).
+    std::vector<TPointF>& clickedPoints() { return Clicked_Points; }
+    const std::vector<TPointF>& clickedPoints() const { return Clicked_Points; }
+    std::vector<TPointF>& snapPoints() { return FSnapPoints; }
+    // The trim tool makes notches ("Notching Mode").
+    bool isNotchMode() const { return FIsNotchMode; }
+    void setNotchMode(bool on) { FIsNotchMode = on; }
+    // The option tab shown, and whether the right-hand tabs (irons) are.
+    const std::string& optionTab() const { return FOptionTab; }
+    bool rightTabVisible() const { return FRightTabVisible; }
+    // The modifier keys as last seen.
+    const TModifiers& modifiers() const { return FLastShiftState; }
+    // The Bezier control point under the last press.
+    const TBezierEditingInfo& bezierEdit() const { return FBezierEditInfo; }
+    // Milliseconds since start, for the keys' repeat guard; tests replace the clock.
+    void setClock(std::function<int64_t()> clock) { FClockMs = std::move(clock); }
 
     // The left button's gesture: press, undecided, drag, move or band, release.
     const TGesture& gesture() const { return FGesture; }
-    TPointF FMousePosPx; // last known position, pixels
-    TModifiers FLastShiftState;
 
     // ================= drawing helpers shared by the tools (DrawingTools.cpp)
     // New shapes with the current line type on the active layer, selected, with meeting
@@ -281,8 +289,6 @@ public:
     void makeOpponentSymmetric();
     // actSetAsRotationCenter / actSetAsSnapPoint: the point of the last right click.
     void setManualSnapPoint();
-    TBezierEditingInfo FBezierEditInfo; // the control point under the last press
-    TBezierEditingInfo FRightClickControlPoint;
 
     // ================= keys typed on the canvas (KeyHandler.cpp)
     // True when the key was used.
@@ -296,7 +302,6 @@ public:
     // The repeat guard of commands that are both a shortcut and a key of the handler: false
     // when the same key ran its command less than 400 ms ago.
     bool passRepeatGuard(const std::string& keyName);
-    std::function<int64_t()> FClockMs; // milliseconds since start; tests replace it
 
     // ================= TPaintHooks: what the canvas draws for the input
     void manualSnapPoints(TPaintContext& c) override;
@@ -345,6 +350,19 @@ private:
     bool typedCharacter(char32_t ch, const TModifiers& mods);
 
     // State of the tools and the gesture that only the input's own parts read.
+    TToolOptions FToolOptions;
+    std::vector<TPointF> Clicked_Points; // mm, of the shape being drawn
+    std::vector<TPointF> FSnapPoints;    // extra snap points (tangent points)
+    bool FIsNotchMode = false;
+    bool FIncrementalSelectionMode = false; // option IncrementalSelectionMode
+    bool FMentoriWithoutCtrl = false;       // option MentoriWithoutCtrl
+    std::string FOptionTab = "Home";        // the option tab shown
+    bool FRightTabVisible = false;          // the right-hand tabs (irons, mandala)
+    TPointF FMousePosPx;                    // last known position, pixels
+    TModifiers FLastShiftState;
+    TBezierEditingInfo FBezierEditInfo; // the control point under the last press
+    TBezierEditingInfo FRightClickControlPoint;
+    std::function<int64_t()> FClockMs; // milliseconds since start; tests replace it
     bool FShapeCreated = false;
     TToolKind FLastUsedTool = TToolKind::Select;
     bool FAnyToolUsed = false; // a tool other than select was chosen since the start

@@ -241,7 +241,7 @@ struct TLinePlan {
     TPointF Dir;
 };
 std::optional<TLinePlan> planLine(TCanvasInput& in, TPointF p, TPointF q, bool shift) {
-    const TToolOptions& o = in.FToolOptions;
+    const TToolOptions& o = in.toolOptions();
     if (shift || o.LineAngleMode == TLineAngleMode::Horizontal) {
         if (std::abs(q.Y - p.Y) > std::abs(q.X - p.X))
             q = {p.X, q.Y};
@@ -479,7 +479,7 @@ public:
     using TTool::TTool;
     bool click(TPointF p, const TModifiers& mods) final {
         const bool taken = step(p, mods);
-        In.paintOptions().ClickedPoints = In.Clicked_Points;
+        In.paintOptions().ClickedPoints = In.clickedPoints();
         return taken;
     }
     void cancel() override {
@@ -490,12 +490,12 @@ public:
 protected:
     virtual bool step(TPointF p, const TModifiers& mods) = 0;
     TSV_Editor& ed() { return In.editor(); }
-    const TToolOptions& opts() const { return In.FToolOptions; }
-    std::vector<TPointF>& pts() { return In.Clicked_Points; }
-    bool shiftHeld() const { return In.FLastShiftState.Shift; }
+    const TToolOptions& opts() const { return In.toolOptions(); }
+    std::vector<TPointF>& pts() { return In.clickedPoints(); }
+    bool shiftHeld() const { return In.modifiers().Shift; }
     void finish() {
-        In.Clicked_Points.clear();
-        In.FSnapPoints.clear();
+        In.clickedPoints().clear();
+        In.snapPoints().clear();
     }
 };
 
@@ -675,7 +675,7 @@ public:
         TDrawingTool::cancel();
     }
     void wheelStep(int step) override {
-        TToolOptions& o = In.FToolOptions;
+        TToolOptions& o = In.toolOptions();
         if (o.ArcMode == TArcMode::Radius)
             o.ArcRadius = std::max(kMinArcBox, o.ArcRadius + kArcBoxStep * step);
         else if (o.ArcMode == TArcMode::HalfMoon)
@@ -755,7 +755,7 @@ private:
     }
     // The arc the third point m makes with the two points clicked.
     std::optional<TArcPlan> planFor(TPointF m) const {
-        const TPointF s = In.Clicked_Points[0], e = In.Clicked_Points[1];
+        const TPointF s = In.clickedPoints()[0], e = In.clickedPoints()[1];
         if (opts().ArcMode == TArcMode::ThreePoints)
             return arcThrough(s, e, m);
         // The radius the end was fitted to on the second click, so a box changed since
@@ -878,7 +878,7 @@ public:
         TStitchCommands& st = In.editor().stitches();
         if (st.FStitchingCount < 1)
             return;
-        TStitchCommands::TPressPreview pv = st.pressPreview(p, In.FLastShiftState.Shift);
+        TStitchCommands::TPressPreview pv = st.pressPreview(p, In.modifiers().Shift);
         TPreviewPainter pp(c);
         c.Canvas.setStroke(TStitchCommands::TPressPreview::kReachColor, kReachWidth,
                            TDashStyle::Solid);
@@ -946,7 +946,7 @@ public:
     using TTool::TTool;
     bool click(TPointF p, const TModifiers&) override {
         TOffsetCommands& oc = In.editor().offsets();
-        if (!In.FIsNotchMode)
+        if (!In.isNotchMode())
             return oc.trimAt(p);
         std::vector<TSV_Path*> hit = oc.shapesUnder(p);
         return oc.notchStep(hit.empty() ? nullptr : hit.front(), p);
@@ -954,7 +954,7 @@ public:
     void cancel() override { In.editor().offsets().cancelNotch(); }
     void paintPreview(TPaintContext& c, TPointF mouse) override {
         TOffsetCommands& oc = In.editor().offsets();
-        if (!In.FIsNotchMode || !oc.notchPoint())
+        if (!In.isNotchMode() || !oc.notchPoint())
             return;
         std::optional<TNotchGeometry> g = oc.notchPreview(mouse);
         if (!g)

@@ -144,7 +144,7 @@ std::vector<TSV_Path*> THitTester::hitTest(TPointF p, bool wide, bool anyLayer, 
     if (nearestOnly && hits.size() > 1) {
         // A click on a joint means every shape that ends there, not just one of them.
         TPointF snapped = p;
-        if (!In.FLastShiftState.Ctrl)
+        if (!In.modifiers().Ctrl)
             if (auto q = In.snapSearch(p, false, false, TViewState::kSnapReachPixels))
                 snapped = *q;
         std::erase_if(hits, [&](TSV_Path* s) {

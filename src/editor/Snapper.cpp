@@ -39,7 +39,7 @@ std::optional<TPointF> TSnapper::snapSearch(TPointF p, bool skipSelected, bool h
     const double r = double(pixels) / v.FScale.X;
     // While a control point is edited its curve's handles must not catch the mouse.
     const bool dragging = In.gesture().isMoving() || In.gesture().isEdgeDragging() ||
-                          (In.gesture().isDown() && In.FBezierEditInfo.IsBezierEditing);
+                          (In.gesture().isDown() && In.bezierEdit().IsBezierEditing);
     std::optional<TPointF> best;
     double bestDist = std::numeric_limits<double>::infinity();
     auto consider = [&](TPointF q) {
@@ -94,7 +94,7 @@ std::optional<TPointF> TSnapper::snapSearch(TPointF p, bool skipSelected, bool h
         for (TPointF q : pts)
             consider(q);
     }
-    for (TPointF q : In.FSnapPoints)
+    for (TPointF q : In.snapPoints())
         consider(q);
     for (size_t i : meetingsNear) {
         const TIntersection& x = meetings[i];
@@ -108,7 +108,7 @@ std::optional<TPointF> TSnapper::snapSearch(TPointF p, bool skipSelected, bool h
 
     // The grid only catches what nothing else did. The select tool picks shapes rather
     // than places, so it sees the grid only while it drags ends or handles.
-    bool gridWanted = !In.isTool(TToolKind::Select) || In.FBezierEditInfo.IsBezierEditing ||
+    bool gridWanted = !In.isTool(TToolKind::Select) || In.bezierEdit().IsBezierEditing ||
                       In.gesture().isEdgeDragging();
     if (!best && v.FShowGrid && gridWanted) {
         double tick = v.gridTick();

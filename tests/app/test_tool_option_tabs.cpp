@@ -79,10 +79,10 @@ TEST(ToolOptionTabs, EnterEvaluatesTheExpressionIntoTheSession) {
     TfrmSorvik w(f.startup());
     QLineEdit* len = box(w, "nbLineLength1");
     typeAndEnter(len, "2*5+3");
-    EXPECT_DOUBLE_EQ(w.editor().input().FToolOptions.LineLength, 13);
+    EXPECT_DOUBLE_EQ(w.editor().input().toolOptions().LineLength, 13);
     EXPECT_EQ(len->text().toStdString(), "13");
     typeAndEnter(len, "2*5");
-    EXPECT_DOUBLE_EQ(w.editor().input().FToolOptions.LineLength, 10);
+    EXPECT_DOUBLE_EQ(w.editor().input().toolOptions().LineLength, 10);
     EXPECT_TRUE(f.prompts.shownOf("error").empty());
 }
 
@@ -93,7 +93,7 @@ TEST(ToolOptionTabs, ABadExpressionSaysSoAndChangesNothing) {
     const size_t steps = w.editor().FHistory.undoCount();
     for (const char* typed : {"2*", "abc", "-5"}) {
         typeAndEnter(box(w, "nbLineLength1"), typed);
-        EXPECT_DOUBLE_EQ(w.editor().input().FToolOptions.LineLength, 10) << typed;
+        EXPECT_DOUBLE_EQ(w.editor().input().toolOptions().LineLength, 10) << typed;
     }
     EXPECT_EQ(f.prompts.shownOf("error").size(), 3u);
     EXPECT_EQ(w.editor().FHistory.undoCount(), steps);
@@ -116,7 +116,7 @@ TEST(ToolOptionTabs, LengthBoxesShowTheUnitOfTheWindowAndKeepMillimetresInside) 
     testApp();
     Fixture f;
     TfrmSorvik w(f.startup());
-    TToolOptions& o = w.editor().input().FToolOptions;
+    TToolOptions& o = w.editor().input().toolOptions();
     w.action(kActUnitInch)->trigger();
     EXPECT_TRUE(box(w, "nbLineLength1")->text().startsWith("0.3937"))
         << box(w, "nbLineLength1")->text().toStdString();

@@ -70,7 +70,7 @@ TEST_F(DrawingToolsTest, RectangleIsFourSelectedLinesInOneUndoStep) {
         EXPECT_NEAR_PT(lines[i]->FEndPt, corners[(i + 1) % 4]);
         EXPECT_TRUE(lines[i]->FSelected);
     }
-    EXPECT_TRUE(in().Clicked_Points.empty());
+    EXPECT_TRUE(in().clickedPoints().empty());
     expectOneUndoStepBackTo(0, n);
 }
 
@@ -174,13 +174,13 @@ TEST_F(DrawingToolsTest, ArcByRadiusAndSemicircle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        in().FToolOptions.ArcMode = c.mode;
-        in().FToolOptions.ArcRadius = c.value;
-        in().FToolOptions.ArcHalfMoonRatio = c.value;
+        in().toolOptions().ArcMode = c.mode;
+        in().toolOptions().ArcRadius = c.value;
+        in().toolOptions().ArcHalfMoonRatio = c.value;
         const size_t n = steps();
         clicks(TToolKind::Arc, {c.s, c.e});
-        ASSERT_EQ(in().Clicked_Points.size(), 2u);
-        EXPECT_NEAR_PT(in().Clicked_Points[1], c.end);
+        ASSERT_EQ(in().clickedPoints().size(), 2u);
+        EXPECT_NEAR_PT(in().clickedPoints()[1], c.end);
         click(c.third);
         std::vector<TSV_Path*> arcs = ofType(TSV_Path::kArc);
         ASSERT_EQ(arcs.size(), 1u);
@@ -198,7 +198,7 @@ TEST_F(DrawingToolsTest, ArcByRadiusAndSemicircle) {
 }
 
 TEST_F(DrawingToolsTest, ThreePointArcPassesThroughTheThirdClickAndCollinearIsDropped) {
-    in().FToolOptions.ArcMode = TToolOptions::TArcMode::ThreePoints;
+    in().toolOptions().ArcMode = TToolOptions::TArcMode::ThreePoints;
     struct Case {
         TPointF third;
         bool major; // the long way round
@@ -209,7 +209,7 @@ TEST_F(DrawingToolsTest, ThreePointArcPassesThroughTheThirdClickAndCollinearIsDr
         clicks(TToolKind::Arc, {{10, 20}, {30, 20}});
         click({20, 20}); // on the chord: no circle passes through three points in a row
         EXPECT_EQ(shapes(), 0u);
-        EXPECT_EQ(in().Clicked_Points.size(), 2u);
+        EXPECT_EQ(in().clickedPoints().size(), 2u);
         EXPECT_EQ(steps(), n);
         click(c.third);
         std::vector<TSV_Path*> arcs = ofType(TSV_Path::kArc);
@@ -229,7 +229,7 @@ TEST_F(DrawingToolsTest, CentreLineWithTwoDivisionsCrossesTheMiddleOnly) {
     const size_t n = steps();
     in().selectTool(TToolKind::CenterLine);
     click({30, 20}); // not on an end: falls through to selection
-    EXPECT_TRUE(in().Clicked_Points.empty());
+    EXPECT_TRUE(in().clickedPoints().empty());
     click({10, 10});
     click({50, 10});
     ASSERT_EQ(shapes(), 2u);
@@ -263,7 +263,7 @@ TEST_F(DrawingToolsTest, ReleaseAwayFromThePressIsNoClick) {
     in().mouseDown({{100, 50}, TMouseButton::Left, {}});
     in().mouseMove({{103, 50}, TMouseButton::Left, {}});
     in().mouseUp({{103, 50}, TMouseButton::Left, {}});
-    EXPECT_TRUE(in().Clicked_Points.empty());
+    EXPECT_TRUE(in().clickedPoints().empty());
     EXPECT_EQ(in().status().texts().Range.rfind("Mouse up pos is not same as the first pos. ", 0),
               0u)
         << in().status().texts().Range;
@@ -290,7 +290,7 @@ TEST_F(DrawingToolsTest, LineConstraints) {
             ed.takeUndoSnapshot();
         }
         const size_t before = shapes(), n = steps();
-        TToolOptions& o = in().FToolOptions;
+        TToolOptions& o = in().toolOptions();
         o.LineLengthOn = c.fixedLength;
         o.LineLength = 10;
         o.LineAngleMode = c.relative90 ? TToolOptions::TLineAngleMode::Relative
@@ -301,7 +301,7 @@ TEST_F(DrawingToolsTest, LineConstraints) {
         const TSV_Path& l = *ed.PathList.shapes().back();
         EXPECT_NEAR_PT(l.FStartPt, TPointF(10, 10));
         EXPECT_NEAR_PT(l.FEndPt, c.end);
-        EXPECT_TRUE(in().Clicked_Points.empty());
+        EXPECT_TRUE(in().clickedPoints().empty());
         expectOneUndoStepBackTo(before, n);
     }
 }
@@ -309,14 +309,14 @@ TEST_F(DrawingToolsTest, LineConstraints) {
 TEST_F(DrawingToolsTest, FirstLineClickOffersTheTangentPointsOfCircles) {
     circle({30, 30}, 20);
     clicks(TToolKind::Line, {{50, 30}});
-    ASSERT_EQ(in().FSnapPoints.size(), 2u);
+    ASSERT_EQ(in().snapPoints().size(), 2u);
     // seen from twice the radius away the tangent points lie 60 degrees off the axis
-    for (TPointF t : in().FSnapPoints) {
+    for (TPointF t : in().snapPoints()) {
         EXPECT_NEAR(t.X, 35, kTol);
         EXPECT_NEAR(std::abs(t.Y - 30), 8.660, kTol);
     }
     click({35, 21.34f});
-    EXPECT_TRUE(in().FSnapPoints.empty());
+    EXPECT_TRUE(in().snapPoints().empty());
 }
 
 TEST_F(DrawingToolsTest, DotAtTheClick) {
@@ -333,7 +333,7 @@ TEST_F(DrawingToolsTest, DotAtTheClick) {
 
 TEST_F(DrawingToolsTest, DistanceMarksAlongALineContinuously) {
     line({10, 10}, {50, 10});
-    in().FToolOptions.ContinuousDistanceMarking = true;
+    in().toolOptions().ContinuousDistanceMarking = true;
     const size_t n = steps();
     clicks(TToolKind::DistMarkLine, {{10, 10}, {40, 12}, {40, 12}});
     // The second mark is measured from the first: 3 and 6 mm along the line.
@@ -455,7 +455,7 @@ TEST_F(DrawingToolsTest, LinePreviewIsADottedLineWithItsLength) {
 // across the line shows the reference point.
 TEST_F(DrawingToolsTest, DistanceMarkFromMidLineShowsATemporaryRedMark) {
     line({0, 10}, {50, 10});
-    in().FToolOptions.MarkLength = 4;
+    in().toolOptions().MarkLength = 4;
     in().selectTool(TToolKind::DistMarkLine);
     click({20, 10});
     in().mouseMove({px({30, 10}), TMouseButton::Left, {}});
@@ -528,11 +528,11 @@ TEST_F(DrawingToolsTest, EveryToolPreviewsTheShapeInProgress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        in().FToolOptions.ArcMode = c.arcMode;
+        in().toolOptions().ArcMode = c.arcMode;
         in().selectTool(c.tool);
         for (TPointF p : c.clicked)
             click(p);
-        ASSERT_EQ(in().Clicked_Points.size(), c.clicked.size());
+        ASSERT_EQ(in().clickedPoints().size(), c.clicked.size());
         in().mouseMove({px({35, 28}), TMouseButton::Left, {}});
         TRecordingCanvas canvas(800, 600);
         paintCanvas(ed, ed.FViewState, canvas, ed.FPaintOptions);
@@ -546,7 +546,7 @@ TEST_F(DrawingToolsTest, EveryToolPreviewsTheShapeInProgress) {
 
 TEST_F(DrawingToolsTest, AltWheelStepsTheArcBoxOfTheMode) {
     in().selectTool(TToolKind::Arc);
-    TToolOptions& o = in().FToolOptions;
+    TToolOptions& o = in().toolOptions();
     o.ArcMode = TToolOptions::TArcMode::Radius;
     in().tool()->wheelStep(1);
     EXPECT_DOUBLE_EQ(o.ArcRadius, 20.5);

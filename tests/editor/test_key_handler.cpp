@@ -56,10 +56,10 @@ TEST_F(KeyHandlerTest, DisplayKeysToggle) {
 
 TEST_F(KeyHandlerTest, EscapeReturnsToTheLastToolAndBack) {
     in.selectTool(TToolKind::Line);
-    in.Clicked_Points.push_back({1, 1});
+    in.clickedPoints().push_back({1, 1});
     // A half-drawn line loses its point; the tool stays.
     key(TKey::Escape);
-    EXPECT_TRUE(in.Clicked_Points.empty());
+    EXPECT_TRUE(in.clickedPoints().empty());
     EXPECT_EQ(in.currentTool(), TToolKind::Line);
     // Nothing clicked or selected: back to the select tool...
     key(TKey::Escape);
@@ -133,7 +133,7 @@ TEST_F(KeyHandlerTest, DeleteRemovesTheSelectionInOneStep) {
 
 TEST_F(KeyHandlerTest, FunctionKeysIgnoreARepeatWithin400ms) {
     int64_t now = 0;
-    in.FClockMs = [&now] { return now; };
+    in.setClock([&now] { return now; });
     bool dims = ed.FPaintOptions.ShowDimensionShapes;
     key(TKey::F5);
     EXPECT_NE(ed.FPaintOptions.ShowDimensionShapes, dims);

@@ -280,13 +280,20 @@ TEST_F(SelectionTest, OpponentCommandsAdjustTheNeighbourAtTheJoint) {
         const char* action;
         TPointF want;
     };
+    // The first handle of curve `id`, as a right click on it offers the commands.
+    auto rightClickOnHandle = [&](int id, TPointF handle) {
+        byId(id).FSelected = true;
+        TMouseEvent e{ed.FViewState.realToScreen(handle), TMouseButton::Right, {}, false};
+        in.mouseDown(e);
+        in.mouseUp(e);
+    };
     for (Case c : {Case{"actBezierCp_makeOpponentFlat", {-1.6f, 1.2f}},
                    Case{"actBezierCp_makeOpponentSameLength", {0, 5}},
                    Case{"actBezierCp_makeOpponentSymmetric", {-4, 3}}}) {
         int a = bezier({0, 0}, {4, -3}, {15, -5}, {20, 0}).FID;
         int b = bezier({-20, 0}, {-15, 5}, {0, 2}, {0, 0}).FID;
         ed.takeUndoSnapshot();
-        in.FRightClickControlPoint = {true, a, true};
+        rightClickOnHandle(a, {4, -3});
         ASSERT_TRUE(ed.actions().execute(c.action));
         expectPoint(byId(b).FBezierCp2, c.want, c.action);
         ed.undo();
@@ -297,7 +304,7 @@ TEST_F(SelectionTest, OpponentCommandsAdjustTheNeighbourAtTheJoint) {
     // A line at the joint is turned to continue the curve, keeping its length.
     int a = bezier({0, 0}, {4, -3}, {15, -5}, {20, 0}).FID;
     int l = line({0, 10}, {0, 0}).FID;
-    in.FRightClickControlPoint = {true, a, true};
+    rightClickOnHandle(a, {4, -3});
     in.makeOpponentSymmetric();
     expectPoint(byId(l).FStartPt, {-8, 6});
     expectPoint(byId(l).FEndPt, {0, 0});

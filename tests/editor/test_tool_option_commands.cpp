@@ -9,7 +9,7 @@ constexpr double kTol = 1e-4;
 class ToolOptionEnterTest : public EditorTest {
 protected:
     TCanvasInput& in = ed.input();
-    TToolOptions& o = in.FToolOptions;
+    TToolOptions& o = in.toolOptions();
 
     void select(std::initializer_list<TSV_Path*> shapes) {
         ed.deselectAll();
