@@ -11,8 +11,8 @@
 // selected shapes in place, and the single-shape translation that pasting and dragging
 // use. Every geometric change rebuilds the shape with its builder (or the hole builder),
 // so path data, bounds and defining values stay consistent, and every command that
-// changes the document brackets each changed shape with beginChange/endChange and takes
-// exactly one undo snapshot at its end. A command that changes nothing takes none.
+// changes the document names each changed shape to one edit (TEdit) and commits it: one
+// undo step. A command that changes nothing commits nothing.
 //
 // Dialogs are modelled on the session's input box: each number box of a dialog is one
 // input box with the dialog's caption, the box's label as prompt and the box's current
