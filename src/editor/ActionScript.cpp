@@ -213,14 +213,15 @@ void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::strin
             ed.input().selectTool(*kind);
             continue;
         }
-        if (name == "click" || name == "rclick") {
-            runClick(ed, item, arg.value_or(""),
-                     name == "click" ? TMouseButton::Left : TMouseButton::Right);
-            continue;
-        }
-        if (name == "drag" || name == "key" || name == "iron" || name == "view") {
+        // Items that act through the canvas: one that reports an error stops the run, as a
+        // command that reports one does.
+        if (name == "click" || name == "rclick" || name == "drag" || name == "key" ||
+            name == "iron" || name == "view") {
             size_t errorsBefore = prompts.shownOf("error").size();
-            if (name == "drag")
+            if (name == "click" || name == "rclick")
+                runClick(ed, item, arg.value_or(""),
+                         name == "click" ? TMouseButton::Left : TMouseButton::Right);
+            else if (name == "drag")
                 runDrag(ed, item, arg.value_or(""));
             else if (name == "key")
                 runKey(ed, item, arg.value_or(""));

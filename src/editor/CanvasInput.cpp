@@ -502,6 +502,14 @@ void TCanvasInput::abandonGestureEdits() {
     FGesture.abandon();
 }
 
+void TCanvasInput::historyStepped() {
+    if (TTool* t = tool())
+        t->cancel();
+    Clicked_Points.clear();
+    FSnapPoints.clear();
+    FEd.stitches().cancelSequence();
+}
+
 void TCanvasInput::placePastedShapes() {
     TClipboardCommands& cb = FEd.clipboard();
     bool moved = FPasteFollowing;

@@ -320,6 +320,10 @@ public:
     // Before the document is replaced under a gesture (undo, redo): a drag is abandoned
     // and pasted shapes stay where they were pasted.
     void abandonGestureEdits();
+    // Undo or redo replaces the document: the tool forgets the shape it was collecting
+    // points for and a running stitch placement ends, so nothing started before the step
+    // is finished on shapes that may no longer be there.
+    void historyStepped();
 
 private:
     void leftClick(TPointF mousePx, const TModifiers& mods);

@@ -270,6 +270,8 @@ void TSV_Editor::undo() {
     // in the document until it ends.
     if (!FHistory.canUndo() || isEditOpen())
         return;
+    if (FInput)
+        FInput->historyStepped();
     TBusyScope busy(FPrompts);
     TRestoreReport restored;
     FHistory.undo(PathList, FCrossings.intersections(), &restored);
@@ -287,6 +289,8 @@ void TSV_Editor::redo() {
         FInput->abandonGestureEdits();
     if (!FHistory.canRedo() || isEditOpen())
         return;
+    if (FInput)
+        FInput->historyStepped();
     TBusyScope busy(FPrompts);
     TRestoreReport restored;
     FHistory.redo(PathList, FCrossings.intersections(), &restored);

@@ -273,8 +273,9 @@ void TSV_Editor::actLayer_MoveSelectedShapesToTheLayerBelowExecute() {
         return;
     int below = layers[size_t(at) + 1];
     moveSelectedToLayer(below);
-    FActiveLayer = below;
-    FView->refreshLayerPanel();
+    // Making a layer active deselects: a Delete that follows must not reach the shapes
+    // on the layer just left.
+    setActiveLayer(below);
 }
 
 void TSV_Editor::actLayer_DuplicateSelectedShapesOnBelowLayerExecute() {
@@ -284,6 +285,7 @@ void TSV_Editor::actLayer_DuplicateSelectedShapesOnBelowLayerExecute() {
         return;
     int below = layers[size_t(at) + 1];
     duplicateSelectedToLayer(below);
-    FActiveLayer = below;
-    FView->refreshLayerPanel();
+    // Making a layer active deselects: a Delete that follows must not reach the shapes
+    // on the layer just left.
+    setActiveLayer(below);
 }

@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 
 #include "editor/ActionScript.h"
+#include "editor/CanvasInput.h"
+#include "editor/StitchCommands.h"
 #include "files/ProjectFile.h"
 
 #include <algorithm>
@@ -74,6 +76,9 @@ TEST(EditorScripts, ScriptErrorsNameTheItem) {
         {"key:Escapes", "one character or a key name"},
         {"iron:D:3.33", "no pricking iron"},
         {"view:1000,0,0", "scale"},
+        // A click whose command reports an error stops the run like the command would.
+        {"tool:sbLine; click:0,0; click:50,0; iron:D:4; tool:sbStitch; click:25,0",
+         "\"click:25,0\": The outline is not closed"},
     };
     for (const Case& c : cases) {
         try {
@@ -150,4 +155,34 @@ TEST(EditorScripts, RightClickGivesTheRotationCentre) {
     EXPECT_NEAR(l.FEndPt.X, 20, 1e-3);
     EXPECT_NEAR(l.FEndPt.Y, 0, 1e-3);
     EXPECT_GT(std::abs(l.FStartPt.Y), 1);
+}
+
+TEST(EditorScripts, UndoAndRedoEndWhatTheToolHadStarted) {
+    // A line begun before an undo is not finished by the next click, and a stitch
+    // placement under way ends: after the step, nothing continues on shapes that may be
+    // gone.
+    for (const char* step : {"actUndo", "actRedo"}) {
+        TScriptedPrompts prompts;
+        TSV_Editor ed(prompts);
+        runActionScript(ed, prompts,
+                        "tool:sbLine; click:0,0; click:10,0; click:0,0; click:0,10; actUndo");
+        ASSERT_EQ(ed.PathList.count(), 1u) << step;
+        runActionScript(ed, prompts, "tool:sbLine; click:0,50");
+        runActionScript(ed, prompts, step);
+        runActionScript(ed, prompts, "click:20,50");
+        const size_t expected = std::string(step) == "actUndo" ? 0u : 2u;
+        EXPECT_EQ(ed.PathList.count(), expected) << step; // no line (0,50)-(20,50)
+        for (const auto& s : ed.PathList.shapes())
+            EXPECT_NE(s->FStartPt, TPointF(0, 50)) << step;
+        EXPECT_EQ(ed.input().clickedPoints().size(), 1u) << step; // a new line begins
+    }
+
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    runActionScript(ed, prompts,
+                    "tool:sbLine; click:0,0; click:100,0; iron:D:4:4; tool:sbStitch; click:0,0");
+    ASSERT_GT(ed.stitches().FStitchingCount, 0);
+    runActionScript(ed, prompts, "actUndo");
+    EXPECT_EQ(ed.stitches().FStitchingCount, 0);
+    EXPECT_TRUE(ed.stitches().FStitchIntersections.empty());
 }

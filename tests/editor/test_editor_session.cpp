@@ -207,3 +207,29 @@ TEST_F(EditorTest, ThreeWheelNotchesUndoAsOneStep) {
     EXPECT_EQ(ed.PathList[0].FEndPt, TPointF(10, 0));
     EXPECT_EQ(ed.PathList[0].FStartPt, TPointF(0, 0));
 }
+
+TEST_F(EditorTest, TheLayerBelowBecomesActiveWithNothingSelected) {
+    // Moving or duplicating onto the layer below makes that layer active, which
+    // deselects: a Delete straight after must not remove the shapes just placed, nor the
+    // originals left above.
+    for (const char* action : {"actLayer_MoveSelectedShapesToTheLayerBelow",
+                               "actLayer_DuplicateSelectedShapesOnBelowLayer"}) {
+        TScriptedPrompts p;
+        TSV_Editor e(p);
+        e.actLayer_AddNewLayerExecute();
+        const int top = e.PathList.Layers().front();
+        const int below = e.PathList.Layers().back();
+        e.setActiveLayer(top);
+        auto s = e.newShape();
+        s->drawLinePath({0, 0}, {10, 0});
+        e.addShape(s, top).FSelected = true;
+        const size_t before = e.PathList.count();
+        ASSERT_TRUE(e.actions().execute(action));
+        EXPECT_EQ(e.FActiveLayer, below) << action;
+        EXPECT_TRUE(e.selectedShapes().empty()) << action;
+        e.actions().execute("actDeleteSelectedShapes");
+        EXPECT_EQ(e.PathList.count(),
+                  std::string(action).find("Duplicate") != std::string::npos ? before + 1 : before)
+            << action;
+    }
+}
