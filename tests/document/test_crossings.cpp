@@ -513,3 +513,19 @@ TEST(DocumentCrossings, RandomDocumentsMatchThePlainLoops) {
         expectSameList(d.list(), ref, "loaded, seed " + std::to_string(seed));
     }
 }
+
+TEST(DocumentCrossings, TheFullRecalculationKeepsArcsThatCross) {
+    // Two half circles of radius 10 whose centres are 15 apart cross once. An arc's radius
+    // field is its radius already (an ellipse's is its diameter): halving it, or comparing
+    // the distance with one radius alone, would skip the pair and lose the crossing.
+    Doc d;
+    for (float cx : {0.0f, 15.0f}) {
+        TShapePtr arc = newShape(++d.lastId);
+        arc->drawArcPath({cx, 0}, {10, 10}, {cx + 10, 0}, {cx - 10, 0}, 180);
+        d.add(arc);
+    }
+    const size_t incremental = d.list().count();
+    ASSERT_GE(incremental, 1u);
+    d.crossings.recalcAll();
+    EXPECT_EQ(d.list().count(), incremental);
+}
