@@ -291,9 +291,15 @@ bool TOffsetCommands::roundCorners() {
             if (n < 2 && s->FSelected && s->FGroupID == 0 && s->isType(TSV_Path::kLine))
                 pair[n++] = s.get();
         }
-        if (n == 2)
-            roundPair(edit, *pair[0], *pair[1], pairChanged);
-        changed = changed || pairChanged;
+        if (n != 2)
+            return;
+        // A corner that cannot be made leaves its two lines as they were, merges and
+        // extensions included.
+        TEdit corner(FEd);
+        if (roundPair(corner, *pair[0], *pair[1], pairChanged) || pairChanged) {
+            corner.commit();
+            changed = changed || pairChanged;
+        }
     };
     if (lines.size() == 2) {
         FEd.deselectAll();
@@ -329,7 +335,9 @@ bool TOffsetCommands::roundCorners() {
     }
     if (changed)
         edit.commit();
-    FEd.deselectAll();
+    // A single line stays selected: the next click adds the second line of the corner.
+    if (lines.size() >= 2)
+        FEd.deselectAll();
     FEd.view().repaintCanvas();
     return changed;
 }
@@ -344,7 +352,8 @@ bool TOffsetCommands::roundCorner() {
         return false;
     bool changed = false;
     TEdit edit(FEd);
-    roundPair(edit, *pair[0], *pair[1], changed);
+    if (!roundPair(edit, *pair[0], *pair[1], changed))
+        changed = false; // refused: the edit lets go of any merge or extension too
     if (changed)
         edit.commit();
     FEd.deselectAll();
@@ -375,7 +384,13 @@ bool TOffsetCommands::roundPair(TEdit& edit, TSV_Path& l1, TSV_Path& l2, bool& c
     // made.
     if (pts.empty() || !crossPointOf(l1, l2))
         return cannot();
-    filletCorner(edit, l1, l2, pts.front().FPoint, bevelRadius());
+    if (!filletCorner(edit, l1, l2, pts.front().FPoint, bevelRadius())) {
+        FEd.showError("MentoriRadiusTooLarge",
+                      "The corner radius does not fit: the rounding would reach beyond the end "
+                      "of a line.");
+        changed = false;
+        return false;
+    }
     changed = true;
     return true;
 }
@@ -429,7 +444,7 @@ bool TOffsetCommands::mergeCollinearLines(TEdit& edit, TSV_Path& line, const TSV
     }
 }
 
-void TOffsetCommands::filletCorner(TEdit& edit, TSV_Path& l1, TSV_Path& l2, TPointF x, float r) {
+bool TOffsetCommands::filletCorner(TEdit& edit, TSV_Path& l1, TSV_Path& l2, TPointF x, float r) {
     TSV_Path* a = &l1;
     TSV_Path* b = &l2;
     // A vertical line is handled as the first one, whose line type the arc takes.
@@ -447,6 +462,17 @@ void TOffsetCommands::filletCorner(TEdit& edit, TSV_Path& l1, TSV_Path& l2, TPoi
     const int layer = a->FLayerID;
     std::optional<TFilletGeometry> g = filletGeometry(
         x, a->FEndPt - a->FStartPt, b->FEndPt - b->FStartPt, a->FClickedPoint, b->FClickedPoint, r);
+    // The part each line keeps must reach its tangent point, or the line would fold back.
+    if (g) {
+        auto fits = [&](const TSV_Path& line, TPointF t) {
+            const TPointF dir = unitVector(x, t);
+            const double reach =
+                std::max(double(dot(line.FStartPt - x, dir)), double(dot(line.FEndPt - x, dir)));
+            return reach + 0.001 >= double(distance(x, t)); // a thousandth of a mm to spare
+        };
+        if (!fits(*a, g->T1) || !fits(*b, g->T2))
+            return false;
+    }
     // Each line keeps its part on the corner's inner side, from its tangent point on; with
     // no radius both simply end at the crossing.
     auto cut = [&](TSV_Path& line, TPointF t, TPointF click) {
@@ -472,6 +498,7 @@ void TOffsetCommands::filletCorner(TEdit& edit, TSV_Path& l1, TSV_Path& l2, TPoi
         arc->drawArcPath(g->Center, TPointF(r, r), g->T1, g->T2, g->Sweep);
         edit.add(arc, layer);
     }
+    return true;
 }
 
 // --- trimming ---

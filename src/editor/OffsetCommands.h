@@ -122,7 +122,9 @@ private:
     // touched even when the corner could not be made.
     bool roundPair(TEdit& edit, TSV_Path& l1, TSV_Path& l2, bool& changed);
     bool mergeCollinearLines(TEdit& edit, TSV_Path& line, const TSV_Path& keep);
-    void filletCorner(TEdit& edit, TSV_Path& l1, TSV_Path& l2, TPointF x, float r);
+    // False, with nothing changed, when the radius does not fit: a tangent point would lie
+    // beyond the end of its line.
+    bool filletCorner(TEdit& edit, TSV_Path& l1, TSV_Path& l2, TPointF x, float r);
     std::vector<TPointF> meetingPointsOf(const TSV_Path& shape) const;
     bool trimLine(TEdit& edit, TSV_Path& line, TPointF q);
     bool trimBezier(TEdit& edit, TSV_Path& curve, TPointF q);

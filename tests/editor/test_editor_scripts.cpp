@@ -186,3 +186,44 @@ TEST(EditorScripts, UndoAndRedoEndWhatTheToolHadStarted) {
     EXPECT_EQ(ed.stitches().FStitchingCount, 0);
     EXPECT_TRUE(ed.stitches().FStitchIntersections.empty());
 }
+
+TEST(EditorScripts, CornersAreRoundedByClickingTheirTwoLines) {
+    // The first click selects one line and must keep it; Ctrl+click adds the second and
+    // the corner is rounded with the tool's radius (5 mm).
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    runActionScript(ed, prompts,
+                    "tool:sbLine; click:0,0; click:20,0; click:20,0; click:20,20;"
+                    "tool:sbMentori; click:10,0; click:20,10:ctrl");
+    std::vector<const TSV_Path*> lines, arcs;
+    for (const auto& s : ed.PathList.shapes())
+        (s->isType(TSV_Path::kArc) ? arcs : lines).push_back(s.get());
+    ASSERT_EQ(arcs.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(arcs[0]->FCenter.X, 15, 1e-3);
+    EXPECT_NEAR(arcs[0]->FCenter.Y, 5, 1e-3);
+    EXPECT_NEAR(arcs[0]->FWidth, 5, 1e-3);
+    auto near = [](TPointF p, TPointF q) { return distance(p, q) < 1e-3f; };
+    auto isLine = [&](const TSV_Path* l, TPointF a, TPointF b) {
+        return (near(l->FStartPt, a) && near(l->FEndPt, b)) ||
+               (near(l->FStartPt, b) && near(l->FEndPt, a));
+    };
+    EXPECT_TRUE(isLine(lines[0], {0, 0}, {15, 0}));
+    EXPECT_TRUE(isLine(lines[1], {20, 5}, {20, 20}));
+    EXPECT_TRUE(ed.selectedShapes().empty());
+}
+
+TEST(EditorScripts, ACornerRadiusThatDoesNotFitIsRefusedAndChangesNothing) {
+    // The lines meet at a narrow angle: a 5 mm rounding would need more than the 20 mm
+    // of the first line, which would fold back.
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    runActionScript(ed, prompts, "tool:sbLine; click:0,0; click:20,0; click:0,0; click:20,10");
+    const std::string before = projectFileText(ed.PathList, ed.FBackdrops);
+    const size_t steps = ed.FHistory.undoCount();
+    EXPECT_THROW(runActionScript(ed, prompts, "tool:sbMentori; click:10,0; click:10,5:ctrl"),
+                 TActionScriptError);
+    EXPECT_EQ(projectFileText(ed.PathList, ed.FBackdrops), before);
+    EXPECT_EQ(ed.FHistory.undoCount(), steps);
+    EXPECT_EQ(prompts.shownOf("error").back().Key, "MentoriRadiusTooLarge");
+}
