@@ -142,6 +142,12 @@ void TEdit::removePositions(const std::vector<size_t>& ascending) {
     }
 }
 
+void TEdit::recalcCrossings() {
+    saveCrossings();
+    TBusyScope busy(FEd.prompts());
+    FEd.FCrossings.recalcAll([this](double f) { FEd.prompts().busyProgress(f); });
+}
+
 void TEdit::reorder(const std::vector<std::shared_ptr<TSV_Path>>& order) {
     TShapeList& doc = FEd.PathList;
     if (order.size() != doc.count())

@@ -73,6 +73,8 @@ public:
     void remove(TSV_Path& shape);
     // Removes the shapes at these ascending positions of the document, in one pass.
     void removePositions(const std::vector<size_t>& ascending);
+    // Every meeting point worked out again from scratch (busy meanwhile).
+    void recalcCrossings();
     // A new drawing order: the same records, rearranged.
     void reorder(const std::vector<std::shared_ptr<TSV_Path>>& order);
 

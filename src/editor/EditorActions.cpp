@@ -62,6 +62,9 @@ void TSV_Editor::registerActions() {
         .keys({"Ctrl+U"})
         .enabledWhen([this] { return canUngroup(); });
 
+    a.add("btnRecalcIntersections", "Recalc Intersections",
+          [this] { recalcAllCrossingsCommand(); });
+
     // --- view ---
     a.add("actResetView", "View All", [this] {
          FView->resetView();

@@ -45,6 +45,36 @@ bool TCanvasInput::passRepeatGuard(const std::string& keyName) {
 
 void TCanvasInput::registerDisplayActions() {
     TCommandTable& a = FEd.actions();
+    // Templates: F8 to F10 are both window shortcuts and canvas keys, so one press may
+    // arrive twice; the repeat guard lets the second go.
+    auto anySelected = [](const TCommandContext& c) { return !c.Selected.empty(); };
+    a.add("actSeparateTemplateIntoShapes", "Separate a template into shapes",
+          [this] {
+              if (passRepeatGuard("F8"))
+                  FEd.separateSelectedTemplates();
+          })
+        .keys({"F8"})
+        .hotKeys({"F8"})
+        .offeredWhen([](const TCommandContext& c) {
+            return std::any_of(c.Selected.begin(), c.Selected.end(),
+                               [](const TSV_Path* s) { return s->isType(TSV_Path::kOther); });
+        });
+    a.add("actConvertToPath", "Convert selected shape(s) into a template object",
+          [this] {
+              if (passRepeatGuard("F9"))
+                  FEd.convertSelectionToTemplate(modifiers().Shift);
+          })
+        .keys({"F9"})
+        .hotKeys({"F9"})
+        .offeredWhen(anySelected);
+    a.add("actConvertACopyToPath", "Convert a copy of selected Shape(s) into a template object",
+          [this] {
+              if (passRepeatGuard("F9"))
+                  FEd.convertSelectionToTemplate(true);
+          })
+        .keys({"F10"})
+        .hotKeys({"F10"})
+        .offeredWhen(anySelected);
     a.add("actShowHideDimensionLines", "Show/hide dimension lines (F5)", [this] {
          if (!passRepeatGuard("F5"))
              return;
@@ -332,10 +362,11 @@ bool TCanvasInput::keyDown(const TKeyEvent& ev) {
     case TKey::F7:
         return runHotKey("F7");
     case TKey::F8:
+        return runHotKey("F8");
     case TKey::F9:
+        return runHotKey("F9");
     case TKey::F10:
-        // Templates come with their own commands; the keys do nothing until then.
-        return false;
+        return runHotKey("F10");
     case TKey::BracketRight:
     case TKey::BracketLeft:
         if (mods.Ctrl)

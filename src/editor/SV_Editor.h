@@ -265,6 +265,17 @@ public:
     int deleteDuplicateShapes();
     void actDeleteSelectedShapesExecute();
 
+    // --- templates (TemplateCommands.cpp) ---
+    // The selected shapes (holes left out) joined into one compound outline on the active
+    // layer, selected; the sources go unless `keepSources`. One undo step; false when
+    // nothing could be joined.
+    bool convertSelectionToTemplate(bool keepSources);
+    // Every selected template split into single lines and curves with its look, on the
+    // active layer, selected. One undo step; false without a template.
+    bool separateSelectedTemplates();
+    // The meeting points worked out from scratch, as one undo step.
+    void recalcAllCrossingsCommand();
+
     // --- line types acting on shapes ---
     void applyLineTypeToSelection(int entry);
     void toggleLineTypeVisibility(int entry);

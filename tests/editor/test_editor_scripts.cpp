@@ -227,3 +227,63 @@ TEST(EditorScripts, ACornerRadiusThatDoesNotFitIsRefusedAndChangesNothing) {
     EXPECT_EQ(ed.FHistory.undoCount(), steps);
     EXPECT_EQ(prompts.shownOf("error").back().Key, "MentoriRadiusTooLarge");
 }
+
+TEST(EditorScripts, TemplatesJoinAndSeparateAsOneUndoStepEach) {
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    // A closed triangle of three lines and a hole that stays out of the template.
+    runActionScript(ed, prompts,
+                    "tool:sbLine; click:0,0; click:30,0; click:30,0; click:0,20; click:0,20;"
+                    "click:0,0; tool:sbSelect; select:all");
+    const size_t lines = ed.PathList.count();
+    ASSERT_EQ(lines, 3u);
+    const size_t steps = ed.FHistory.undoCount();
+
+    // F8 to F10 let a second call within 400 ms go (one key press may arrive twice).
+    int64_t now = 0;
+    ed.input().setClock([&now] { return now; });
+    runActionScript(ed, prompts, "actConvertACopyToPath");
+    EXPECT_EQ(ed.PathList.count(), 4u); // the copy keeps its sources
+    runActionScript(ed, prompts, "actUndo; select:all; actConvertToPath");
+    EXPECT_EQ(ed.PathList.count(), 3u); // the repeat was let go
+    now += 500;
+    runActionScript(ed, prompts, "actConvertToPath");
+    ASSERT_EQ(ed.PathList.count(), 1u);
+    const TSV_Path& tpl = ed.PathList[0];
+    EXPECT_TRUE(tpl.isType(TSV_Path::kOther));
+    EXPECT_TRUE(tpl.FSelected);
+    EXPECT_EQ(ed.FHistory.undoCount(), steps + 1); // the undone copy left no step behind
+
+    now += 500;
+    runActionScript(ed, prompts, "actSeparateTemplateIntoShapes");
+    ASSERT_EQ(ed.PathList.count(), 3u);
+    double length = 0;
+    for (const auto& s : ed.PathList.shapes()) {
+        EXPECT_TRUE(s->isType(TSV_Path::kLine));
+        length += s->calcTotalLength();
+    }
+    EXPECT_NEAR(length, 30 + 20 + std::hypot(30.0, 20.0), 1e-3);
+    // The three lines meet end to end again.
+    EXPECT_EQ(ed.FCrossings.intersections().count(), 3u);
+
+    runActionScript(ed, prompts, "actUndo");
+    EXPECT_TRUE(ed.PathList[0].isType(TSV_Path::kOther));
+    // Nothing selected: the menus do not offer the template commands.
+    runActionScript(ed, prompts, "select:none");
+    ed.commandStatesChanged();
+    EXPECT_FALSE(ed.commandStates().at("actConvertToPath").Enabled);
+    EXPECT_FALSE(ed.commandStates().at("actSeparateTemplateIntoShapes").Enabled);
+}
+
+TEST(EditorScripts, RecalculatingTheMeetingPointsIsOneUndoStep) {
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    runActionScript(ed, prompts, "tool:sbLine; click:0,0; click:20,20; click:0,20; click:20,0");
+    const size_t points = ed.FCrossings.intersections().count();
+    ASSERT_EQ(points, 1u);
+    ed.FCrossings.intersections().clear(); // as if a point had been lost
+    const size_t steps = ed.FHistory.undoCount();
+    runActionScript(ed, prompts, "btnRecalcIntersections");
+    EXPECT_EQ(ed.FCrossings.intersections().count(), points);
+    EXPECT_EQ(ed.FHistory.undoCount(), steps + 1);
+}
