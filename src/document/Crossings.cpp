@@ -102,7 +102,9 @@ double cellIndex(double v, double cell) {
 // --- pair rules ---
 
 bool isIncrementalPartner(const TShapeList& doc, const TSV_Path& x, const TSV_Path& y) {
-    if (!countsForCrossings(y) || !doc.GetlayerVisible(y.FLayerID))
+    // Layer visibility plays no part: hiding or showing a layer must never lose or change
+    // a meeting point, and a file must give the same points whatever its order.
+    if (!countsForCrossings(y))
         return false;
     if (x.FLayerID == y.FLayerID)
         return true;

@@ -58,11 +58,10 @@
 // shape is filed under its area: its reach and, for a Bezier, its control points, which
 // may lie outside its outline and are snapped to.
 //
-// Layer visibility: the incremental path skips partners on hidden layers, and the full
-// recalculation ignores visibility. Hiding a layer removes nothing, so the points of
-// visible shapes are never lost; a shape edited while a layer was hidden misses its
-// points with that layer's shapes, so showing a layer calls recalcLayer(layer), which
-// recomputes that layer's shapes against everything visible.
+// Layer visibility plays no part in meeting points, on any path: hiding or showing a
+// layer neither loses nor changes a point, and a loaded file gives the same points
+// whatever the order of its shapes. (Commands that must not reach hidden shapes, such as
+// box stitching, check visibility themselves.)
 class TDocumentCrossings {
 public:
     explicit TDocumentCrossings(TShapeList& document);
@@ -75,8 +74,8 @@ public:
     // shapesReplacedInPlace() or documentReplaced().
     TIntersections& intersections() { return FIntersections; }
 
-    // The shape's meeting points with every other shape of the document on a visible
-    // layer (independent layers meet only themselves). Nothing while suspended and
+    // The shape's meeting points with every other shape of the document (independent
+    // layers meet only themselves). Nothing while suspended and
     // nothing for shapes that do not count (countsForCrossings).
     void addIntersectionsOf(TSV_Path& shape);
     // Drops every entry of the shape; the shape is refiled at the next query.
@@ -91,8 +90,8 @@ public:
     // From scratch, as a document is loaded: each shape meets the shapes before it, by
     // the rules of addIntersectionsOf.
     void addAllInOrder(const std::function<void(double)>& progress = {});
-    // Recomputes the points of every shape on the layer (after the layer was shown or
-    // its independence changed); pairs within the layer are computed once, the later
+    // Recomputes the points of every shape on the layer (after its independence
+    // changed); pairs within the layer are computed once, the later
     // shape meeting the earlier one.
     void recalcLayer(int layerId);
     // Frees every entry and forgets the index (the document is about to change wholesale).
@@ -199,8 +198,8 @@ private:
     std::vector<uint32_t> FUnplacedPoints;
 };
 
-// The partner rule of addIntersectionsOf: `y` counts, lies on a visible layer, and
-// either neither layer is independent or both shapes share the layer.
+// The partner rule of addIntersectionsOf: `y` counts, and either neither layer is
+// independent or both shapes share the layer.
 bool isIncrementalPartner(const TShapeList& doc, const TSV_Path& x, const TSV_Path& y);
 
 // Adds the meeting points of shape x with shape y to `list` as addIntersectionsOf does:

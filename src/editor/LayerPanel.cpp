@@ -89,9 +89,6 @@ void TLayerListModel::checkChanged(int row, bool checked) {
         TEdit edit(FEd);
         edit.changeLayers();
         FEd.PathList.SetlayerVisible(r.LayerId, checked);
-        // Shapes edited while the layer was hidden missed their meeting points with it.
-        if (checked)
-            FEd.FCrossings.recalcLayer(r.LayerId);
         edit.commit();
     }
     // Ticking a box never changes the active layer, whatever the widget did with the
@@ -117,10 +114,7 @@ void TLayerListModel::doubleClicked() {
     for (size_t i = 0; i < FRows.size(); ++i) {
         bool show = int(i) == FSelectedRow || !allWereVisible;
         FRows[i].Checked = show;
-        bool was = FEd.PathList.GetlayerVisible(FRows[i].LayerId);
         FEd.PathList.SetlayerVisible(FRows[i].LayerId, show);
-        if (show && !was)
-            FEd.FCrossings.recalcLayer(FRows[i].LayerId);
     }
     FEd.view().repaintCanvas();
 }

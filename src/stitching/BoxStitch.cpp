@@ -149,7 +149,7 @@ std::vector<TProjectedHole> projectHoles(const TShapeList& doc, const std::vecto
         TIntersections meeting;
         if (!crossingsSuspended)
             for (TSV_Path* tg : targets)
-                if (isIncrementalPartner(doc, pairing, *tg))
+                if (doc.GetlayerVisible(tg->FLayerID) && isIncrementalPartner(doc, pairing, *tg))
                     addPairMeetingPoints(meeting, pairing, *tg);
 
         TProjectedHole ph;

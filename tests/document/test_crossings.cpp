@@ -82,7 +82,7 @@ void expectSameList(const TIntersections& got, const TIntersections& want,
 // --- the plain loops the index must reproduce ---
 
 bool plainPartner(const TShapeList& doc, const TSV_Path& x, const TSV_Path& y) {
-    if (&x == &y || !countsForCrossings(y) || !doc.GetlayerVisible(y.FLayerID))
+    if (&x == &y || !countsForCrossings(y))
         return false;
     bool indep = doc.GetIsIndependentLayer(x.FLayerID) || doc.GetIsIndependentLayer(y.FLayerID);
     return x.FLayerID == y.FLayerID || !indep;
@@ -228,9 +228,8 @@ TEST(DocumentCrossings, LayerRules) {
         {"first layer independent", false, true, false, false, 0, 0},
         {"second layer independent", false, false, true, false, 0, 0},
         {"same independent layer", true, true, true, false, 1, 1},
-        // The incremental path skips partners on hidden layers; the full recalculation
-        // does not look at visibility.
-        {"partner hidden", false, false, false, true, 0, 1},
+        // Visibility plays no part, on either path.
+        {"partner hidden", false, false, false, true, 1, 1},
     };
     for (const Case& c : cases) {
         Doc d;
@@ -246,9 +245,9 @@ TEST(DocumentCrossings, LayerRules) {
     }
 }
 
-// Hiding a layer removes nothing; an edit while it is hidden misses that layer's points,
-// and showing the layer brings them back.
-TEST(DocumentCrossings, ShowingALayerRestoresItsPoints) {
+// Hiding a layer neither loses nor changes a point: an edit while it is hidden meets the
+// hidden shapes too, and showing it changes nothing.
+TEST(DocumentCrossings, HidingALayerNeverLosesItsPoints) {
     Doc d;
     int hidden = d.doc.addLayer(-1);
     TSV_Path& x = d.line({0, 0}, {10, 10});
@@ -260,10 +259,9 @@ TEST(DocumentCrossings, ShowingALayerRestoresItsPoints) {
     d.crossings.removeIntersectionsOf(x);
     moveBy(x, {1, 0});
     d.crossings.addIntersectionsOf(x);
-    EXPECT_EQ(d.list().count(), 2u); // x with the visible line, and the two others
-    d.doc.SetlayerVisible(hidden, true);
-    d.crossings.recalcLayer(hidden);
     // Every pair of the three lines crosses once, as a full recalculation also finds.
+    EXPECT_EQ(d.list().count(), 3u);
+    d.doc.SetlayerVisible(hidden, true);
     EXPECT_EQ(d.list().count(), 3u);
     TIntersections all;
     plainRecalc(d.doc, all);
@@ -486,8 +484,9 @@ TEST(DocumentCrossings, RandomDocumentsMatchThePlainLoops) {
             } else if (op < 0.8) { // show or hide a layer
                 int layer = layers[pick(4)];
                 bool show = !d.doc.GetlayerVisible(layer);
-                d.doc.SetlayerVisible(layer, show);
+                d.doc.SetlayerVisible(layer, show); // changes no point
                 if (show) {
+                    // Working a layer's points out again gives what the plain loops give.
                     d.crossings.recalcLayer(layer);
                     plainRecalcLayer(d.doc, ref, layer);
                 }
@@ -528,4 +527,28 @@ TEST(DocumentCrossings, TheFullRecalculationKeepsArcsThatCross) {
     ASSERT_GE(incremental, 1u);
     d.crossings.recalcAll();
     EXPECT_EQ(d.list().count(), incremental);
+}
+
+TEST(DocumentCrossings, AFileGivesTheSamePointsWhateverItsOrderAndHiddenLayers) {
+    // A line on a hidden layer crossing two visible ones: loading meets each shape with
+    // the shapes before it, so a rule that looked at visibility would give 2 or 0 points
+    // depending on which came first.
+    for (bool hiddenFirst : {true, false}) {
+        Doc d;
+        int hidden = d.doc.addLayer(-1);
+        d.doc.SetlayerVisible(hidden, false);
+        TShapePtr h = makeLine(1, {0, 5}, {20, 5});
+        TShapePtr a = makeLine(2, {5, 0}, {5, 10});
+        TShapePtr b = makeLine(3, {15, 0}, {15, 10});
+        if (hiddenFirst)
+            d.doc.add(h, hidden);
+        d.doc.add(a, 0);
+        d.doc.add(b, 0);
+        if (!hiddenFirst)
+            d.doc.add(h, hidden);
+        d.crossings.addAllInOrder();
+        EXPECT_EQ(d.list().count(), 2u) << hiddenFirst;
+        d.crossings.recalcAll();
+        EXPECT_EQ(d.list().count(), 2u) << hiddenFirst;
+    }
 }
