@@ -45,13 +45,13 @@ bool TEdit::isTouched() const {
 void TEdit::saveCrossings() {
     TEditJournal::TMarkState& m = FJournal.FMarks[FLevel];
     if (!m.Crossings)
-        m.Crossings = FEd.FCrossings.intersections();
+        m.Crossings = FEd.FCrossings.intersections().items();
 }
 
 TSV_Path& TEdit::change(TSV_Path& shape) {
     saveCrossings();
     touch(shape);
-    if (std::find(FJournal.FOpen.begin(), FJournal.FOpen.end(), &shape) == FJournal.FOpen.end()) {
+    if (FJournal.FOpenSet.insert(&shape).second) {
         FEd.beginChange(shape);
         FJournal.FOpen.push_back(&shape);
     }
@@ -64,9 +64,7 @@ void TEdit::change(const std::vector<TSV_Path*>& shapes) {
 }
 
 void TEdit::changed(TSV_Path& shape) {
-    auto it = std::find(FJournal.FOpen.begin(), FJournal.FOpen.end(), &shape);
-    if (it != FJournal.FOpen.end())
-        FJournal.FOpen.erase(it);
+    FJournal.FOpenSet.erase(&shape);
     FEd.endChange(shape);
 }
 
@@ -87,7 +85,7 @@ TSV_Path& TEdit::touch(TSV_Path& shape) {
 }
 
 void TEdit::changeLayers() {
-    saveCrossings(); // showing a layer brings its shapes' meeting points back
+    saveCrossings(); // a change of independence brings other meeting points
     TEditJournal::TMarkState& m = FJournal.FMarks[FLevel];
     if (!m.Layers) {
         m.Layers.emplace();
@@ -105,9 +103,7 @@ TSV_Path& TEdit::add(std::shared_ptr<TSV_Path> shape, int layer) {
 
 void TEdit::remove(TSV_Path& shape) {
     saveCrossings();
-    auto open = std::find(FJournal.FOpen.begin(), FJournal.FOpen.end(), &shape);
-    if (open != FJournal.FOpen.end())
-        FJournal.FOpen.erase(open);
+    FJournal.FOpenSet.erase(&shape);
     size_t index = 0;
     std::shared_ptr<TSV_Path> owned = FEd.takeShape(shape, index);
     if (!owned)
@@ -126,9 +122,7 @@ void TEdit::removePositions(const std::vector<size_t>& ascending) {
         FEd.FCrossings.removeIntersectionsOf(s);
         if (s.FGroupID != 0)
             doc.forgetGroupBounds(s.FGroupID);
-        auto open = std::find(FJournal.FOpen.begin(), FJournal.FOpen.end(), &s);
-        if (open != FJournal.FOpen.end())
-            FJournal.FOpen.erase(open);
+        FJournal.FOpenSet.erase(&s);
     }
     std::vector<std::shared_ptr<TSV_Path>> removed = doc.removePositions(ascending);
     // Journalled from the back, so that putting them back in reverse order lands each on
@@ -171,9 +165,12 @@ void TEdit::commit() {
     }
     FDone = true;
     FCommitted = true;
-    // The shapes this edit opened get their meeting points back, in the order named.
-    std::vector<TSV_Path*> open(FJournal.FOpen.begin() + std::ptrdiff_t(FOpenMark),
-                                FJournal.FOpen.end());
+    // The shapes this edit opened and nobody closed since get their meeting points back,
+    // in the order named.
+    std::vector<TSV_Path*> open;
+    for (size_t i = FOpenMark; i < FJournal.FOpen.size(); ++i)
+        if (FJournal.FOpenSet.erase(FJournal.FOpen[i]))
+            open.push_back(FJournal.FOpen[i]);
     FJournal.FOpen.resize(FOpenMark);
     for (TSV_Path* s : open)
         FEd.endChange(*s);
@@ -192,6 +189,8 @@ void TEdit::cancel() {
     FDone = true;
     TShapeList& doc = FEd.PathList;
     std::vector<TEditJournal::TEntry>& entries = FJournal.FEntries;
+    for (size_t i = FOpenMark; i < FJournal.FOpen.size(); ++i)
+        FJournal.FOpenSet.erase(FJournal.FOpen[i]);
     FJournal.FOpen.resize(FOpenMark);
 
     bool structure = false; // shapes added, removed or reordered: the index starts again
@@ -232,7 +231,7 @@ void TEdit::cancel() {
     doc.countNumOfAlwaysShowStitchSimulator();
     // The records are the same objects as before, so the saved points refer to them.
     if (mark.Crossings)
-        FEd.FCrossings.intersections() = std::move(*mark.Crossings);
+        FEd.FCrossings.intersections().assign(*mark.Crossings);
     if (structure)
         FEd.FCrossings.documentReplaced();
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TSV_Editor;
@@ -120,7 +121,7 @@ public:
         // The meeting points as they stood before the first change of this level that
         // can alter them: recomputing them would give the same points, but not in the
         // same order and orientation, and an abandoned edit must leave no trace.
-        std::optional<TIntersections> Crossings;
+        std::optional<std::vector<TIntersection>> Crossings;
     };
 
     size_t depth() const { return FMarks.size(); }
@@ -133,8 +134,12 @@ private:
     friend class TEdit;
     std::vector<TEntry> FEntries;
     std::vector<TMarkState> FMarks;
-    // Shapes whose meeting points are dropped and not yet computed again.
+    // Shapes whose meeting points are dropped and not yet computed again: FOpenSet holds
+    // them, FOpen the order they were opened in (an entry closed early by `changed` or
+    // `remove` stays there, skipped), so that naming and closing thousands of shapes
+    // costs no search.
     std::vector<TSV_Path*> FOpen;
+    std::unordered_set<const TSV_Path*> FOpenSet;
     // The last entry of each shape recorded as Changed, by record.
     std::unordered_map<const TSV_Path*, size_t> FLastChange;
 };
