@@ -278,14 +278,6 @@ bool TUndoHistory::redo(TShapeList& doc, TIntersections& crossings, TRestoreRepo
     return true;
 }
 
-bool TUndoHistory::restoreCurrent(TShapeList& doc, TIntersections& crossings,
-                                  TRestoreReport* report) {
-    if (FUndo.empty())
-        return false;
-    restore(*FUndo.back(), doc, crossings, true, report);
-    return true;
-}
-
 void TUndoHistory::clearUndoHistory() {
     FUndo.clear();
 }

@@ -94,11 +94,6 @@ public:
     // document's changed flag is left as it is.
     bool redo(TShapeList& doc, TIntersections& crossings, TRestoreReport* report = nullptr);
 
-    // Restores the last snapshot without moving either list: a command that failed half
-    // way puts the document back as it was. Selection flags are kept as recorded.
-    bool restoreCurrent(TShapeList& doc, TIntersections& crossings,
-                        TRestoreReport* report = nullptr);
-
     void clearUndoHistory();
     void clearRedoHistory() { FRedo.clear(); }
     void clear() {

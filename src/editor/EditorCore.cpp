@@ -263,37 +263,29 @@ bool TSV_Editor::wheelThickness(int step) {
 }
 
 void TSV_Editor::undo() {
+    stepHistory(true);
+}
+
+void TSV_Editor::redo() {
+    stepHistory(false);
+}
+
+void TSV_Editor::stepHistory(bool back) {
     flushWheelSnapshot();
     if (FInput)
         FInput->abandonGestureEdits();
     // A gesture still holds an edit (a drag under way): its records must stay the ones
     // in the document until it ends.
-    if (!FHistory.canUndo() || isEditOpen())
+    if (!(back ? FHistory.canUndo() : FHistory.canRedo()) || isEditOpen())
         return;
     if (FInput)
         FInput->historyStepped();
     TBusyScope busy(FPrompts);
     TRestoreReport restored;
-    FHistory.undo(PathList, FCrossings.intersections(), &restored);
-    documentRestored(restored);
-    busy.release();
-    stepped();
-    FView->refreshLayerPanel();
-    FView->repaintCanvas();
-    commandStatesChanged();
-}
-
-void TSV_Editor::redo() {
-    flushWheelSnapshot();
-    if (FInput)
-        FInput->abandonGestureEdits();
-    if (!FHistory.canRedo() || isEditOpen())
-        return;
-    if (FInput)
-        FInput->historyStepped();
-    TBusyScope busy(FPrompts);
-    TRestoreReport restored;
-    FHistory.redo(PathList, FCrossings.intersections(), &restored);
+    if (back)
+        FHistory.undo(PathList, FCrossings.intersections(), &restored);
+    else
+        FHistory.redo(PathList, FCrossings.intersections(), &restored);
     documentRestored(restored);
     busy.release();
     stepped();

@@ -322,6 +322,8 @@ private:
     void registerActions();
     void resetAfterNewDocument();
     void stepped();
+    // Undo (back) or redo: one step through the history, the same way both ways.
+    void stepHistory(bool back);
     // Tells the crossings' index what an undo or redo did to the document's records.
     void documentRestored(const TRestoreReport& restored);
     void recalcAllCrossings();
