@@ -27,10 +27,6 @@ bool isEndOf(TPointF p, const TSV_Path& line) {
     return isSamePoint(p, line.FStartPt, 0) || isSamePoint(p, line.FEndPt, 0);
 }
 
-TLineValues lineValuesOf(const TSV_Path& s) {
-    return {s.FPalletIndex, s.FColor, s.FThickness, s.FDash};
-}
-
 // Reads what the user typed as a margin; a comma is taken as the decimal separator too,
 // since the prompt is answered in the user's own notation. Unreadable text is 0.
 double readMargin(std::string text) {

@@ -43,8 +43,7 @@ bool TSV_Editor::separateSelectedTemplates() {
     for (TSV_Path* t : templates) {
         std::vector<std::unique_ptr<TSV_Path>> parts;
         // The pieces keep the template's look.
-        const TLineValues lv{t->FPalletIndex, t->FColor, t->FThickness, t->FDash};
-        splitPathIntoShapes(t->FData, parts, 1, 0, lv, [this] { return nextId(); });
+        splitPathIntoShapes(t->FData, parts, 1, 0, lineValuesOf(*t), [this] { return nextId(); });
         edit.remove(*t);
         for (auto& p : parts)
             edit.add(std::shared_ptr<TSV_Path>(std::move(p)), FActiveLayer).FSelected = true;

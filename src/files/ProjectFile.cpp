@@ -234,7 +234,7 @@ TReadShape readShape(const json& el, size_t index, const TReadContext& ctx) {
         // Ovals are edited as Bezier curves. The curves' ids are handed out after the
         // whole file is read (see readShapes), so they cannot take an id a later shape
         // of the file already carries.
-        TLineValues own{s.FPalletIndex, s.FColor, s.FThickness, s.FDash};
+        const TLineValues own = lineValuesOf(s);
         TPointF c = s.FCenter;
         out.Shapes = ellipseToBeziers(c, c + TPointF(s.FWidth / 2, 0), 2 * kPi, 0,
                                       c + TPointF(0, s.FHeight / 2), own, [] { return -1; });

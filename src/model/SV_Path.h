@@ -234,6 +234,11 @@ struct TLineValues {
     TDashStyle Dash = TDashStyle::Solid;
 };
 
+// The look of a shape, for the shapes made from it.
+inline TLineValues lineValuesOf(const TSV_Path& s) {
+    return {s.FPalletIndex, s.FColor, s.FThickness, s.FDash};
+}
+
 // Bezier curves approximating the elliptic arc about `center` whose axes end at p1 and
 // p2, sweeping `sweepRad` from `startRad`. Each new curve takes `lv` and an id from
 // `nextId`. A full ellipse is (c, c + (a, 0), 2*pi, 0, c + (0, b)), which gives four curves.
