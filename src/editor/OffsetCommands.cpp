@@ -100,13 +100,18 @@ std::vector<TSV_Path*> TOffsetCommands::shapesUnder(TPointF p) {
 
 // --- offsets ---
 
-std::shared_ptr<TSV_Path> TOffsetCommands::offsetOf(TSV_Path& shape, TPointF mouse,
-                                                    const TLineValues& lv, int id, bool preview) {
+std::vector<std::shared_ptr<TSV_Path>> TOffsetCommands::offsetOf(TSV_Path& shape, TPointF mouse,
+                                                                 TPointF towards,
+                                                                 const TLineValues& lv,
+                                                                 bool preview) {
     const float d = offsetDistance();
     const TDrawPallet& previewType = FEd.FPallet[kOffsetPreviewPalletIndex];
     TLineValues v = lv;
+    std::vector<std::shared_ptr<TSV_Path>> out;
+    // Ids are handed out when the shapes enter the document; a preview never does.
     auto make = [&] {
-        return std::make_shared<TSV_Path>(v.PalletIndex, v.Color, v.Thickness, v.Dash, id);
+        out.push_back(std::make_shared<TSV_Path>(v.PalletIndex, v.Color, v.Thickness, v.Dash, 0));
+        return out.back();
     };
     // The preview draws lines and circles in their own stroke and the rest in line type 40.
     if (preview) {
@@ -121,53 +126,44 @@ std::shared_ptr<TSV_Path> TOffsetCommands::offsetOf(TSV_Path& shape, TPointF mou
             v.Thickness = 1;
     }
     if (shape.isType(TSV_Path::kLine)) {
-        TSegmentF seg = offsetLineSegment(shape.FStartPt, shape.FEndPt, d, mouse);
-        auto s = make();
-        s->drawLinePath(seg.St, seg.Ep);
-        return s;
-    }
-    if (shape.isType(TSV_Path::kEllipse)) {
+        TSegmentF seg = offsetLineSegment(shape.FStartPt, shape.FEndPt, d, towards);
+        make()->drawLinePath(seg.St, seg.Ep);
+    } else if (shape.isType(TSV_Path::kEllipse)) {
         FEd.prompts().setStatusText(FEd.text("radius", "Radius: ") +
                                     sv::formatGeneral(distance(mouse, shape.FCenter)));
-        auto size = offsetEllipseSize(shape.FCenter, shape.FWidth, shape.FHeight, d, mouse);
-        if (!size)
-            return nullptr;
-        auto s = make();
-        s->drawEllipsePath(shape.FCenter, size->Width, size->Height);
-        return s;
+        if (auto size = offsetEllipseSize(shape.FCenter, shape.FWidth, shape.FHeight, d, towards))
+            make()->drawEllipsePath(shape.FCenter, size->Width, size->Height);
+    } else if (shape.isType(TSV_Path::kArc)) {
+        if (auto g = offsetArc(shape, d, towards))
+            make()->drawArcPath(g->Center, g->Radius, g->StartPt, g->EndPt, g->Sweep);
+    } else if (shape.isType(TSV_Path::kBezier)) {
+        // The parallel of a curve takes as many curve pieces as it needs to lie at its
+        // distance; they join end to end in the curve's direction.
+        for (const TBezierPoints& b : offsetBezier(bezierPointsOf(shape), d, towards))
+            make()->drawBezierPath(b.P0, b.P1, b.P2, b.P3);
     }
-    if (shape.isType(TSV_Path::kArc)) {
-        auto g = offsetArc(shape, d, mouse);
-        if (!g)
-            return nullptr;
-        auto s = make();
-        s->drawArcPath(g->Center, g->Radius, g->StartPt, g->EndPt, g->Sweep);
-        return s;
-    }
-    if (shape.isType(TSV_Path::kBezier)) {
-        TBezierPoints b = offsetBezier(bezierPointsOf(shape), d, mouse);
-        auto s = make();
-        s->drawBezierPath(b.P0, b.P1, b.P2, b.P3);
-        return s;
-    }
-    return nullptr;
+    return out;
 }
 
-std::vector<std::shared_ptr<TSV_Path>> TOffsetCommands::offsetPreview(TPointF mouse) {
+std::vector<std::shared_ptr<TSV_Path>>
+TOffsetCommands::offsetsOfSelection(TPointF mouse, const TLineValues& lv, bool preview) {
+    const std::vector<TSV_Path*> sel = FEd.selectedShapes(true, true);
+    const std::vector<TPointF> sides =
+        offsetSidePoints(std::vector<const TSV_Path*>(sel.begin(), sel.end()), mouse);
     std::vector<std::shared_ptr<TSV_Path>> out;
-    // Preview shapes never enter the document, so they take no id from its counter.
-    for (TSV_Path* s : FEd.selectedShapes(true, true))
-        if (auto p = offsetOf(*s, mouse, {}, 0, true))
+    for (size_t i = 0; i < sel.size(); ++i)
+        for (auto& p : offsetOf(*sel[i], mouse, sides[i], lv, preview))
             out.push_back(std::move(p));
     return out;
 }
 
+std::vector<std::shared_ptr<TSV_Path>> TOffsetCommands::offsetPreview(TPointF mouse) {
+    return offsetsOfSelection(mouse, {}, true);
+}
+
 bool TOffsetCommands::offsetShapes(TPointF mouse) {
-    std::vector<std::shared_ptr<TSV_Path>> made;
-    const TLineValues lv = FEd.FPallet.currentLineValues();
-    for (TSV_Path* s : FEd.selectedShapes(true, true))
-        if (auto p = offsetOf(*s, mouse, lv, 0, false))
-            made.push_back(std::move(p));
+    std::vector<std::shared_ptr<TSV_Path>> made =
+        offsetsOfSelection(mouse, FEd.FPallet.currentLineValues(), false);
     if (!made.empty()) {
         TEdit edit(FEd);
         for (auto& p : made) {

@@ -114,9 +114,15 @@ private:
     float bevelRadius() const;
     float notchDepth() const;
     float notchAngle() const;
-    // The offset of one shape with the given line values and id, or nullptr.
-    std::shared_ptr<TSV_Path> offsetOf(TSV_Path& shape, TPointF mouse, const TLineValues& lv,
-                                       int id, bool preview);
+    // The offsets of one shape with the given line values (no shape when the offset
+    // vanishes; several curve pieces for a Bezier). `towards` picks the side; `mouse` is
+    // where the pointer is, for the radius the status line shows.
+    std::vector<std::shared_ptr<TSV_Path>> offsetOf(TSV_Path& shape, TPointF mouse, TPointF towards,
+                                                    const TLineValues& lv, bool preview);
+    // The offsets of the selection (dots and holes excluded), a closed outline of joined
+    // shapes all to one side of it.
+    std::vector<std::shared_ptr<TSV_Path>> offsetsOfSelection(TPointF mouse, const TLineValues& lv,
+                                                              bool preview);
     std::vector<TSV_Path*> selectedLines();
     // The corner of two lines without snapshot; `changed` tells whether the document was
     // touched even when the corner could not be made.

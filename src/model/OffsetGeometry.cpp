@@ -2,11 +2,13 @@
 // lines, Bezier pieces, the V of a notch and positions along outlines.
 #include "model/OffsetGeometry.h"
 
+#include "model/BezierOffset.h"
 #include "model/Intersections.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -105,10 +107,14 @@ std::optional<TEllipseSize> offsetEllipseSize(TPointF center, float width, float
 }
 
 std::optional<TArcGeometry> offsetArc(TSV_Path& arc, float d, TPointF towards) {
-    TSV_Path probe(0, 0, 0, TDashStyle::Solid, 0);
-    probe.drawLinePath(arc.FCenter, towards);
-    bool outwards = !findCrossings(probe, arc, nullptr, false).empty();
-    float s = outwards ? d : -d;
+    // Outside the circle means outwards wherever the mouse lies round it, also beyond the
+    // arc's own sweep.
+    const double rx = arc.FWidth, ry = arc.FHeight;
+    if (rx <= 0 || ry <= 0)
+        return std::nullopt;
+    const double dx = (double(towards.X) - arc.FCenter.X) / rx;
+    const double dy = (double(towards.Y) - arc.FCenter.Y) / ry;
+    const float s = dx * dx + dy * dy > 1 ? d : -d;
     TArcGeometry g;
     g.Center = arc.FCenter;
     g.Radius = TPointF(arc.FWidth + s, arc.FHeight + s);
@@ -141,24 +147,166 @@ TBezierPoints offsetBezierSide(const TBezierPoints& bz, float s) {
     return out;
 }
 
-TBezierPoints offsetBezier(const TBezierPoints& bz, float d, TPointF towards) {
+std::vector<TBezierPoints> offsetBezier(const TBezierPoints& bz, float d, TPointF towards) {
     const TPointF pts[4] = {bz.P0, bz.P1, bz.P2, bz.P3};
     auto allSame = [&](auto coord) {
         return std::all_of(pts, pts + 4,
                            [&](TPointF p) { return sameRounded(coord(p), coord(bz.P0)); });
     };
     auto shifted = [&](TPointF by) {
-        return TBezierPoints{bz.P0 + by, bz.P1 + by, bz.P2 + by, bz.P3 + by};
+        return std::vector<TBezierPoints>{{bz.P0 + by, bz.P1 + by, bz.P2 + by, bz.P3 + by}};
     };
     if (allSame([](TPointF p) { return p.X; }))
         return shifted(towards.X > bz.P0.X ? TPointF(d, 0) : TPointF(-d, 0));
     if (allSame([](TPointF p) { return p.Y; }))
         return shifted(towards.Y > bz.P0.Y ? TPointF(0, d) : TPointF(0, -d));
-    TBezierPoints plus = offsetBezierSide(bz, d);
-    TBezierPoints minus = offsetBezierSide(bz, -d);
-    double sumPlus = double(distance(towards, plus.P0)) + distance(towards, plus.P3);
-    double sumMinus = double(distance(towards, minus.P0)) + distance(towards, minus.P3);
-    return sumMinus > sumPlus ? plus : minus;
+    return offsetBezierPieces(bz, double(bezierSideOf(bz, towards)) * d);
+}
+
+namespace {
+
+bool hasOffsetEnds(const TSV_Path& s) {
+    return s.isType(TSV_Path::kLine) || s.isType(TSV_Path::kArc) || s.isType(TSV_Path::kBezier);
+}
+
+// Union-find over indices.
+struct TDisjointSets {
+    std::vector<size_t> Parent;
+    explicit TDisjointSets(size_t n) : Parent(n) { std::iota(Parent.begin(), Parent.end(), 0); }
+    size_t find(size_t i) {
+        while (Parent[i] != i)
+            i = Parent[i] = Parent[Parent[i]];
+        return i;
+    }
+    void join(size_t a, size_t b) { Parent[find(a)] = find(b); }
+};
+
+// Even-odd test of p against a closed polygon.
+bool insidePolygon(const std::vector<TPointF>& poly, TPointF p) {
+    bool inside = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const TPointF a = poly[i], b = poly[j];
+        if ((a.Y > p.Y) != (b.Y > p.Y)) {
+            double x = a.X + (double(p.Y) - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y);
+            if (p.X < x)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+double signedArea(const std::vector<TPointF>& poly) {
+    double a = 0;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+        a += double(poly[j].X) * poly[i].Y - double(poly[i].X) * poly[j].Y;
+    return a / 2;
+}
+
+// A point of the outline near its middle and the outline's direction of travel there.
+std::optional<std::pair<TPointF, TPointF>> middleOf(const std::vector<TInterval>& ivs) {
+    for (size_t k = 0; k < ivs.size(); ++k) {
+        const TInterval& iv = ivs[(ivs.size() / 2 + k) % ivs.size()];
+        if (iv.StartPt == iv.EndPt)
+            continue;
+        // A one-piece outline (a line) is taken at its middle; on a flattened curve the
+        // interval's start lies on the curve itself, its middle only near it.
+        TPointF p = ivs.size() == 1 ? (iv.StartPt + iv.EndPt) / 2 : iv.StartPt;
+        return std::make_pair(p, iv.EndPt - iv.StartPt);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<TPointF> offsetSidePoints(const std::vector<const TSV_Path*>& shapes, TPointF mouse) {
+    // Ends closer than this are joined; snapping makes them equal.
+    constexpr double kJoinTolMm = 0.01;
+    // How far off its outline a shape's side point lies: well inside any curve's bend, well
+    // above the float noise of coordinates.
+    constexpr float kSideProbeMm = 0.05f;
+    std::vector<TPointF> out(shapes.size(), mouse);
+
+    // Ends: 2k is the start of shape k, 2k+1 its end.
+    std::vector<size_t> members;
+    for (size_t i = 0; i < shapes.size(); ++i)
+        if (hasOffsetEnds(*shapes[i]))
+            members.push_back(i);
+    const size_t nEnds = members.size() * 2;
+    auto endPoint = [&](size_t e) {
+        const TSV_Path& s = *shapes[members[e / 2]];
+        return e % 2 == 0 ? s.FStartPt : s.FEndPt;
+    };
+    std::vector<size_t> byX(nEnds);
+    std::iota(byX.begin(), byX.end(), 0);
+    std::sort(byX.begin(), byX.end(),
+              [&](size_t a, size_t b) { return endPoint(a).X < endPoint(b).X; });
+    TDisjointSets ends(nEnds);
+    for (size_t i = 0; i < nEnds; ++i)
+        for (size_t j = i + 1;
+             j < nEnds && double(endPoint(byX[j]).X) - endPoint(byX[i]).X <= kJoinTolMm; ++j)
+            if (distance(endPoint(byX[i]), endPoint(byX[j])) <= kJoinTolMm)
+                ends.join(byX[i], byX[j]);
+    std::vector<std::vector<size_t>> atJoint(nEnds);
+    for (size_t e = 0; e < nEnds; ++e)
+        atJoint[ends.find(e)].push_back(e);
+
+    // Walk each loop whose every joint joins exactly two ends.
+    std::vector<bool> seen(members.size(), false);
+    for (size_t m0 = 0; m0 < members.size(); ++m0) {
+        if (seen[m0])
+            continue;
+        std::vector<std::pair<size_t, bool>> loop; // member, travelled forwards
+        size_t e = 2 * m0;                         // entered at its start
+        bool closed = false;
+        while (true) {
+            const size_t m = e / 2;
+            if (seen[m])
+                break;
+            seen[m] = true;
+            loop.push_back({m, e % 2 == 0});
+            const size_t leave = e ^ 1;
+            const std::vector<size_t>& joint = atJoint[ends.find(leave)];
+            if (joint.size() != 2)
+                break;
+            e = joint[0] == leave ? joint[1] : joint[0];
+            if (e == 2 * m0) {
+                closed = true;
+                break;
+            }
+        }
+        if (!closed)
+            continue;
+        std::vector<TPointF> poly;
+        std::vector<std::vector<TInterval>> outlines;
+        for (auto [m, forwards] : loop) {
+            outlines.push_back(shapes[members[m]]->getIntervals(false));
+            const std::vector<TInterval>& ivs = outlines.back();
+            if (forwards)
+                for (const TInterval& iv : ivs)
+                    poly.push_back(iv.StartPt);
+            else
+                for (size_t k = ivs.size(); k-- > 0;)
+                    poly.push_back(ivs[k].EndPt);
+        }
+        const double area = poly.size() < 3 ? 0 : signedArea(poly);
+        if (std::abs(area) < 1e-6)
+            continue;
+        const bool wantInside = insidePolygon(poly, mouse);
+        for (size_t k = 0; k < loop.size(); ++k) {
+            auto mid = middleOf(outlines[k]);
+            if (!mid)
+                continue;
+            // With positive area the inside lies against the normal (t.y, -t.x) of the
+            // direction of travel round the loop.
+            const TPointF t = mid->second;
+            TPointF inward = unitVector(TPointF(), TPointF(t.Y, -t.X));
+            if ((area > 0) == loop[k].second)
+                inward = TPointF() - inward;
+            out[members[loop[k].first]] =
+                mid->first + inward * (wantInside ? kSideProbeMm : -kSideProbeMm);
+        }
+    }
+    return out;
 }
 
 std::vector<TSegmentF> offsetSupportLines(const TSV_Path& curve, float reach) {

@@ -47,7 +47,7 @@ struct TArcGeometry {
     TPointF EndPt;
     float Sweep = 0;
 };
-// An ARC offset by d: outwards when the line from its centre to `towards` meets the arc,
+// An ARC offset by d: outwards when `towards` lies outside the arc's circle (or ellipse),
 // inwards otherwise. Same centre and sweep. nullopt when the radius would become zero or
 // negative (an inward offset of more than the radius has no arc).
 std::optional<TArcGeometry> offsetArc(TSV_Path& arc, float d, TPointF towards);
@@ -61,11 +61,18 @@ std::optional<TArcGeometry> offsetArc(TSV_Path& arc, float d, TPointF towards);
 // with its end instead, which is exact for a straight curve.
 TBezierPoints offsetBezierSide(const TBezierPoints& bz, float s);
 
-// The offset of a Bezier by d to the side of `towards`: a curve whose four points share
-// one x (or one y) to 0.01 mm moves sideways as a whole; otherwise of the two candidates
-// of offsetBezierSide(+d) and (-d) the one whose ends lie nearer to `towards` (sum of the
-// two distances) is taken, -d on a tie.
-TBezierPoints offsetBezier(const TBezierPoints& bz, float d, TPointF towards);
+// The offset of a Bezier by d to the side of `towards`, as consecutive cubic pieces that
+// lie on the exact parallel (see model/BezierOffset.h). A curve whose four points share one
+// x (or one y) to 0.01 mm moves sideways as a whole; otherwise the side is the one
+// `towards` lies on, seen from the curve point nearest to it (the negative side on a tie).
+std::vector<TBezierPoints> offsetBezier(const TBezierPoints& bz, float d, TPointF towards);
+
+// The point that picks the offset side of each of `shapes` (same order) for the mouse at
+// `mouse`. Lines, arcs and curves that join end to end into a closed outline are offset
+// to one side of it together: all inside when the mouse lies inside the outline, all
+// outside otherwise; each of them gets a point just off its own outline on that side.
+// Every other shape gets the mouse itself.
+std::vector<TPointF> offsetSidePoints(const std::vector<const TSV_Path*>& shapes, TPointF mouse);
 
 // The short lines that show the offset distance along a Bezier: at the start, at every
 // interval end lying at least 0.5 mm from the previous marked point, and at the end, a

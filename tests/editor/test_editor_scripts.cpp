@@ -213,6 +213,39 @@ TEST(EditorScripts, CornersAreRoundedByClickingTheirTwoLines) {
     EXPECT_TRUE(ed.selectedShapes().empty());
 }
 
+TEST(EditorScripts, ARectangleIsOffsetWhollyOutsideOrInside) {
+    // A mouse above the rectangle lies inside of its bottom and side edges taken one by
+    // one; the outline as a whole still goes outwards, every edge of it.
+    struct Case {
+        const char* mouse;
+        float grow;
+    } cases[] = {{"20,-5", 3}, {"20,20", -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mouse);
+        TScriptedPrompts prompts;
+        TSV_Editor ed(prompts);
+        runActionScript(ed, prompts,
+                        std::string("tool:sbRect; click:0,0; click:40,30; tool:sbOffset;"
+                                    " select:all; click:") +
+                            c.mouse);
+        ASSERT_EQ(ed.PathList.count(), 8u);
+        // Each new edge lies 3 mm across its own edge: horizontal ones in y, upright
+        // ones in x.
+        std::vector<float> ys, xs;
+        for (size_t i = 4; i < 8; ++i) {
+            const TSV_Path& l = ed.PathList[i];
+            if (l.FStartPt.Y == l.FEndPt.Y)
+                ys.push_back(l.FStartPt.Y);
+            else
+                xs.push_back(l.FStartPt.X);
+        }
+        std::sort(ys.begin(), ys.end());
+        std::sort(xs.begin(), xs.end());
+        EXPECT_EQ(ys, (std::vector<float>{-c.grow, 30 + c.grow}));
+        EXPECT_EQ(xs, (std::vector<float>{-c.grow, 40 + c.grow}));
+    }
+}
+
 TEST(EditorScripts, ACornerRadiusThatDoesNotFitIsRefusedAndChangesNothing) {
     // The lines meet at a narrow angle: a 5 mm rounding would need more than the 20 mm
     // of the first line, which would fold back.

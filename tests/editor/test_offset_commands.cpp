@@ -149,6 +149,85 @@ TEST_F(OffsetCommandsTest, LineAndArcOffsetsTakeTheMouseSide) {
     EXPECT_FLOAT_EQ(ed.PathList[5].FWidth, 7);
 }
 
+TEST_F(OffsetCommandsTest, BezierOffsetIsJoinedCurvePiecesOnTheMouseSide) {
+    // The U opens upwards on the screen; a mouse below its bottom is outside it.
+    TSV_Path& u = bezier({0, 0}, {0, 40}, {60, 40}, {60, 0});
+    settle();
+    const size_t n = steps();
+    u.FSelected = true;
+    ASSERT_TRUE(oc.offsetShapes({30, 40}));
+    EXPECT_EQ(steps(), n + 1);
+    std::vector<TSV_Path*> pieces = ofType(TSV_Path::kBezier);
+    ASSERT_GE(pieces.size(), 3u); // the source and at least two pieces of its parallel
+    pieces.erase(pieces.begin());
+    EXPECT_TRUE(distance(pieces.front()->FStartPt, {-3, 0}) < kTol);
+    EXPECT_TRUE(distance(pieces.back()->FEndPt, {63, 0}) < kTol);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i > 0) {
+            EXPECT_EQ(pieces[i]->FStartPt, pieces[i - 1]->FEndPt);
+        }
+        // Every piece is its own curve with the current line type and a new id.
+        EXPECT_GT(pieces[i]->FID, u.FID);
+        // Every point of the piece lies 3 mm from the U.
+        const TBezierPoints b = bezierPointsOf(*pieces[i]);
+        for (int k = 0; k <= 10; ++k) {
+            TPointF q = bezierPoint(b.P0, b.P1, b.P2, b.P3, k / 10.0);
+            auto near = nearestOnOutline(u, q);
+            ASSERT_TRUE(near);
+            EXPECT_NEAR(near->second, 3, 0.02); // the U's outline is flattened
+        }
+    }
+}
+
+TEST_F(OffsetCommandsTest, AClosedOutlineIsOffsetToOneSide) {
+    // A lid: a top edge, two sides and a curved bottom joined end to end; the left side
+    // is drawn downwards, against the way round. A mouse above the top edge is outside
+    // the outline, although it lies inside of the right side and of the curve's bend.
+    struct Case {
+        const char* name;
+        TPointF mouse;
+        float grow; // + outside, - inside
+    } cases[] = {
+        {"mouse outside above", {20, -5}, 3},
+        {"mouse outside right", {45, 10}, 3},
+        {"mouse inside", {20, 20}, -3},
+        {"mouse inside near the curve", {20, 40}, -3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearDocument();
+        line({0, 0}, {40, 0});
+        line({40, 0}, {40, 30});
+        bezier({40, 30}, {40, 45}, {0, 45}, {0, 30});
+        line({0, 0}, {0, 30});
+        settle();
+        ed.actSelectAllExecute();
+        ASSERT_TRUE(oc.offsetShapes(c.mouse));
+        EXPECT_TRUE(hasLine({0, -c.grow}, {40, -c.grow}));
+        EXPECT_TRUE(hasLine({40 + c.grow, 0}, {40 + c.grow, 30}));
+        EXPECT_TRUE(hasLine({-c.grow, 0}, {-c.grow, 30}));
+        // The curve's parallel passes 3 mm below or above its lowest point (20, 41.25).
+        float lowest = -1e9f;
+        std::vector<TSV_Path*> curves = ofType(TSV_Path::kBezier);
+        for (size_t i = 1; i < curves.size(); ++i) {
+            const TBezierPoints b = bezierPointsOf(*curves[i]);
+            for (int k = 0; k <= 50; ++k)
+                lowest = std::max(lowest, bezierPoint(b.P0, b.P1, b.P2, b.P3, k / 50.0).Y);
+        }
+        EXPECT_NEAR(lowest, 41.25f + c.grow, 0.01f);
+    }
+}
+
+TEST_F(OffsetCommandsTest, ArcOffsetSideIsTheCircleSide) {
+    // Outside the circle but beyond the arc's sweep still offsets outwards.
+    TSV_Path& a = arc({50, 0}, 10, 0, 90);
+    settle();
+    a.FSelected = true;
+    ASSERT_TRUE(oc.offsetShapes({35, -5}));
+    EXPECT_FLOAT_EQ(ed.PathList[1].FWidth, 13);
+}
+
 TEST_F(OffsetCommandsTest, PreviewReturnsShapesAndChangesNothing) {
     TSV_Path& l = line({0, 0}, {20, 0});
     TSV_Path& c = circle({40, 0}, 20);
@@ -163,10 +242,12 @@ TEST_F(OffsetCommandsTest, PreviewReturnsShapesAndChangesNothing) {
     const size_t n = steps();
 
     std::vector<std::shared_ptr<TSV_Path>> preview = oc.offsetPreview({10, -5});
-    ASSERT_EQ(preview.size(), 3u); // the dot has no offset
+    // The dot has no offset; the curve's parallel may take several pieces.
+    ASSERT_GE(preview.size(), 3u);
     EXPECT_EQ(preview[0]->FShapeType, TSV_Path::kLine);
     EXPECT_EQ(preview[1]->FShapeType, TSV_Path::kEllipse);
-    EXPECT_EQ(preview[2]->FShapeType, TSV_Path::kBezier);
+    for (size_t i = 2; i < preview.size(); ++i)
+        EXPECT_EQ(preview[i]->FShapeType, TSV_Path::kBezier);
     const TDrawPallet& lt40 = ed.FPallet[kOffsetPreviewPalletIndex];
     EXPECT_EQ(preview[2]->FColor, lt40.GetColor());
     EXPECT_EQ(preview[1]->FThickness, 1);

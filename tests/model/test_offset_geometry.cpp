@@ -1,8 +1,11 @@
+#include "model/BezierOffset.h"
 #include "model/OffsetGeometry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -82,7 +85,7 @@ TEST(OffsetEllipseSize, GrowsOutsideShrinksInside) {
     }
 }
 
-TEST(OffsetArc, SideFollowsTheLineFromTheCentreToTheMouse) {
+TEST(OffsetArc, SideIsOutsideOrInsideTheCircle) {
     struct Case {
         const char* name;
         TPointF mouse;
@@ -91,8 +94,9 @@ TEST(OffsetArc, SideFollowsTheLineFromTheCentreToTheMouse) {
     } cases[] = {
         {"outside, within the sweep", {10, 10}, 2, 12.0f},
         {"inside", {2, 2}, 2, 8.0f},
-        // Beyond the sweep the line from the centre misses the arc: the offset goes in.
-        {"outside, beyond the sweep", {-10, -10}, 2, 8.0f},
+        // Outside the circle is outwards also where the mouse lies beyond the sweep.
+        {"outside, beyond the sweep", {-10, -10}, 2, 12.0f},
+        {"inside, beyond the sweep", {-2, -3}, 2, 8.0f},
         {"inwards by the radius", {2, 2}, 10, std::nullopt},
         {"inwards by more than the radius", {2, 2}, 12, std::nullopt},
     };
@@ -112,33 +116,152 @@ TEST(OffsetArc, SideFollowsTheLineFromTheCentreToTheMouse) {
     }
 }
 
-TEST(OffsetBezier, QuarterCircleCurveStaysConcentric) {
-    // The usual Bezier of a quarter circle of radius 10 about the origin. Offsetting the
-    // control polygon puts the ends exactly on the circles of radius 10 +- 2 and keeps the
-    // middle of the curve within a tenth of the offset distance of them.
-    const float d = 2;
-    const float k = 10 * 0.5522847f;
-    const TBezierPoints bz{{10, 0}, {10, k}, {k, 10}, {0, 10}};
+namespace {
+
+// The source curve as a dense polyline, for measuring distances to it independently of
+// the code under test.
+std::vector<TPointF> densePolyline(const TBezierPoints& bz, int n = 4000) {
+    std::vector<TPointF> out;
+    for (int i = 0; i <= n; ++i)
+        out.push_back(bezierPoint(bz.P0, bz.P1, bz.P2, bz.P3, double(i) / n));
+    return out;
+}
+
+double distanceToPolyline(const std::vector<TPointF>& poly, TPointF p) {
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i + 1 < poly.size(); ++i)
+        best = std::min(best, distanceToSegment(p, poly[i], poly[i + 1]));
+    return best;
+}
+
+// The largest gap between the requested distance and the distance of the offset pieces
+// from the curve, sampled along every piece.
+double worstDeviation(const TBezierPoints& bz, const std::vector<TBezierPoints>& pieces, double d) {
+    const std::vector<TPointF> poly = densePolyline(bz);
+    double worst = 0;
+    for (const TBezierPoints& p : pieces)
+        for (int i = 0; i <= 40; ++i) {
+            TPointF q = bezierPoint(p.P0, p.P1, p.P2, p.P3, i / 40.0);
+            worst = std::max(worst, std::abs(distanceToPolyline(poly, q) - d));
+        }
+    return worst;
+}
+
+double minRadiusOfCurvature(const TBezierPoints& bz) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= 2000; ++i) {
+        double t = i / 2000.0, u = 1 - t;
+        TPointF d1 = (bz.P1 - bz.P0) * float(3 * u * u) + (bz.P2 - bz.P1) * float(6 * u * t) +
+                     (bz.P3 - bz.P2) * float(3 * t * t);
+        TPointF d2 =
+            (bz.P2 - bz.P1 * 2 + bz.P0) * float(6 * u) + (bz.P3 - bz.P2 * 2 + bz.P1) * float(6 * t);
+        double c = std::abs(double(d1.X) * d2.Y - double(d1.Y) * d2.X);
+        if (c > 0)
+            best = std::min(best, std::pow(double(d1.length()), 3) / c);
+    }
+    return best;
+}
+
+void expectPiecesJoin(const TBezierPoints& bz, const std::vector<TBezierPoints>& pieces) {
+    ASSERT_FALSE(pieces.empty());
+    for (size_t i = 1; i < pieces.size(); ++i)
+        EXPECT_TRUE(pieces[i].P0 == pieces[i - 1].P3) << "piece " << i;
+    // The ends lie across the curve's ends, in the curve's direction.
+    EXPECT_LT(distance(pieces.front().P0, bz.P0), distance(pieces.front().P0, bz.P3));
+    EXPECT_LT(distance(pieces.back().P3, bz.P3), distance(pieces.back().P3, bz.P0));
+}
+
+} // namespace
+
+TEST(OffsetBezier, PiecesLieAtTheRequestedDistance) {
+    const float k = 50 * 0.5522847f;
     struct Case {
         const char* name;
+        TBezierPoints bz;
+        float d;
         TPointF mouse;
-        double radius;
     } cases[] = {
-        {"mouse outside", {12, 12}, 10 + d},
-        {"mouse inside", {3, 3}, 10 - d},
+        {"U curve, outside", {{0, 0}, {0, 40}, {60, 40}, {60, 0}}, 3, {30, 40}},
+        {"U curve, inside", {{0, 0}, {0, 40}, {60, 40}, {60, 0}}, 3, {30, 20}},
+        {"quarter circle r 50, outside", {{50, 0}, {50, k}, {k, 50}, {0, 50}}, 3, {50, 50}},
+        {"quarter circle r 50, inside", {{50, 0}, {50, k}, {k, 50}, {0, 50}}, 3, {10, 10}},
+        {"S curve",
+         {{-19.722f, 6.667f}, {5.278f, 6.667f}, {0.278f, 11.667f}, {20.278f, 11.667f}},
+         3,
+         {0, 0}},
+        {"S curve, other side",
+         {{-19.722f, 6.667f}, {5.278f, 6.667f}, {0.278f, 11.667f}, {20.278f, 11.667f}},
+         3,
+         {0, 20}},
+        {"wide stitch margin", {{0, 0}, {0, 40}, {60, 40}, {60, 0}}, 8, {30, 40}},
+        {"control point on its end", {{0, 0}, {0, 0}, {40, 30}, {60, 0}}, 3, {30, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TBezierPoints o = offsetBezier(bz, d, c.mouse);
-        expectNear(o.P0, {float(c.radius), 0});
-        expectNear(o.P3, {0, float(c.radius)});
-        for (int i = 0; i <= 20; ++i) {
-            TPointF p = bezierPoint(o.P0, o.P1, o.P2, o.P3, i / 20.0);
-            EXPECT_NEAR(p.length(), c.radius, 0.1 * d) << "t = " << i / 20.0;
+        std::vector<TBezierPoints> pieces = offsetBezier(c.bz, c.d, c.mouse);
+        expectPiecesJoin(c.bz, pieces);
+        EXPECT_LE(worstDeviation(c.bz, pieces, c.d), 0.01);
+        EXPECT_LE(pieces.size(), 16u); // a handful of pieces, not a flattened polyline
+    }
+}
+
+TEST(OffsetBezier, RandomCurvesLieAtTheRequestedDistance) {
+    // Arches and S curves of a pattern's size; curves that bend tighter than twice the
+    // offset have no clean parallel on their inner side and are left out.
+    unsigned seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    int measured = 0;
+    for (int i = 0; i < 40; ++i) {
+        TBezierPoints bz{{0, 0},
+                         {next() * 60, next() * 60 - 30},
+                         {next() * 60, next() * 60 - 30},
+                         {30 + next() * 40, next() * 20 - 10}};
+        const float d = 1 + next() * 4;
+        if (minRadiusOfCurvature(bz) < 2 * d)
+            continue;
+        SCOPED_TRACE(i);
+        for (float side : {1.0f, -1.0f}) {
+            std::vector<TBezierPoints> pieces = offsetBezierPieces(bz, side * d);
+            expectPiecesJoin(bz, pieces);
+            EXPECT_LE(worstDeviation(bz, pieces, d), 0.01);
         }
-        // The arms stay tangent to the circle: the offset keeps the curve's directions.
-        EXPECT_NEAR(o.P1.X, c.radius, kTol);
-        EXPECT_NEAR(o.P2.Y, c.radius, kTol);
+        ++measured;
+    }
+    EXPECT_GE(measured, 10);
+}
+
+TEST(OffsetBezier, SideIsTakenFromTheNearestPointOfTheCurve) {
+    // The U opens upwards on the screen (y grows downwards): below its bottom is outside.
+    const TBezierPoints u{{0, 0}, {0, 40}, {60, 40}, {60, 0}};
+    struct Case {
+        const char* name;
+        TPointF mouse;
+        float apexY; // where the offset crosses x = 30
+    } cases[] = {
+        {"below the bottom", {30, 40}, 33},
+        {"inside, above the bottom", {30, 20}, 27},
+        {"right of the right arm", {70, 5}, 33},
+        {"between the arms near the top", {55, 2}, 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TBezierPoints> pieces = offsetBezier(u, 3, c.mouse);
+        const std::vector<TPointF> poly = [&] {
+            std::vector<TPointF> all;
+            for (const TBezierPoints& p : pieces)
+                for (TPointF q : densePolyline(p, 400))
+                    all.push_back(q);
+            return all;
+        }();
+        // The apex of the offset lies straight below or above the curve's apex.
+        float apex = 0;
+        for (TPointF q : poly)
+            if (std::abs(q.X - 30) < 0.5f)
+                apex = q.Y;
+        EXPECT_NEAR(apex, c.apexY, 0.05);
     }
 }
 
@@ -167,7 +290,9 @@ TEST(OffsetBezier, StraightCurvesMoveAsAWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TBezierPoints o = offsetBezier(c.bz, 2, c.mouse);
+        std::vector<TBezierPoints> pieces = offsetBezier(c.bz, 2, c.mouse);
+        ASSERT_EQ(pieces.size(), 1u);
+        const TBezierPoints& o = pieces.front();
         expectNear(o.P0, c.bz.P0 + c.shift);
         expectNear(o.P1, c.bz.P1 + c.shift);
         expectNear(o.P2, c.bz.P2 + c.shift);
