@@ -336,14 +336,14 @@ bool TStitchCommands::clickOutline(TPointF p) {
     }
     busy.release();
     FLastPitch = r.Pitch;
-    FLastSteps = r.Walk.Steps;
+    FLastSteps = r.Holes;
     if (firstId >= 0) {
         FEd.view().repaintCanvas();
         edit.commit();
     }
     FIsStitchTool = false; // back to the selection tool
     FNumOfStitchesText =
-        FEd.text("#ofAutoPricks", "# of Pricked Holes:") + std::to_string(r.Walk.Steps) + "  ";
+        FEd.text("#ofAutoPricks", "# of Pricked Holes:") + std::to_string(r.Holes) + "  ";
     FLengthText = FEd.text("AutoPitch", "Auto pitch: ") + lengthText(r.Pitch) + "  ";
     return true;
 }
@@ -383,7 +383,7 @@ void TStitchCommands::updateNextPress() {
             shapes.push_back(s.get());
     TLayPath path = layPathOf(shapes);
     for (const TCircleCrossing& c :
-         circleCrossings(path, FStitchRealLastPos, pitchMm() * FNextHoleCnt)) {
+         circleCrossings(path, FStitchRealLastPos, reachPitchMm() * FNextHoleCnt)) {
         TIntersection ict(c.Point, nullptr, shapes[size_t(c.Shape)]);
         ict.FPathID2 = shapes[size_t(c.Shape)]->FID;
         FStitchIntersections.push_back(ict);
@@ -456,9 +456,17 @@ bool TStitchCommands::prickRoute(TPointF z, const std::vector<std::shared_ptr<TS
     double p = byCount ? length / (FNumOfStitchingHoles - 1) : pitchMm();
     TEdit edit(FEd);
     TBusyScope busy(FEd.prompts());
-    THoleNear holeNear = [this](TPointF q, double d) { return findHoleNear(q, d) != nullptr; };
-    TRoutePitch r = searchRoutePitch(route, FStitchRealLastPos, z, FPitchMode, p,
-                                     FNumOfStitchingHoles, autoPitchWithProgress(), holeNear);
+    // The walks ask at every crossing whether a hole is already there: the holes of the
+    // active layer are put on a grid once.
+    std::vector<TPointF> existing;
+    for (const auto& s : FEd.PathList.shapes())
+        if (s->isType(TSV_Path::kHole) && s->FLayerID == FEd.FActiveLayer)
+            existing.push_back(s->FCenter);
+    const TPointGrid holeGrid(existing, std::max(p, 0.5));
+    THoleNear holeNear = [&holeGrid](TPointF q, double d) { return holeGrid.anyCloserThan(q, d); };
+    TRoutePitch r =
+        searchRoutePitch(route, FStitchRealLastPos, z, FPitchMode, p, FNumOfStitchingHoles, length,
+                         autoPitchWithProgress(), holeNear);
     if (r.Count == 0) {
         busy.release();
         if (r.Endless)
@@ -480,10 +488,12 @@ bool TStitchCommands::prickRoute(TPointF z, const std::vector<std::shared_ptr<TS
     }
     FNumOfStitchesText = FEd.text("#ofAutoPricks", "# of Pricked Holes:") +
                          std::to_string(r.Positions.size()) + "  ";
-    FLengthText =
-        (FPitchMode == TPitchMode::Fixed ? FEd.text("EstimatedBestPitch", "Estimated best pitch: ")
-                                         : FEd.text("AutoPitch", "Auto pitch: ")) +
-        lengthText(r.Pitch) + "  ";
+    // At a fixed pitch the row is laid at that pitch and ends short; the even pitch the
+    // walk suggests is what the maker wants to know.
+    FLengthText = FPitchMode == TPitchMode::Fixed
+                      ? FEd.text("EstimatedBestPitch", "Estimated best pitch: ") +
+                            lengthText(r.Estimate) + "  "
+                      : FEd.text("AutoPitch", "Auto pitch: ") + lengthText(r.Pitch) + "  ";
     return true;
 }
 
@@ -546,7 +556,7 @@ TStitchCommands::TPressPreview TStitchCommands::pressPreview(TPointF p, bool shi
             out.Holes.push_back(hole);
         }
     out.ReachCentre = FStitchRealLastPos;
-    out.ReachRadius = FNextHoleCnt * pitch;
+    out.ReachRadius = FNextHoleCnt * reachPitchMm();
     out.Route = routePieces(p, nullptr);
     return out;
 }

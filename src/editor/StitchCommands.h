@@ -2,6 +2,7 @@
 
 #include "editor/SV_Editor.h"
 #include "stitching/HoleLaying.h"
+#include "stitching/PrickingIron.h"
 
 #include <functional>
 #include <memory>
@@ -133,6 +134,11 @@ public:
 
 private:
     double pitchMm() const { return FFixedPitchMm; }
+    // The reach of a press is measured with the iron's own pitch: its blades stand that
+    // far apart whatever the pitch box says. Without an iron, the pitch box.
+    double reachPitchMm() const {
+        return FSelectedPrickingIron ? double(FSelectedPrickingIron->FPitch) : FFixedPitchMm;
+    }
     // The search options with progress reported through the prompts.
     TAutoPitchOptions autoPitchWithProgress() const;
     std::vector<TSV_Path*> shapesUnder(TPointF p);

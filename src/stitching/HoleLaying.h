@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Geometry.h"
+#include "stitching/LayPath.h"
 
 #include <functional>
 #include <vector>
@@ -14,38 +15,6 @@
 // document or the session; the stitch tool turns shapes into TLayPath and lays the
 // resulting positions as holes. Computations run in double; points come back as floats.
 
-// One shape as the walk sees it: its outline as straight pieces in drawing order, and its
-// two ends (for a closed outline such as an ellipse, both at its seam).
-struct TLayShape {
-    std::vector<TInterval> Segments;
-    TPointF Start;
-    TPointF End;
-    TRectF Bounds; // of every segment end, normalised
-};
-using TLayPath = std::vector<TLayShape>;
-
-// A shape from its straight pieces; the ends are given as the shape defines them.
-TLayShape makeLayShape(std::vector<TInterval> segments, TPointF start, TPointF end);
-// A shape from a polyline: start and end are its first and last point.
-TLayShape layShapeFromPolyline(const std::vector<TPointF>& points);
-
-// One point where a circle crosses a shape of a path; Shape indexes the path.
-struct TCircleCrossing {
-    TPointF Point;
-    int Shape = -1;
-};
-// Every crossing of the circle (centre, radius) with the shapes, in shape order, then
-// segment order, then along each segment. A point met twice on one shape (a crossing at
-// the joint of two pieces) is given once.
-std::vector<TCircleCrossing> circleCrossings(const TLayPath& path, TPointF centre, double radius);
-
-// The drawing direction of the first piece (in path order) that holds p within 0.01 mm,
-// as a unit vector; false when no piece holds it.
-bool segmentDirectionAt(const TLayPath& path, TPointF p, TPointF& direction, int* shape = nullptr);
-// The rotation that lays a hole's blade along `direction`: atan2(y, x) - 90 degrees; for
-// x = 0, 0 when y >= 0 and 180 otherwise.
-float holeRotationFromDirection(TPointF direction);
-
 // --- closed outlines ---
 
 struct TClosedWalk {
@@ -53,7 +22,8 @@ struct TClosedWalk {
     // last may fall onto the first hole again, which the laying skips as a duplicate.
     std::vector<TPointF> Centres;
     int Steps = 0;
-    // Distance from the start to the last centre: how far the ring misses closing.
+    // Distance from the start to the last centre: how far the ring misses closing (for
+    // a ring of a set number of holes, the closing interval).
     double Gap = 0;
     // The walk went round more than twice without closing and was stopped.
     bool Endless = false;
@@ -62,7 +32,11 @@ struct TClosedWalk {
 // leaves in the direction facing away from the drawing origin; afterwards each step takes
 // the crossing that turns least from going straight on. The walk ends when the new
 // centre has come back between two centres already walked (the ring is closed).
+TClosedWalk walkClosedOutline(const TLayIndex& index, TPointF start, double pitch);
 TClosedWalk walkClosedOutline(const TLayPath& path, TPointF start, double pitch);
+// The same walk for exactly `holes` centres, without the stop test: Gap is then the
+// interval from the last centre back to the start, which closes the ring.
+TClosedWalk walkClosedRing(const TLayIndex& index, TPointF start, double pitch, int holes);
 
 // The pitch that should close a ring, from a dry walk with p0: with a gap below half a
 // pitch, one hole fewer, stretched; otherwise the same number of holes, squeezed.
@@ -77,15 +51,25 @@ struct TAutoPitchOptions {
     std::function<void(double)> Progress;
 };
 
+// A ring of `holes` holes (or a route's row) is even when its closing interval is within
+// this of the pitch.
+inline constexpr double kEvenIntervalMm = 0.01;
+
 struct TClosedPitch {
-    double Pitch = 0; // the pitch to lay with
-    double Gap = 0;   // its closing gap
-    double Estimate = 0;
-    int Walks = 0;    // dry walks made, the first included
+    double Pitch = 0; // the pitch the holes are laid at
+    int Holes = 0;    // centres of Walk that become holes (the duplicate of the start excluded)
+    // The interval from the last hole back to the first: equal to Pitch (within
+    // kEvenIntervalMm) when the ring closes evenly.
+    double Closing = 0;
+    bool Even = false;
+    int Walks = 0;    // walks made, the laying one included
     TClosedWalk Walk; // the walk with Pitch
 };
-// The dry walk with p0, and with `autoAdjust` the search about the estimate for the
-// pitch with the smallest closing gap. Walk holds the centres to lay.
+// Pricks a closed outline from `start`. With a fixed pitch, the walk with p0 (its last
+// interval is what is left). With `autoAdjust`, the even ring nearest to p0: of the hole
+// counts about length / p0, the one whose even pitch is nearest p0, and the pitch solved
+// for so that the ring closes with an interval equal to it (three holes at least). Where
+// no even ring can be found the fixed walk is taken.
 TClosedPitch searchClosedPitch(const TLayPath& path, TPointF start, double p0, bool autoAdjust,
                                const TAutoPitchOptions& options);
 
@@ -112,25 +96,32 @@ inline constexpr double kRouteWalkLimitMm = 5000;
 // is recorded on z itself: the route ends there, so no circle can reach beyond it.
 TRouteWalk walkRoute(const TLayPath& route, TPointF a, TPointF z, double pitch,
                      const THoleNear& holeNear, bool firstStepTakesFirst = false);
+TRouteWalk walkRoute(const TLayIndex& route, TPointF a, TPointF z, double pitch,
+                     const THoleNear& holeNear, bool firstStepTakesFirst = false);
+// The same walk for a row of exactly `holes` holes: holes - 1 positions walked from a,
+// then z itself. Gap is the last interval (from the last walked position to z).
+TRouteWalk walkRouteHoles(const TLayIndex& route, TPointF a, TPointF z, double pitch, int holes,
+                          const THoleNear& holeNear, bool firstStepTakesFirst = false);
 
 enum class TPitchMode { Fixed, Auto, NumOfHoles };
 
 struct TRoutePitch {
-    double Pitch = 0; // the best estimate
-    double Gap = 0;
-    int Count = 0; // positions of the best trial; 0 when no trial was accepted
+    double Pitch = 0;    // the pitch the holes are laid at
+    double Estimate = 0; // the even pitch the walk suggests (shown for a fixed pitch)
+    double Gap = 0;      // how far the last interval is from the pitch
+    int Count = 0;       // positions to lay; 0 when the route could not be pricked
     std::vector<TPointF> Positions;
     std::vector<TPointF> Directions;
-    int Trials = 0;
+    int Trials = 0;       // walks made
     bool Endless = false; // some walk ran past the length limit
 };
-// The route pricking's search: a first trial with `pitch` (for NumOfHoles mode the
-// caller passes route length / (wanted - 1)), then in Auto and NumOfHoles mode the trials
-// about it. A trial is one walk, plus the second walk of an ambiguous start. With
-// ForceFitLastPrick in Auto mode, a last position within half the pitch of z moves onto z.
+// The route pricking from a to z over a route of `routeLength`. Fixed: one walk with
+// `pitch`, ending on z. NumOfHoles: `wanted` holes, evenly spaced from a to z. Auto: the
+// even row whose pitch is nearest `pitch`. Even rows have every interval, the last
+// included, within kEvenIntervalMm of the pitch reported, and their last hole on z.
 TRoutePitch searchRoutePitch(const TLayPath& route, TPointF a, TPointF z, TPitchMode mode,
-                             double pitch, int wanted, const TAutoPitchOptions& options,
-                             const THoleNear& holeNear);
+                             double pitch, int wanted, double routeLength,
+                             const TAutoPitchOptions& options, const THoleNear& holeNear);
 
 // --- press mode ---
 

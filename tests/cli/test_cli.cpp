@@ -249,9 +249,12 @@ TEST(Cli, PrickLaysHolesAsTheStitchToolDoes) {
         int holes;
         double pitch;
     } cases[] = {
-        {{"--outline", "20,0"}, 30, 3.999},
+        {{"--outline", "20,0"}, 30, 4.0},
         {{"--outline", "20,0", "--mode", "fixed"}, 30, 4.0},
         {{"--route", "0,50", "45,50", "--mode", "holes:10"}, 10, 5.0},
+        // At a fixed pitch the holes are 4 mm apart, the last 1 mm short of the end: the
+        // pitch printed is the one laid, not the even one the walk suggests.
+        {{"--route", "0,50", "45,50", "--mode", "fixed"}, 12, 4.0},
         {{"--press", "0,50", "--press", "12,50", "--blades", "4"}, 4, 4.0},
     };
     for (const Case& c : cases) {
@@ -261,7 +264,7 @@ TEST(Cli, PrickLaysHolesAsTheStitchToolDoes) {
         ASSERT_EQ(r.code, 0) << c.args[0] << " " << c.args[1] << ": " << r.err;
         auto j = nlohmann::json::parse(r.out);
         EXPECT_EQ(j["holes"], c.holes) << c.args[1];
-        EXPECT_NEAR(j["pitch"].get<double>(), c.pitch, 1e-9) << c.args[1];
+        EXPECT_NEAR(j["pitch"].get<double>(), c.pitch, 1e-6) << c.args[1];
         auto info = nlohmann::json::parse(run({"info", out, "--json"}).out);
         EXPECT_EQ(info["holes"]["count"], c.holes);
         // The pricked file reads back and saves to the same bytes, thread links included.

@@ -62,7 +62,8 @@ TEST_F(StitchTest, RectangleFortyByTwentyAutoPitch) {
     size_t crossings = meetingPoints();
     size_t before = snapshots();
     ASSERT_TRUE(cmds.clickOutline({20, 0}));
-    EXPECT_DOUBLE_EQ(cmds.FLastPitch, 3.999);
+    // Thirty holes at 4 mm close the ring with an interval of 4 mm: perfectly even.
+    EXPECT_NEAR(cmds.FLastPitch, 4, 1e-6);
     auto h = holes();
     ASSERT_EQ(h.size(), 30u);
     EXPECT_EQ(snapshots(), before + 1);
@@ -81,8 +82,8 @@ TEST_F(StitchTest, RectangleFortyByTwentyAutoPitch) {
     // Holes on the top side lie along +x: rotation -90.
     EXPECT_FLOAT_EQ(h[1]->FRotation, -90);
     EXPECT_FALSE(cmds.FIsStitchTool);
-    EXPECT_EQ(cmds.FNumOfStitchesText, "# of Pricked Holes:31  ");
-    EXPECT_EQ(cmds.FLengthText, "Auto pitch: 3.999  ");
+    EXPECT_EQ(cmds.FNumOfStitchesText, "# of Pricked Holes:30  ");
+    EXPECT_EQ(cmds.FLengthText, "Auto pitch: 4.000  ");
     EXPECT_TRUE(prompts.shownOf("error").empty());
 }
 
@@ -302,16 +303,34 @@ TEST_F(StitchTest, RouteOfFortyFiveWithTenHoles) {
         EXPECT_EQ(h[i]->FPrevStitchID, h[i - 1]->FID);
 }
 
-TEST_F(StitchTest, RouteAroundACornerWithAutoPitchEndsOnTheGoal) {
-    line({0, 0}, {30, 0});
-    line({30, 0}, {30, 21});
-    cmds.routeClick({0, 0});
-    ASSERT_TRUE(cmds.routeClick({30, 21}));
-    auto h = holes();
-    ASSERT_GT(h.size(), 10u);
-    EXPECT_NEAR(h.back()->FCenter.X, 30, 1e-4);
-    EXPECT_NEAR(h.back()->FCenter.Y, 21, 1e-4);
-    EXPECT_NEAR(cmds.FLastPitch, 4, 0.2);
+TEST_F(StitchTest, RoutesAroundACornerAreEvenAndEndOnTheGoal) {
+    // Every interval, the one onto the goal included, is the pitch reported.
+    struct Case {
+        const char* name;
+        int wanted; // 0: auto pitch
+        size_t holes;
+        double pitch;
+    } cases[] = {{"ten holes", 10, 10, 7.57576}, {"auto pitch", 0, 18, 4.03884}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ed.PathList.clearAll();
+        ed.FCrossings.clear();
+        line({0, 50}, {40, 50});
+        line({40, 50}, {40, 80});
+        if (c.wanted > 0)
+            cmds.setNumOfStitchingHoles(c.wanted);
+        else
+            cmds.FPitchMode = TPitchMode::Auto;
+        cmds.routeClick({0, 50});
+        ASSERT_TRUE(cmds.routeClick({40, 80}));
+        auto h = holes();
+        ASSERT_EQ(h.size(), c.holes);
+        EXPECT_NEAR(cmds.FLastPitch, c.pitch, 1e-4);
+        EXPECT_NEAR(h.back()->FCenter.X, 40, 1e-4);
+        EXPECT_NEAR(h.back()->FCenter.Y, 80, 1e-4);
+        for (size_t i = 1; i < h.size(); ++i)
+            EXPECT_NEAR(distance(h[i - 1]->FCenter, h[i]->FCenter), cmds.FLastPitch, 0.01) << i;
+    }
 }
 
 TEST_F(StitchTest, NoRouteChangesNothing) {

@@ -1,8 +1,11 @@
+#include "model/SV_Path.h"
 #include "stitching/HoleLaying.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -23,6 +26,59 @@ double dist(TPointF a, TPointF b) {
 
 const THoleNear kNoHoles = [](TPointF, double) { return false; };
 
+// An outline of real shapes as the stitch tool hands it to the walks, with its start.
+struct TOutline {
+    TLayPath Path;
+    TPointF Start;
+};
+
+TLayShape layShapeOf(const TSV_Path& s) {
+    return makeLayShape(s.getIntervals(), s.FStartPt, s.FEndPt);
+}
+
+TOutline circleOutline(float diameter) {
+    TSV_Path c(0, 0xFF000000, 1, TDashStyle::Solid, 1);
+    c.drawEllipsePath({0, 0}, diameter, diameter);
+    TPointF start, second;
+    c.getFirstTwoPoints(start, second);
+    return {{makeLayShape(c.getIntervals(), start, start)}, start};
+}
+
+// A rectangle with corners rounded to radius r, drawn as four lines and four arcs from
+// the top edge's left end, clockwise on screen.
+TOutline roundedRectangle(float w, float h, float r) {
+    TOutline o;
+    auto line = [&](TPointF a, TPointF b) {
+        TSV_Path s(0, 0xFF000000, 1, TDashStyle::Solid, 1);
+        s.drawLinePath(a, b);
+        o.Path.push_back(layShapeOf(s));
+    };
+    auto arc = [&](TPointF c, TPointF a, TPointF b) {
+        TSV_Path s(0, 0xFF000000, 1, TDashStyle::Solid, 1);
+        s.drawArcPath(c, {r, r}, a, b, 90);
+        o.Path.push_back(layShapeOf(s));
+    };
+    line({r, 0}, {w - r, 0});
+    arc({w - r, r}, {w - r, 0}, {w, r});
+    line({w, r}, {w, h - r});
+    arc({w - r, h - r}, {w, h - r}, {w - r, h});
+    line({w - r, h}, {r, h});
+    arc({r, h - r}, {r, h}, {0, h - r});
+    line({0, h - r}, {0, r});
+    arc({r, r}, {0, r}, {r, 0});
+    o.Start = {r, 0};
+    return o;
+}
+
+// Every interval of a ring, the closing one included, against the pitch.
+double worstRingInterval(const TClosedPitch& s, TPointF start) {
+    const auto& c = s.Walk.Centres;
+    double worst = std::abs(dist(c[size_t(s.Holes - 1)], start) - s.Pitch);
+    for (int i = 1; i < s.Holes; ++i)
+        worst = std::max(worst, std::abs(dist(c[size_t(i - 1)], c[size_t(i)]) - s.Pitch));
+    return worst;
+}
+
 } // namespace
 
 TEST(HoleLaying, CircleCrossingsOfALineAreExact) {
@@ -38,6 +94,58 @@ TEST(HoleLaying, CrossingAtAJointIsGivenOncePerShape) {
     auto x = circleCrossings(p, {0, 0}, 5);
     ASSERT_EQ(x.size(), 1u);
     EXPECT_FLOAT_EQ(x[0].Point.X, 5);
+}
+
+TEST(HoleLaying, TheIndexAnswersWhatThePlainScanAnswers) {
+    // Random polylines and circles: the grid must give the same crossings in the same
+    // order, and the same direction and shape at points on the pieces.
+    unsigned seed = 7;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    for (int round = 0; round < 20; ++round) {
+        TLayPath path;
+        for (int s = 0; s < 5; ++s) {
+            std::vector<TPointF> pts;
+            for (int k = 0; k < 8; ++k)
+                pts.push_back({next() * 100, next() * 60});
+            path.push_back(layShapeFromPolyline(pts));
+        }
+        const TLayIndex index(path, 0.5 + next() * 8);
+        for (int q = 0; q < 50; ++q) {
+            SCOPED_TRACE(round * 100 + q);
+            const TPointF c(next() * 110 - 5, next() * 70 - 5);
+            const double r = 0.5 + next() * 20;
+            auto plain = circleCrossings(path, c, r);
+            auto indexed = index.circleCrossings(c, r);
+            ASSERT_EQ(plain.size(), indexed.size());
+            for (size_t i = 0; i < plain.size(); ++i) {
+                EXPECT_EQ(plain[i].Point, indexed[i].Point);
+                EXPECT_EQ(plain[i].Shape, indexed[i].Shape);
+            }
+            // A point on a piece, and one beside it.
+            const TLayShape& s = path[size_t(q) % path.size()];
+            const TInterval& iv = s.Segments[size_t(q) % s.Segments.size()];
+            for (TPointF p : {(iv.StartPt + iv.EndPt) / 2, c}) {
+                TPointF d1, d2;
+                int s1 = -1, s2 = -1;
+                EXPECT_EQ(segmentDirectionAt(path, p, d1, &s1),
+                          index.segmentDirectionAt(p, d2, &s2));
+                EXPECT_EQ(d1, d2);
+                EXPECT_EQ(s1, s2);
+            }
+        }
+    }
+}
+
+TEST(HoleLaying, PointGridFindsHolesCloserThanTheDistance) {
+    const TPointGrid grid({{0, 0}, {10, 10}, {-3.5f, 7}}, 2);
+    EXPECT_TRUE(grid.anyCloserThan({0.9f, 0}, 1));
+    EXPECT_FALSE(grid.anyCloserThan({1, 0}, 1)); // exactly at the distance is not closer
+    EXPECT_TRUE(grid.anyCloserThan({-3, 7.2f}, 1));
+    EXPECT_FALSE(grid.anyCloserThan({5, 5}, 4));
+    EXPECT_FALSE(TPointGrid({}, 2).anyCloserThan({0, 0}, 100));
 }
 
 TEST(HoleLaying, RotationFollowsTheDirection) {
@@ -90,34 +198,44 @@ TEST(HoleLaying, RectangleFortyByTwentyTrialsAroundFour) {
     EXPECT_LT(dist(w.Centres.back(), {0, 0}), 3.999 / 2);
 }
 
-TEST(HoleLaying, RectangleFortyByTwentySearchEndsAtThreeNineNineNine) {
-    TLayPath r = rectangle(0, 0, 40, 20);
-    TClosedPitch s = searchClosedPitch(r, {0, 0}, 4, true, TAutoPitchOptions{});
-    EXPECT_DOUBLE_EQ(s.Estimate, 4);
-    EXPECT_DOUBLE_EQ(s.Pitch, 3.999);
-    EXPECT_LT(s.Gap, 0.1);
-    // The first walk, then 4 (i = 0), then 4.001 and 3.999 (i = 1).
-    EXPECT_EQ(s.Walks, 4);
+TEST(HoleLaying, AutoPitchLaysEvenRingsNearestTheIronsPitch) {
+    // The hole count whose even pitch lies nearest the iron's 4 mm, the pitch solved so
+    // that the ring closes with an interval equal to it.
+    struct Case {
+        const char* name;
+        TOutline outline;
+        int holes;
+        double pitch;
+    } cases[] = {
+        {"rectangle 40 x 20", {rectangle(0, 0, 40, 20), {0, 0}}, 30, 4},
+        {"rectangle 41 x 20", {rectangle(0, 0, 41, 20), {0, 0}}, 30, 4.01723},
+        {"rectangle 60 x 40", {rectangle(0, 0, 60, 40), {0, 0}}, 50, 4},
+        {"circle 50", circleOutline(50), 39, 4.02384},
+        {"rounded rectangle 320 x 197", roundedRectangle(320, 197, 20), 250, 3.99790},
+        // The drawn circle runs a little outside the true one between its four quarter
+        // curves, so its even pitch is a little over 3000 / 750.
+        {"circle of 3 m", circleOutline(float(3000 / kPi)), 750, 4.00055},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TClosedPitch s = searchClosedPitch(c.outline.Path, c.outline.Start, 4, true, {});
+        EXPECT_EQ(s.Holes, c.holes);
+        EXPECT_NEAR(s.Pitch, c.pitch, 1e-4);
+        EXPECT_TRUE(s.Even);
+        EXPECT_LE(worstRingInterval(s, c.outline.Start), kEvenIntervalMm);
+        // A handful of walks, not a blind stepping of the pitch.
+        EXPECT_LE(s.Walks, 40);
+    }
 }
 
-TEST(HoleLaying, RectangleFortyOneByTwentySearchesAboutTheEstimate) {
-    TLayPath r = rectangle(0, 0, 41, 20);
-    TClosedWalk dry = walkClosedOutline(r, {0, 0}, 4);
-    // The cut corners take up most of the extra millimetre: the ring misses by 0.13 mm,
-    // under half a pitch, so the estimate stretches the pitch over one hole fewer.
-    EXPECT_EQ(dry.Steps, 31);
-    EXPECT_NEAR(dry.Gap, 0.12754, 1e-4);
-    double e = estimateClosedPitch(4, dry.Gap, dry.Steps);
-    EXPECT_NEAR(e, 4 + dry.Gap / 30, 1e-12);
-    TAutoPitchOptions o;
-    TClosedPitch s = searchClosedPitch(r, {0, 0}, 4, true, o);
-    EXPECT_NEAR(s.Pitch, e, 0.05 + 1e-9);
-    EXPECT_LT(s.Gap, o.StopGap);
-    // Every pitch tried before the one found leaves a larger gap.
-    double d = std::abs(s.Pitch - e);
-    for (double t = 0; t < d - 1e-9; t += o.Precision)
-        for (double trial : {e + t, e - t})
-            EXPECT_GE(walkClosedOutline(r, {0, 0}, trial).Gap, s.Gap) << trial;
+TEST(HoleLaying, RingShorterThanThreePitchesTakesThreeHoles) {
+    // A ring needs three holes at least; on an outline of 6 mm they stand closer than the
+    // iron's pitch, evenly.
+    TClosedPitch s = searchClosedPitch(rectangle(0, 0, 2, 1), {0, 0}, 4, true, {});
+    EXPECT_GE(s.Holes, 3);
+    EXPECT_LT(s.Pitch, 2.5);
+    EXPECT_TRUE(s.Even);
+    EXPECT_LE(worstRingInterval(s, {0, 0}), kEvenIntervalMm);
 }
 
 TEST(HoleLaying, SqueezedEstimate) {
@@ -132,6 +250,8 @@ TEST(HoleLaying, FixedPitchWalksExactlyThePitch) {
     TClosedPitch s = searchClosedPitch(r, {0, 0}, 4, false, TAutoPitchOptions{});
     EXPECT_DOUBLE_EQ(s.Pitch, 4);
     EXPECT_EQ(s.Walks, 1);
+    // The 31st centre comes back 0.13 mm from the first hole and is not laid again.
+    EXPECT_EQ(s.Holes, 30);
     const auto& c = s.Walk.Centres;
     for (size_t i = 1; i < c.size(); ++i)
         EXPECT_NEAR(dist(c[i - 1], c[i]), 4, 1e-4) << i;
@@ -156,28 +276,58 @@ TEST(HoleLaying, OutlineSmallerThanThePitchStops) {
     EXPECT_FALSE(w.Endless);
 }
 
-TEST(HoleLaying, RouteOfFortyFiveWithTenHoles) {
-    TLayPath route = straight(45);
-    TAutoPitchOptions o;
-    TRoutePitch r =
-        searchRoutePitch(route, {0, 0}, {45, 0}, TPitchMode::NumOfHoles, 45.0 / 9, 10, o, kNoHoles);
-    EXPECT_EQ(r.Count, 10);
-    ASSERT_EQ(r.Positions.size(), 10u);
-    EXPECT_NEAR(r.Pitch, 5, 1e-4);
-    EXPECT_EQ(r.Trials, 1); // the first trial already closes
-    for (int i = 0; i < 10; ++i)
-        EXPECT_NEAR(r.Positions[i].X, 5 * i, 1e-3);
+// Every interval of a row, the last included, against the pitch reported.
+double worstRowInterval(const TRoutePitch& r) {
+    double worst = 0;
+    for (size_t i = 1; i < r.Positions.size(); ++i)
+        worst = std::max(worst, std::abs(dist(r.Positions[i - 1], r.Positions[i]) - r.Pitch));
+    return worst;
 }
 
-TEST(HoleLaying, NumberOfHolesKeepsOnlyTrialsWithThatCount) {
-    // 45 mm over a bend: the straight pitch 5 no longer gives 10 positions on the first try.
-    TLayPath route{layShapeFromPolyline({{0, 0}, {25, 0}}),
-                   layShapeFromPolyline({{25, 0}, {25, 20}})};
-    TAutoPitchOptions o;
-    TRoutePitch r = searchRoutePitch(route, {0, 0}, {25, 20}, TPitchMode::NumOfHoles, 45.0 / 9, 10,
-                                     o, kNoHoles);
-    EXPECT_EQ(r.Count, 10);
-    EXPECT_EQ(r.Positions.size(), 10u);
+TEST(HoleLaying, EvenRowsAlongRoutes) {
+    const TLayPath ell{layShapeFromPolyline({{0, 50}, {40, 50}}),
+                       layShapeFromPolyline({{40, 50}, {40, 80}})};
+    const TLayPath bend{layShapeFromPolyline({{0, 0}, {25, 0}}),
+                        layShapeFromPolyline({{25, 0}, {25, 20}})};
+    struct Case {
+        const char* name;
+        TLayPath route;
+        TPointF a, z;
+        double length;
+        TPitchMode mode;
+        int wanted;
+        int holes;
+        double pitch;
+    } cases[] = {
+        {"45 mm, ten holes", straight(45), {0, 0}, {45, 0}, 45, TPitchMode::NumOfHoles, 10, 10, 5},
+        {"41 mm, auto", straight(41), {0, 0}, {41, 0}, 41, TPitchMode::Auto, 0, 11, 4.1},
+        // The holes next to the corner cut across it: the even pitch is under 70 / 9.
+        {"L route, ten holes", ell, {0, 50}, {40, 80}, 70, TPitchMode::NumOfHoles, 10, 10, 7.57576},
+        // 19 holes would be 3.89 mm apart, 18 holes 4.04: nearer the iron's 4.
+        {"L route, auto", ell, {0, 50}, {40, 80}, 70, TPitchMode::Auto, 0, 18, 4.03884},
+        // The sixth hole falls on the corner itself: nothing is cut.
+        {"45 mm over a bend, ten holes",
+         bend,
+         {0, 0},
+         {25, 20},
+         45,
+         TPitchMode::NumOfHoles,
+         10,
+         10,
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double p = c.mode == TPitchMode::NumOfHoles ? c.length / (c.wanted - 1) : 4.0;
+        TRoutePitch r =
+            searchRoutePitch(c.route, c.a, c.z, c.mode, p, c.wanted, c.length, {}, kNoHoles);
+        EXPECT_EQ(r.Count, c.holes);
+        ASSERT_EQ(r.Positions.size(), size_t(c.holes));
+        EXPECT_NEAR(r.Pitch, c.pitch, 1e-3);
+        EXPECT_LE(worstRowInterval(r), kEvenIntervalMm);
+        EXPECT_EQ(r.Positions.front(), c.a);
+        EXPECT_EQ(r.Positions.back(), c.z);
+    }
 }
 
 TEST(HoleLaying, RouteWalkEstimates) {
@@ -200,18 +350,15 @@ TEST(HoleLaying, RouteWalkEstimates) {
     }
 }
 
-TEST(HoleLaying, RouteAutoPitchForcesTheLastHoleOntoTheGoal) {
-    TAutoPitchOptions o;
-    TRoutePitch r =
-        searchRoutePitch(straight(41), {0, 0}, {41, 0}, TPitchMode::Auto, 4, 10, o, kNoHoles);
-    ASSERT_FALSE(r.Positions.empty());
-    EXPECT_FLOAT_EQ(r.Positions.back().X, 41);
-    EXPECT_LT(r.Gap, o.StopGap);
+TEST(HoleLaying, FixedPitchRouteIsLaidAtThePitch) {
+    // 41 mm at 4: ten steps reach 40, a millimetre short of the goal; the row is laid as
+    // walked and the even pitch it suggests is reported beside it.
     TRoutePitch f =
-        searchRoutePitch(straight(41), {0, 0}, {41, 0}, TPitchMode::Fixed, 4, 10, o, kNoHoles);
+        searchRoutePitch(straight(41), {0, 0}, {41, 0}, TPitchMode::Fixed, 4, 10, 41, {}, kNoHoles);
     EXPECT_EQ(f.Trials, 1);
     EXPECT_NEAR(f.Positions.back().X, 40, 1e-4);
-    EXPECT_NEAR(f.Pitch, 4.1, 1e-4);
+    EXPECT_DOUBLE_EQ(f.Pitch, 4);
+    EXPECT_NEAR(f.Estimate, 4.1, 1e-4);
 }
 
 TEST(HoleLaying, FirstStepAmbiguityTriesTheOtherBranch) {
