@@ -171,7 +171,7 @@ TEST_F(StitchOrderTest, ManualLinkingLinksEachClickAfterTheLast) {
     run("actSelectNextStitchingHole");
     EXPECT_TRUE(cmds.FSelectNextStitchingHoleMode);
     EXPECT_TRUE(cmds.FShowStitchPattern);
-    EXPECT_FALSE(ed.FPallet[kStitchHolePalletIndex].FIsVisible);
+    EXPECT_TRUE(ed.FPallet[kStitchHolePalletIndex].FIsVisible) << "the holes stay clickable";
     EXPECT_EQ(cmds.lastStitchId(), h[0]->FID);
     EXPECT_EQ(steps(), before) << "entering the mode changes nothing";
     EXPECT_EQ(cmds.modeBannerText(),
@@ -279,11 +279,11 @@ TEST_F(StitchOrderTest, ClickOnAShapeThatIsNoHoleIsNotTaken) {
 
 // --- switches ----------------------------------------------------------------------------------
 
-TEST_F(StitchOrderTest, SimulatorSwitchHidesTheHoleLineTypeAndIgnoresKeyRepeat) {
+TEST_F(StitchOrderTest, SimulatorSwitchKeepsTheHolesVisibleAndIgnoresKeyRepeat) {
     size_t before = steps();
     run("actShowHideStitchingSimulator");
     EXPECT_TRUE(cmds.FShowStitchPattern);
-    EXPECT_FALSE(ed.FPallet[kStitchHolePalletIndex].FIsVisible);
+    EXPECT_TRUE(ed.FPallet[kStitchHolePalletIndex].FIsVisible);
     now += std::chrono::milliseconds(100);
     run("actShowHideStitchingSimulator");
     EXPECT_TRUE(cmds.FShowStitchPattern) << "a repeat within the guard is ignored";
