@@ -111,6 +111,16 @@ void TStitchOrderCommands::cycleEvenOddFilter() {
     FEd.view().repaintCanvas();
 }
 
+void TStitchOrderCommands::setShowEvenStitches(bool on) {
+    FShowEvenStitches = on;
+    FEd.view().repaintCanvas();
+}
+
+void TStitchOrderCommands::setShowOddStitches(bool on) {
+    FShowOddStitches = on;
+    FEd.view().repaintCanvas();
+}
+
 bool TStitchOrderCommands::simulatorShown() const {
     if (FShowStitchPattern || FEd.PathList.FNumAlwaysShowStitchSimulator > 0)
         return true;

@@ -39,6 +39,9 @@ public:
     // "Show Stitches" and everything else that switches the display. The holes stay
     // visible and clickable (the painter dims them under the thread). No snapshot.
     void setShowStitchPattern(bool on);
+    // "Even" and "Odd": which stitches of each thread are drawn. No snapshot.
+    void setShowEvenStitches(bool on);
+    void setShowOddStitches(bool on);
     // F6: toggles the display. Keyboard repeat would flicker it, so a second toggle
     // within kToggleRepeatGuard of the last one is ignored.
     void actShowHideStitchingSimulatorExecute();

@@ -313,6 +313,19 @@ TEST_F(StitchOrderTest, EvenOddCycleAndThreadWidth) {
     cmds.cycleEvenOddFilter();
     EXPECT_TRUE(cmds.FShowEvenStitches && cmds.FShowOddStitches);
 
+    // The "Even" and "Odd" boxes: a thread of four holes has stitches 1, 2 and 3.
+    chain(row({0, 1, 2, 3}));
+    size_t before = steps();
+    cmds.setShowStitchPattern(true);
+    EXPECT_EQ(cmds.simulatorSegments().segments().size(), 3u);
+    cmds.setShowOddStitches(false);
+    EXPECT_EQ(cmds.simulatorSegments().segments().size(), 1u) << "the second stitch only";
+    cmds.setShowEvenStitches(false);
+    EXPECT_TRUE(cmds.simulatorSegments().segments().empty());
+    cmds.setShowOddStitches(true);
+    EXPECT_EQ(cmds.simulatorSegments().segments().size(), 2u);
+    EXPECT_EQ(steps(), before) << "display switches are no edits";
+
     for (int i = 0; i < 5; ++i)
         cmds.changeStitchThickness(+1);
     EXPECT_EQ(cmds.FStitchThickness, 5.0f);
