@@ -415,7 +415,9 @@ void TToolOptionTabs::buildStitchPage() {
             [&st, mode](bool) { st.FPitchMode = mode; });
         if (mode == TPitchMode::Fixed)
             addBox(
-                page, {"nbFixedPitchLen1", 0.5, 100, 3, true, false},
+                page,
+                {"nbFixedPitchLen1", TStitchCommands::kMinFixedPitchMm,
+                 TStitchCommands::kMaxFixedPitchMm, 3, true, false},
                 [&st] { return st.FFixedPitchMm; }, [&st](double v) { st.setFixedPitch(v); });
         else if (mode == TPitchMode::NumOfHoles)
             addBox(
