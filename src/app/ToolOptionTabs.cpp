@@ -5,6 +5,7 @@
 #include "editor/OffsetCommands.h"
 #include "editor/SV_Editor.h"
 #include "editor/StitchCommands.h"
+#include "editor/StitchOrderCommands.h"
 #include "infra/MultiLang.h"
 
 #include <QAbstractButton>
@@ -414,7 +415,9 @@ void TToolOptionTabs::buildStitchPage() {
             [&st, mode](bool) { st.FPitchMode = mode; });
         if (mode == TPitchMode::Fixed)
             addBox(
-                page, {"nbFixedPitchLen1", 0.5, 100, 3, true, false},
+                page,
+                {"nbFixedPitchLen1", TStitchCommands::kMinFixedPitchMm,
+                 TStitchCommands::kMaxFixedPitchMm, 3, true, false},
                 [&st] { return st.FFixedPitchMm; }, [&st](double v) { st.setFixedPitch(v); });
         else if (mode == TPitchMode::NumOfHoles)
             addBox(
@@ -428,6 +431,18 @@ void TToolOptionTabs::buildStitchPage() {
     check(
         page, "chkInverted", "Reverse", [&st] { return st.FIsInvertedStitchMode; },
         [this](bool on) { FEd.setInvertedStitchMode(on); });
+    // The stitch simulator's switches; F6 and the "=" key change the same state, and the
+    // boxes follow on the next refresh.
+    TStitchOrderCommands& so = FEd.stitchOrder();
+    check(
+        page, "chkShowStitchPattern", "Show Stitches", [&so] { return so.FShowStitchPattern; },
+        [&so](bool on) { so.setShowStitchPattern(on); });
+    check(
+        page, "chkShowEvenStitches", "Even", [&so] { return so.FShowEvenStitches; },
+        [&so](bool on) { so.setShowEvenStitches(on); });
+    check(
+        page, "chkShowOddStitches", "Odd", [&so] { return so.FShowOddStitches; },
+        [&so](bool on) { so.setShowOddStitches(on); });
     // What the last pricking did; messages of the moment, not captions.
     for (QLabel** l : {&FStitchCount, &FStitchPitch}) {
         *l = new QLabel;

@@ -127,7 +127,9 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     readOptions();
     if (FIronGroupsRead > 0 && !options().FNewPrickingIronsAdded)
         FEd->FPrickingIronGroups.createSystemPrickingIrons(true, FEd->FLangID);
-    options().FNewPrickingIronsAdded = true;
+    // An unreadable file has not had the newer irons yet; once repaired, it gets them.
+    if (!FIronsFile || FIronsFile->state() != sv::TUserPrickingIronsFile::TState::Unreadable)
+        options().FNewPrickingIronsAdded = true;
     std::optional<TIronChoice> choice = selectDefaultPrickingIron(FEd->FPrickingIronGroups);
     if (choice)
         FEd->selectPrickingIron(choice->Iron, choice->NumOfBlades);
@@ -210,26 +212,22 @@ void TfrmSorvik::ensureDataFolders() {
 void TfrmSorvik::loadPrickingIrons() {
     if (FEd->FDataFolder.empty())
         return;
-    std::string path = str(FAppDataPath + "/" + sv::kPrickingIronsFileName);
+    FIronsFile = std::make_unique<sv::TUserPrickingIronsFile>(
+        str(FAppDataPath + "/" + sv::kPrickingIronsFileName));
     TPrickingIronGroups read;
-    try {
-        if (!sv::loadPrickingIronGroups(path, read))
-            return;
-    } catch (const std::exception& e) {
-        // A damaged file must not stop the program: the built-in irons stay in use. The
-        // file is the user's own work, so it is put aside before the irons are written
-        // at exit, where someone can still repair it.
-        QString aside = QString::fromStdString(path) + ".bad";
-        for (int n = 2; QFileInfo::exists(aside); ++n)
-            aside = QString::fromStdString(path) + ".bad" + QString::number(n);
-        bool kept = QFile::rename(QString::fromStdString(path), aside);
-        std::string message = e.what();
-        if (kept)
-            message += "\nThe file was kept as " + str(QFileInfo(aside).fileName()) +
-                       "; the built-in pricking irons are used.";
-        FEd->prompts().showError("", message);
+    const sv::TUserPrickingIronsFile::TState state = FIronsFile->load(read);
+    if (state == sv::TUserPrickingIronsFile::TState::Unreadable) {
+        // A damaged file must not stop the program, nor cost the user the irons in it: the
+        // built-in irons serve this run, and the file is not written at exit.
+        FEd->prompts().showError(
+            "", FIronsFile->error() +
+                    "\nThe built-in pricking irons are used for now. The file is left as it "
+                    "is and will not be written when the program ends, so changes to the "
+                    "irons made in this session are not kept.");
         return;
     }
+    if (state != sv::TUserPrickingIronsFile::TState::Read)
+        return;
     if (read.isEmpty())
         return;
     FIronGroupsRead = read.count();
@@ -511,8 +509,8 @@ void TfrmSorvik::shutdown() {
         qWarning("Options file not written: %s", e.what());
     }
     try {
-        sv::savePrickingIronGroups(str(FAppDataPath + "/" + sv::kPrickingIronsFileName),
-                                   FEd->FPrickingIronGroups);
+        if (FIronsFile && !FIronsFile->saveAtExit(FEd->FPrickingIronGroups))
+            qWarning("Pricking irons file left as it was: %s", FIronsFile->path().c_str());
     } catch (const std::exception& e) {
         qWarning("Pricking irons file not written: %s", e.what());
     }

@@ -25,6 +25,9 @@ class TOptionNumberBox;
 class TToolOptionTabs;
 class TQtPrompts;
 class TfrmLengthAdjustDialog;
+namespace sv {
+class TUserPrickingIronsFile;
+}
 
 // What a run starts from. The program fills it from the real environment; tests give a
 // private data folder and scripted prompts so nothing of the user's own data is touched.
@@ -180,6 +183,8 @@ private:
     std::map<std::string, QMenu*> FMenus;           // by object name
     bool FCommandLineHandled = false;
     size_t FIronGroupsRead = 0;
+    // The user's irons file: read at start, written at exit unless it could not be read.
+    std::unique_ptr<sv::TUserPrickingIronsFile> FIronsFile;
     bool FShutdownDone = false;
     bool FShownOnce = false;
 };

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -83,8 +84,21 @@ void configure(TSV_Editor& ed, const TPrickRequest& r) {
         ed.FPrickingIronGroups.findPrickingIronGroup(blade, false, float(pitch));
     if (!group)
         throw TPrickFailure{kExitFailure, "no built-in iron " + r.Iron};
-    if (r.Blades < 1)
-        throw TPrickFailure{kExitUsage, "--blades must be 1 or more"};
+    // The blade counts the user owns this iron in, as the irons tree offers them.
+    const std::vector<int32_t>& counts = group->FAvailableBlades;
+    if (std::find(counts.begin(), counts.end(), r.Blades) == counts.end()) {
+        std::vector<int32_t> sorted = counts;
+        std::sort(sorted.begin(), sorted.end());
+        std::string offered;
+        for (size_t i = 0; i < sorted.size(); ++i)
+            offered += (i == 0                   ? ""
+                        : i + 1 == sorted.size() ? " or "
+                                                 : ", ") +
+                       std::to_string(sorted[i]);
+        throw TPrickFailure{kExitUsage, "--blades " + std::to_string(r.Blades) + ": the iron " +
+                                            r.Iron + " (" + group->FPrickingIron->FName + ") has " +
+                                            offered + " blades"};
+    }
     ed.selectPrickingIron(group->FPrickingIron.get(), r.Blades);
     ed.setInvertedStitchMode(r.Reverse);
 
@@ -101,10 +115,17 @@ void configure(TSV_Editor& ed, const TPrickRequest& r) {
     } else {
         throw TPrickFailure{kExitUsage, "--mode must be auto, fixed or holes:N"};
     }
-    if (r.Pitch > 0)
-        st.setFixedPitch(r.Pitch);
-    else if (r.Pitch == 0 || (r.Pitch < 0 && r.Pitch != -1))
-        throw TPrickFailure{kExitUsage, "--pitch must be more than 0"};
+    if (r.Pitch) {
+        // The window's pitch box takes the same range; a pitch outside it is refused rather
+        // than quietly clamped to something the user did not ask for.
+        const double p = *r.Pitch;
+        if (!(p >= TStitchCommands::kMinFixedPitchMm && p <= TStitchCommands::kMaxFixedPitchMm))
+            throw TPrickFailure{kExitUsage,
+                                "--pitch " + formatGeneral(p) + ": the pitch must be from " +
+                                    formatGeneral(TStitchCommands::kMinFixedPitchMm) + " to " +
+                                    formatGeneral(TStitchCommands::kMaxFixedPitchMm) + " mm"};
+        st.setFixedPitch(p);
+    }
 
     if (r.Layer >= 0) {
         if (!ed.PathList.hasLayer(r.Layer))

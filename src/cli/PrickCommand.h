@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@ struct TPrickRequest {
     std::string In, Out;
     std::string Iron; // "BLADE:PITCH", e.g. "D:4"
     int Blades = 1;
-    std::string Mode = "auto"; // auto | fixed | holes:N
-    double Pitch = -1;         // fixed pitch in mm; negative: the iron's pitch
+    std::string Mode = "auto";   // auto | fixed | holes:N
+    std::optional<double> Pitch; // fixed pitch in mm; none: the iron's pitch
     bool Reverse = false;
     int Layer = -1;                                 // -1: the first layer
     std::vector<std::string> Outline, Route, Press; // "X,Y" points in mm

@@ -413,6 +413,12 @@ void TCanvasInput::leftClick(TPointF mousePx, const TModifiers& mods) {
     if (!keepSelection)
         FEd.deselectAll();
 
+    // Linking holes by hand lasts until Escape, and meanwhile every click picks the next
+    // hole: the active tool must not lay holes or begin a shape where the user clicked.
+    if (FEd.stitchOrder().FSelectNextStitchingHoleMode) {
+        clickSelect(mousePx, mods);
+        return;
+    }
     if (FTool == TToolKind::Stitch) {
         if (!FGesture.isRangeSelecting())
             FEd.stitches().handleStitchClick(p, mods.Shift);

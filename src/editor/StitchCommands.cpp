@@ -96,8 +96,7 @@ void TStitchCommands::setReduceOneBlade(bool value) {
 }
 
 void TStitchCommands::setFixedPitch(double mm) {
-    constexpr double kMinPitchMm = 0.5; // the pitch box's minimum
-    FFixedPitchMm = std::max(kMinPitchMm, mm);
+    FFixedPitchMm = std::max(kMinFixedPitchMm, mm);
 }
 
 void TStitchCommands::setNumOfStitchingHoles(int n) {

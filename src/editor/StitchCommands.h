@@ -77,7 +77,10 @@ public:
     // and the reach of the next press is recomputed.
     void setPrickingIron(const TPrickingIron* iron, int numOfBlades);
     void setReduceOneBlade(bool value);
-    // At least 0.5 mm.
+    // The pitch box's range. The setter raises a smaller pitch to the minimum; an iron's
+    // pitch above the maximum is kept.
+    static constexpr double kMinFixedPitchMm = 0.5;
+    static constexpr double kMaxFixedPitchMm = 100;
     void setFixedPitch(double mm);
     // 3..1000; choosing a number switches to the number-of-holes mode.
     void setNumOfStitchingHoles(int n);

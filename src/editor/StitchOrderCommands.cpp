@@ -78,13 +78,8 @@ bool TStitchOrderCommands::refreshThreadPoints(TEdit& edit, TSV_Path& hole) {
 
 void TStitchOrderCommands::setShowStitchPattern(bool on) {
     FShowStitchPattern = on;
-    // Set directly rather than through the line-type toggle: that one deselects the holes,
-    // and linking by hand starts from the selected hole right after switching on.
-    TDrawPallet& holes = FEd.FPallet[kStitchHolePalletIndex];
-    if (holes.FIsVisible == on) {
-        holes.FIsVisible = !on;
-        FEd.view().repaintPalettePanels();
-    }
+    // The holes stay visible under the thread (the painter only dims them): a hidden line
+    // type is out of reach of the mouse, and linking by hand is done by clicking holes.
     FEd.view().repaintCanvas();
 }
 
@@ -113,6 +108,16 @@ void TStitchOrderCommands::cycleEvenOddFilter() {
         FShowEvenStitches = true;
         FShowOddStitches = true;
     }
+    FEd.view().repaintCanvas();
+}
+
+void TStitchOrderCommands::setShowEvenStitches(bool on) {
+    FShowEvenStitches = on;
+    FEd.view().repaintCanvas();
+}
+
+void TStitchOrderCommands::setShowOddStitches(bool on) {
+    FShowOddStitches = on;
     FEd.view().repaintCanvas();
 }
 

@@ -36,10 +36,12 @@ public:
     float FStitchThickness = 3.0f;   // thread width, 1 to 5
     float FStitchOpacity = 1.0f;
 
-    // "Show Stitches" and everything else that switches the display: the stitching-hole
-    // line type (#37) is hidden while the thread is shown, so the thread is not drawn over
-    // the hole outlines, and shown again when it is switched off. No snapshot.
+    // "Show Stitches" and everything else that switches the display. The holes stay
+    // visible and clickable (the painter dims them under the thread). No snapshot.
     void setShowStitchPattern(bool on);
+    // "Even" and "Odd": which stitches of each thread are drawn. No snapshot.
+    void setShowEvenStitches(bool on);
+    void setShowOddStitches(bool on);
     // F6: toggles the display. Keyboard repeat would flicker it, so a second toggle
     // within kToggleRepeatGuard of the last one is ignored.
     void actShowHideStitchingSimulatorExecute();

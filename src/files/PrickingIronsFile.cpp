@@ -1,5 +1,6 @@
 #include "files/PrickingIronsFile.h"
 
+#include "files/ProjectFile.h"
 #include "infra/JsonWriter.h"
 #include "infra/Version.h"
 
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace sv {
 
@@ -25,16 +27,17 @@ struct TTooDeep {};
     throw TPrickingIronsFileError("\"" + sourceName + "\": " + reason);
 }
 
-std::string_view withoutUtf8Bom(std::string_view bytes, const std::string& sourceName) {
-    auto startsWith = [&](std::string_view prefix) {
-        return bytes.substr(0, prefix.size()) == prefix;
-    };
-    if (startsWith(kUtf8Bom))
-        return bytes.substr(kUtf8Bom.size());
-    if (startsWith("\xFF\xFE") || startsWith("\xFE\xFF") ||
-        startsWith(std::string_view("\0\0\xFE\xFF", 4)))
-        refuse(sourceName, "the text is UTF-16 or UTF-32; pricking iron files are UTF-8");
-    refuse(sourceName, "the UTF-8 byte-order mark is missing; this is not a pricking iron file");
+// The byte-order mark decides the encoding, as for project files: UTF-8 or UTF-16 with
+// their marks, UTF-8 without one (files written by hand or by other programs).
+std::string textAsUtf8(std::string_view bytes, const std::string& sourceName) {
+    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+        bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        refuse(sourceName, "the text is UTF-32; pricking iron files are UTF-8 or UTF-16");
+    try {
+        return projectTextToUtf8(bytes);
+    } catch (const std::exception& e) {
+        refuse(sourceName, e.what());
+    }
 }
 
 json parseJson(std::string_view text, const std::string& sourceName) {
@@ -73,7 +76,7 @@ std::string prickingIronsFileText(const TPrickingIronGroups& groups) {
 TPrickingIronGroups parsePrickingIronsFileText(std::string_view bytes, TBadIronGroupPolicy policy,
                                                TPrickingIronsReadReport* report,
                                                const std::string& sourceName) {
-    json root = parseJson(withoutUtf8Bom(bytes, sourceName), sourceName);
+    json root = parseJson(textAsUtf8(bytes, sourceName), sourceName);
     if (!root.is_object())
         refuse(sourceName, std::string("expected a JSON object, found ") + root.type_name());
     auto list = root.find("pricking_iron_groups");
@@ -118,6 +121,28 @@ bool loadPrickingIronGroups(const std::string& path, TPrickingIronGroups& groups
     groups.appendFrom(std::move(loaded));
     if (report)
         *report = std::move(read);
+    return true;
+}
+
+TUserPrickingIronsFile::TUserPrickingIronsFile(std::string path) : FPath(std::move(path)) {}
+
+TUserPrickingIronsFile::TState TUserPrickingIronsFile::load(TPrickingIronGroups& groups) {
+    FError.clear();
+    try {
+        FState = loadPrickingIronGroups(FPath, groups) ? TState::Read : TState::Missing;
+    } catch (const std::exception& e) {
+        // The reader's refusals and I/O errors alike; whatever the reason, the file is
+        // left for the user.
+        FState = TState::Unreadable;
+        FError = e.what();
+    }
+    return FState;
+}
+
+bool TUserPrickingIronsFile::saveAtExit(const TPrickingIronGroups& groups) const {
+    if (FState != TState::Read && FState != TState::Missing)
+        return false;
+    savePrickingIronGroups(FPath, groups);
     return true;
 }
 

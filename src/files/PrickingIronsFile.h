@@ -9,8 +9,8 @@
 
 namespace sv {
 
-// A groups file that is not what this program writes: no UTF-8 byte-order mark, text
-// that is not JSON, or JSON of the wrong shape. A TFileError, like the I/O errors of
+// A groups file that is not what this program reads: text that is not JSON (or not
+// UTF-8 or UTF-16), or JSON of the wrong shape. A TFileError, like the I/O errors of
 // reading the file, so one handler covers both.
 class TPrickingIronsFileError : public TFileError {
 public:
@@ -39,7 +39,8 @@ struct TPrickingIronsReadReport {
 std::string prickingIronsFileText(const TPrickingIronGroups& groups);
 
 // Reads the groups from the file's bytes into a new container, each group created as a
-// non-system group and then read (its "system_iron" may make it a system group).
+// non-system group and then read (its "system_iron" may make it a system group). The
+// byte-order mark decides the encoding (UTF-8 or UTF-16); without one the text is UTF-8.
 // "meta" is not looked at. Throws TPrickingIronsFileError.
 TPrickingIronGroups
 parsePrickingIronsFileText(std::string_view bytes,
@@ -56,5 +57,38 @@ void savePrickingIronGroups(const std::string& path, const TPrickingIronGroups& 
 bool loadPrickingIronGroups(const std::string& path, TPrickingIronGroups& groups,
                             TBadIronGroupPolicy policy = TBadIronGroupPolicy::RejectFile,
                             TPrickingIronsReadReport* report = nullptr);
+
+// The user's own groups file over one run of the window: read once at start, written once
+// at exit. A file that is there but cannot be read holds the user's irons all the same;
+// the built-in irons used meanwhile must never take its place, so it is not written at
+// exit and stays exactly as it was, for the user (or a later version) to read.
+class TUserPrickingIronsFile {
+public:
+    enum class TState {
+        NotRead,    // load has not run: nothing is known about the file, so it is kept
+        Missing,    // no file yet: the exit writes one
+        Read,       // its groups were appended; the exit writes the list back
+        Unreadable, // it could not be read (see error()); the exit leaves it alone
+    };
+
+    explicit TUserPrickingIronsFile(std::string path);
+
+    // Appends the file's groups to `groups`, all or nothing; `groups` is unchanged unless
+    // the result is Read. Never throws for the file's content or an I/O error.
+    TState load(TPrickingIronGroups& groups);
+    TState state() const { return FState; }
+    // Why the file could not be read (names the file); empty otherwise.
+    const std::string& error() const { return FError; }
+    const std::string& path() const { return FPath; }
+
+    // Writes the groups when the file was read or missing at start. False, leaving the file
+    // untouched, in every other state. Throws TFileError when the write fails.
+    bool saveAtExit(const TPrickingIronGroups& groups) const;
+
+private:
+    std::string FPath;
+    TState FState = TState::NotRead;
+    std::string FError;
+};
 
 } // namespace sv

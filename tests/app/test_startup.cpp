@@ -351,30 +351,64 @@ TEST(StartUp, AnAdditionalWindowLeavesTheLeftoverWorkAlone) {
     EXPECT_TRUE(QFileInfo::exists(leftover));
 }
 
-// A damaged irons file is the user's work: it is put aside with a message, and the irons
-// written at exit do not replace it.
-TEST(StartUp, ADamagedIronsFileIsKeptAside) {
+// A damaged irons file is the user's work: the run says so and uses the built-in irons,
+// and the file is exactly as it was after the window has closed.
+TEST(StartUp, ADamagedIronsFileIsLeftAsItWas) {
+    testApp();
+    Fixture f;
+    QDir().mkpath(f.dataFolder());
+    const QString irons = f.dataFolder() + "/prickingirons.svkp";
+    const QByteArray damaged("\xEF\xBB\xBF{\"pricking_iron_groups\":[{\"iron\":{\"nm\":\"mine\"");
+    {
+        QFile bad(irons);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(damaged);
+    }
+    {
+        TfrmSorvik w(f.startup());
+        ASSERT_EQ(f.prompts.shownOf("error").size(), 1u);
+        const std::string text = f.prompts.shownOf("error").back().Text;
+        EXPECT_NE(text.find("prickingirons.svkp"), std::string::npos) << text;
+        EXPECT_NE(text.find("left as it is"), std::string::npos) << text;
+        EXPECT_EQ(w.ironGroupsRead(), 0u);
+        EXPECT_EQ(w.editor().FPrickingIronGroups.count(), 20u); // the built-in set
+        EXPECT_FALSE(w.options().FNewPrickingIronsAdded) << "the file has not had them yet";
+    }
+    QFile after(irons);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), damaged);
+    EXPECT_EQ(QDir(f.dataFolder()).entryList({"prickingirons*"}, QDir::Files),
+              QStringList{"prickingirons.svkp"});
+}
+
+// A groups file without a byte-order mark is UTF-8, and is read like any other.
+TEST(StartUp, AnIronsFileWithoutAByteOrderMarkIsRead) {
     testApp();
     Fixture f;
     QDir().mkpath(f.dataFolder());
     const QString irons = f.dataFolder() + "/prickingirons.svkp";
     {
-        QFile bad(irons);
-        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-        bad.write("{ this is not a list of irons");
+        QFile file(irons);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"pricking_iron_groups\":[{\"iron\":{\"nm\":\"\xC3\x84rmel 4mm\","
+                   "\"bt\":\"D\",\"p\":\"4\",\"w\":\"0.8\",\"h\":\"2.2\",\"a\":\"32\"},"
+                   "\"blades\":[\"3\"]}]}");
     }
     {
         TfrmSorvik w(f.startup());
-        ASSERT_FALSE(f.prompts.shownOf("error").empty());
-        EXPECT_NE(f.prompts.shownOf("error").back().Text.find("prickingirons.svkp.bad"),
-                  std::string::npos);
-        EXPECT_EQ(w.editor().FPrickingIronGroups.count(), 20u); // the built-in set
+        EXPECT_TRUE(f.prompts.shownOf("error").empty());
+        EXPECT_EQ(w.ironGroupsRead(), 1u);
+        // The user's own iron first, then the newer built-in irons it had not had yet.
+        const TPrickingIronGroups& groups = w.editor().FPrickingIronGroups;
+        ASSERT_EQ(groups.count(), 7u);
+        EXPECT_EQ(groups[0].FPrickingIron->FName, "\xC3\x84rmel 4mm");
+        EXPECT_EQ(groups[0].FAvailableBlades, (std::vector<int32_t>{1, 3}));
     }
-    QFile aside(irons + ".bad");
-    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-    EXPECT_EQ(aside.readAll(), QByteArray("{ this is not a list of irons"));
-    // The new file was written at exit and reads back.
+    // Written back at exit in the program's own form, the user's iron kept.
     TPrickingIronGroups back;
-    EXPECT_TRUE(sv::loadPrickingIronGroups(irons.toStdString(), back));
-    EXPECT_EQ(back.count(), 20u);
+    ASSERT_TRUE(sv::loadPrickingIronGroups(irons.toStdString(), back));
+    ASSERT_EQ(back.count(), 7u);
+    EXPECT_EQ(back[0].FPrickingIron->FName, "\xC3\x84rmel 4mm");
+    EXPECT_TRUE(QFileInfo::exists(irons));
+    EXPECT_FALSE(QFileInfo::exists(irons + ".bad"));
 }

@@ -2,13 +2,16 @@
 #include "app/Menus.h"
 #include "app/ToolOptionTabs.h"
 #include "app/frmSorvik.h"
+#include "editor/ActionScript.h"
 #include "editor/CanvasInput.h"
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
+#include "editor/StitchOrderCommands.h"
 #include "files/OptionsFile.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -153,6 +156,52 @@ TEST(ToolOptionTabs, ThePitchRadioButtonsAndBoxesDriveTheStitchTool) {
 
     typeAndEnter(box(w, "nbFixedPitchLen1"), "3.85");
     EXPECT_DOUBLE_EQ(st.FFixedPitchMm, 3.85);
+}
+
+// The stitch simulator's boxes on the stitch tool's page: they switch the session's
+// display, and follow it when F6 or the "=" key switch it instead.
+TEST(ToolOptionTabs, TheStitchSimulatorBoxesFollowAndDriveTheDisplay) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    TStitchOrderCommands& so = w.editor().stitchOrder();
+    QWidget* page = w.toolOptionTabs()->findChild<QWidget*>("tabTop_Pricking");
+    ASSERT_NE(page, nullptr);
+    struct Box {
+        const char* name;
+        const char* caption;
+        bool checked; // at start: the display off, both halves of the thread on
+        bool TStitchOrderCommands::*field;
+    };
+    const Box boxes[] = {
+        {"chkShowStitchPattern", "Show Stitches", false, &TStitchOrderCommands::FShowStitchPattern},
+        {"chkShowEvenStitches", "Even", true, &TStitchOrderCommands::FShowEvenStitches},
+        {"chkShowOddStitches", "Odd", true, &TStitchOrderCommands::FShowOddStitches},
+    };
+    for (const Box& b : boxes) {
+        auto* c = page->findChild<QCheckBox*>(b.name);
+        ASSERT_NE(c, nullptr) << b.name;
+        EXPECT_EQ(c->text().toStdString(), b.caption);
+        EXPECT_EQ(c->isChecked(), b.checked) << b.name;
+        c->click();
+        EXPECT_EQ(so.*b.field, !b.checked) << b.name;
+        EXPECT_EQ(c->isChecked(), !b.checked) << b.name;
+        c->click();
+        EXPECT_EQ(so.*b.field, b.checked) << b.name;
+    }
+    const size_t steps = w.editor().FHistory.undoCount();
+
+    auto checked = [page](const char* name) {
+        return page->findChild<QCheckBox*>(name)->isChecked();
+    };
+    w.action("actShowHideStitchingSimulator")->trigger();
+    EXPECT_TRUE(so.FShowStitchPattern);
+    EXPECT_TRUE(checked("chkShowStitchPattern"));
+    // "=" on the canvas while the display is on: odd stitches only.
+    runActionScript(w.editor(), f.prompts, "key:=");
+    EXPECT_FALSE(checked("chkShowEvenStitches"));
+    EXPECT_TRUE(checked("chkShowOddStitches"));
+    EXPECT_EQ(w.editor().FHistory.undoCount(), steps) << "switching the display is no edit";
 }
 
 TEST(ToolOptionTabs, TheNotchDepthComesFromTheOptionsAndGoesBackAtShutdown) {

@@ -306,6 +306,57 @@ TEST(Cli, PrickErrorsWriteNothing) {
     }
 }
 
+// A pitch the window's pitch box would not take, or a blade count the iron is not owned
+// in, is a wrong argument: refused with a message, nothing written, nothing clamped.
+TEST(Cli, PrickRefusesAPitchOrBladeCountTheWindowDoesNotOffer) {
+    TempDir dir;
+    TShapeList doc;
+    doc.clearAll();
+    auto s = std::make_shared<TSV_Path>(0, 0xFF000000, 1.0f, TDashStyle::Solid, doc.nextId());
+    s->drawLinePath({0, 0}, {250, 0});
+    doc.add(s, 0);
+    std::string file = dir.file("seam.svk"), out = dir.file("out.svk");
+    writeProjectFile(file, doc, {});
+    const std::vector<std::string> route = {"--route", "0,0", "250,0", "--mode", "fixed"};
+    const std::vector<std::string> press = {"--press", "0,0", "--press", "12,0"};
+    struct Case {
+        std::vector<std::string> args;
+        const char* says; // nullptr: accepted
+    } cases[] = {
+        {{"--pitch", "0.49"}, "--pitch 0.49: the pitch must be from 0.5 to 100 mm"},
+        {{"--pitch", "0"}, "from 0.5 to 100 mm"},
+        {{"--pitch", "-1"}, "from 0.5 to 100 mm"}, // once the "no pitch given" value
+        {{"--pitch", "100.01"}, "from 0.5 to 100 mm"},
+        {{"--pitch", "nan"}, "from 0.5 to 100 mm"},
+        {{"--pitch", "inf"}, "from 0.5 to 100 mm"},
+        {{"--pitch", "0.5"}, nullptr},
+        {{"--pitch", "100"}, nullptr},
+        {{"--blades", "3"}, "--blades 3: the iron D:4 (Diamond 4mm) has 1, 2, 4 or 6 blades"},
+        {{"--blades", "0"}, "has 1, 2, 4 or 6 blades"},
+        {{"--blades", "-2"}, "has 1, 2, 4 or 6 blades"},
+        {{"--blades", "10"}, "has 1, 2, 4 or 6 blades"},
+        {{"--blades", "4"}, nullptr}, // three pitches from the start: 12 mm
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        std::vector<std::string> args = {"prick", file, "-o", out, "--iron", "D:4"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const std::vector<std::string>& clicks = c.args[0] == "--pitch" ? route : press;
+        args.insert(args.end(), clicks.begin(), clicks.end());
+        CliRun r = run(args);
+        const std::string what = c.args[0] + " " + c.args[1];
+        if (!c.says) {
+            EXPECT_EQ(r.code, 0) << what << ": " << r.err;
+            EXPECT_TRUE(std::filesystem::exists(out)) << what;
+            continue;
+        }
+        EXPECT_EQ(r.code, 2) << what;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << what << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << what;
+        EXPECT_FALSE(std::filesystem::exists(out)) << what;
+    }
+}
+
 #include <QImage>
 
 #include <fstream>

@@ -3,7 +3,9 @@
 #include "editor/ActionScript.h"
 #include "editor/CanvasInput.h"
 #include "editor/StitchCommands.h"
+#include "editor/StitchOrderCommands.h"
 #include "files/ProjectFile.h"
+#include "stitching/HoleShapes.h"
 
 #include <algorithm>
 #include <map>
@@ -319,4 +321,41 @@ TEST(EditorScripts, RecalculatingTheMeetingPointsIsOneUndoStep) {
     runActionScript(ed, prompts, "btnRecalcIntersections");
     EXPECT_EQ(ed.FCrossings.intersections().count(), points);
     EXPECT_EQ(ed.FHistory.undoCount(), steps + 1);
+}
+
+// Linking holes by hand: after "Specify the next stitching hole" the stitch display is on,
+// and a click on a hole must still reach it, whichever tool is active.
+TEST(EditorScripts, AClickOnAHoleLinksItWhileTheStitchesAreShown) {
+    for (const char* tool : {"tool:sbSelect;", "tool:sbLine;", "tool:sbStitch;"}) {
+        TScriptedPrompts prompts;
+        TSV_Editor ed(prompts);
+        runActionScript(ed, prompts, "tool:sbLine; click:0,50; click:40,50; key:Escape");
+        // Eleven unlinked holes along the line, 4 mm apart.
+        const TPrickingIron* iron =
+            ed.FPrickingIronGroups.findPrickingIronGroup("D", false, 4.0f)->FPrickingIron.get();
+        std::vector<int> holes;
+        for (int i = 0; i <= 10; ++i) {
+            auto s = ed.newShape();
+            createStichPath(*s, {4.0f * float(i), 50}, false, 0, -90, iron);
+            s->FPalletIndex = kStitchHolePalletIndex;
+            holes.push_back(ed.addShape(s, ed.FActiveLayer).FID);
+        }
+        const size_t shapes = ed.PathList.count();
+        const size_t steps = ed.FHistory.undoCount();
+        runActionScript(ed, prompts,
+                        std::string(tool) + "select:" + std::to_string(holes[0]) +
+                            "; actSelectNextStitchingHole; click:20,50");
+        EXPECT_TRUE(ed.stitchOrder().FShowStitchPattern) << tool;
+        const TSV_Path& first = *ed.PathList.findById(holes[0]);
+        const TSV_Path& middle = *ed.PathList.findById(holes[5]); // at (20, 50)
+        EXPECT_EQ(first.FNextStitchID, middle.FID) << tool;
+        EXPECT_EQ(middle.FPrevStitchID, first.FID) << tool;
+        EXPECT_TRUE(middle.FSelected) << tool;
+        EXPECT_EQ(ed.PathList.count(), shapes) << tool << ": no hole laid, nothing drawn";
+        EXPECT_TRUE(ed.input().clickedPoints().empty()) << tool << ": no shape begun";
+        EXPECT_EQ(ed.FHistory.undoCount(), steps + 1) << tool;
+        // The next click goes on from the clicked hole.
+        runActionScript(ed, prompts, "click:40,50");
+        EXPECT_EQ(ed.PathList.findById(holes[5])->FNextStitchID, holes[10]) << tool;
+    }
 }

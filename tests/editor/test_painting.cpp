@@ -1,5 +1,6 @@
 #include "editor/Painting.h"
 #include "editor/RecordingCanvas.h"
+#include "editor/StitchOrderCommands.h"
 
 #include "EditorFixture.h"
 
@@ -154,6 +155,35 @@ TEST_F(PaintingTest, LeatherShapesShowDespiteAHiddenLineTypeWhenFillsAreOn) {
     opts.FillOn = true;
     paint();
     EXPECT_GE(firstOp(TCanvasOp::StrokePath), 0);
+}
+
+// Under the simulated thread the holes step back to a tenth of their strength, but they
+// are still drawn: they are what the user clicks to link them by hand.
+TEST_F(PaintingTest, HolesUnderTheShownThreadAreDimmedNotHidden) {
+    struct Case {
+        const char* Name;
+        bool DisplayOn;
+        bool Selected;
+        bool LinkingMode;
+        float Opacity;
+    };
+    const Case cases[] = {
+        {"display off", false, false, false, 1.0f},
+        {"display on", true, false, false, 0.1f},
+        {"display on, selected", true, true, false, 1.0f},
+        {"display on, linking by hand", true, false, true, 1.0f},
+    };
+    TSV_Path& h = hole({30, 10});
+    TStitchOrderCommands& order = ed.stitchOrder();
+    for (const Case& c : cases) {
+        order.setShowStitchPattern(c.DisplayOn);
+        order.FSelectNextStitchingHoleMode = c.LinkingMode;
+        h.FSelected = c.Selected;
+        paint();
+        int i = pathCallNear({30, 10});
+        ASSERT_GE(i, 0) << c.Name;
+        EXPECT_FLOAT_EQ(canvas.FCalls[size_t(i)].Opacity, c.Opacity) << c.Name;
+    }
 }
 
 TEST_F(PaintingTest, OffScreenShapesAreSkipped) {

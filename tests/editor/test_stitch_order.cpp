@@ -171,7 +171,7 @@ TEST_F(StitchOrderTest, ManualLinkingLinksEachClickAfterTheLast) {
     run("actSelectNextStitchingHole");
     EXPECT_TRUE(cmds.FSelectNextStitchingHoleMode);
     EXPECT_TRUE(cmds.FShowStitchPattern);
-    EXPECT_FALSE(ed.FPallet[kStitchHolePalletIndex].FIsVisible);
+    EXPECT_TRUE(ed.FPallet[kStitchHolePalletIndex].FIsVisible) << "the holes stay clickable";
     EXPECT_EQ(cmds.lastStitchId(), h[0]->FID);
     EXPECT_EQ(steps(), before) << "entering the mode changes nothing";
     EXPECT_EQ(cmds.modeBannerText(),
@@ -279,11 +279,11 @@ TEST_F(StitchOrderTest, ClickOnAShapeThatIsNoHoleIsNotTaken) {
 
 // --- switches ----------------------------------------------------------------------------------
 
-TEST_F(StitchOrderTest, SimulatorSwitchHidesTheHoleLineTypeAndIgnoresKeyRepeat) {
+TEST_F(StitchOrderTest, SimulatorSwitchKeepsTheHolesVisibleAndIgnoresKeyRepeat) {
     size_t before = steps();
     run("actShowHideStitchingSimulator");
     EXPECT_TRUE(cmds.FShowStitchPattern);
-    EXPECT_FALSE(ed.FPallet[kStitchHolePalletIndex].FIsVisible);
+    EXPECT_TRUE(ed.FPallet[kStitchHolePalletIndex].FIsVisible);
     now += std::chrono::milliseconds(100);
     run("actShowHideStitchingSimulator");
     EXPECT_TRUE(cmds.FShowStitchPattern) << "a repeat within the guard is ignored";
@@ -312,6 +312,19 @@ TEST_F(StitchOrderTest, EvenOddCycleAndThreadWidth) {
     cmds.FShowEvenStitches = cmds.FShowOddStitches = false;
     cmds.cycleEvenOddFilter();
     EXPECT_TRUE(cmds.FShowEvenStitches && cmds.FShowOddStitches);
+
+    // The "Even" and "Odd" boxes: a thread of four holes has stitches 1, 2 and 3.
+    chain(row({0, 1, 2, 3}));
+    size_t before = steps();
+    cmds.setShowStitchPattern(true);
+    EXPECT_EQ(cmds.simulatorSegments().segments().size(), 3u);
+    cmds.setShowOddStitches(false);
+    EXPECT_EQ(cmds.simulatorSegments().segments().size(), 1u) << "the second stitch only";
+    cmds.setShowEvenStitches(false);
+    EXPECT_TRUE(cmds.simulatorSegments().segments().empty());
+    cmds.setShowOddStitches(true);
+    EXPECT_EQ(cmds.simulatorSegments().segments().size(), 2u);
+    EXPECT_EQ(steps(), before) << "display switches are no edits";
 
     for (int i = 0; i < 5; ++i)
         cmds.changeStitchThickness(+1);

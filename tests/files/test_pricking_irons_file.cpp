@@ -142,10 +142,13 @@ TEST_F(PrickingIronsFile, BadFilesLeaveTheListUntouched) {
     } cases[] = {
         {"empty file", ""},
         {"byte-order mark only", bom},
-        {"no byte-order mark", R"({"pricking_iron_groups":[]})"
-                               "\r\n"},
-        {"UTF-16 LE", std::string("\xFF\xFE{\0}\0", 6)},
-        {"UTF-16 BE", std::string("\xFE\xFF\0{\0}", 6)},
+        {"UTF-16 LE without a group list", std::string("\xFF\xFE{\0}\0", 6)},
+        {"UTF-16 BE without a group list", std::string("\xFE\xFF\0{\0}", 6)},
+        {"UTF-16 cut in half a character", std::string("\xFF\xFE{\0}", 5)},
+        {"UTF-16 unpaired surrogate", std::string("\xFF\xFE{\0\x00\xD8}\0", 8)},
+        {"UTF-32 LE", std::string("\xFF\xFE\0\0{\0\0\0}\0\0\0", 12)},
+        {"no byte-order mark, invalid UTF-8", "{\"pricking_iron_groups\":[],\"m\":\"\xC3\x28\"}"},
+        {"no byte-order mark, Latin-1", "{\"pricking_iron_groups\":[],\"m\":\"caf\xE9\"}"},
         {"truncated", bom + R"({"meta":{},"pricking_iron_groups":[)" + good},
         {"trailing text", bom + R"({"pricking_iron_groups":[]} x)"},
         {"root is an array", bom + "[" + good + "]"},
@@ -189,6 +192,126 @@ TEST_F(PrickingIronsFile, BadFilesLeaveTheListUntouched) {
         EXPECT_EQ(groups[0].FPrickingIron.get(), first) << c.what;
         EXPECT_EQ(groups.retiredCount(), 0u) << c.what;
     }
+}
+
+// The byte-order mark decides the encoding; a file without one is UTF-8, whether it was
+// written by hand, by another program or by a version that wrote no mark.
+TEST_F(PrickingIronsFile, TheByteOrderMarkDecidesTheEncodingAndUtf8NeedsNone) {
+    const std::u16string text =
+        u"{\"pricking_iron_groups\":["
+        u"{\"iron\":{\"nm\":\"菱目 3mm 😀\",\"bt\":\"D\",\"p\":\"3,38\",\"w\":\"0.6\","
+        u"\"h\":\"2.2\",\"a\":\"32\"},\"blades\":[\"2\",\"5\"]},"
+        u"{\"iron\":{\"nm\":\"Flat\",\"bt\":\"L\",\"p\":\"4\",\"w\":\"0.3\",\"h\":\"2\","
+        u"\"a\":\"0\"},\"system_iron\":true}]}\r\n";
+    auto utf16 = [&](bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t c : text) {
+            char hi = char(c >> 8), lo = char(c & 0xFF);
+            out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return out;
+    };
+    std::string utf8;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else if (c < 0x800) {
+            utf8 += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+        } else if (c < 0x10000) {
+            utf8 +=
+                {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+        } else {
+            utf8 += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)),
+                     char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+        }
+    }
+    TPrickingIronGroups written;
+    written.createSystemPrickingIrons(false, "ja");
+    const std::string ours = sv::prickingIronsFileText(written);
+    ASSERT_EQ(ours.substr(0, 3), "\xEF\xBB\xBF");
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"UTF-8 without a mark", utf8, {}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, {}},
+        {"UTF-16 LE", utf16(false), {}},
+        {"UTF-16 BE", utf16(true), {}},
+        {"our own file without its mark", ours.substr(3), describe(written)},
+    };
+    for (Case& c : cases) {
+        sv::writeFileAtomically(path(), c.bytes);
+        TPrickingIronGroups groups;
+        ASSERT_TRUE(sv::loadPrickingIronGroups(path(), groups)) << c.what;
+        if (!c.want.empty()) {
+            EXPECT_EQ(describe(groups), c.want) << c.what;
+            continue;
+        }
+        ASSERT_EQ(groups.count(), 2u) << c.what;
+        EXPECT_EQ(groups[0].FPrickingIron->FName, "菱目 3mm 😀") << c.what;
+        EXPECT_EQ(groups[0].FPrickingIron->FPitch, 3.38f) << c.what;
+        EXPECT_EQ(groups[0].FAvailableBlades, (std::vector<int32_t>{1, 2, 5})) << c.what;
+        EXPECT_FALSE(groups[0].FIsSystemGroup) << c.what;
+        EXPECT_EQ(groups[1].FPrickingIron->FBladeType, "L") << c.what;
+        EXPECT_TRUE(groups[1].FIsSystemGroup) << c.what;
+    }
+}
+
+// The user's irons file over a run: an unreadable one is never replaced by what the run
+// used instead, not even at exit; one that was read or was missing is written then.
+TEST_F(PrickingIronsFile, AnUnreadableUserFileIsNeverWrittenOver) {
+    TPrickingIronGroups builtIn;
+    builtIn.createSystemPrickingIrons(false, "en");
+    const std::string bad[] = {
+        "{ this is not a list of irons",
+        "\xEF\xBB\xBF{\"pricking_iron_groups\":[{\"iron\":{\"nm\":\"mine\",\"bt\":\"D\","
+        "\"p\":\"3\",\"w\":\"wide\",\"h\":\"1\",\"a\":\"0\"}}]}\r\n",
+        std::string("\xFF\xFE{\0\"\0", 6) + "x", // UTF-16 cut off
+        "{\"pricking_iron_groups\":\"later\"}",
+    };
+    for (const std::string& bytes : bad) {
+        sv::writeFileAtomically(path(), bytes);
+        sv::TUserPrickingIronsFile file(path());
+        TPrickingIronGroups groups;
+        groups.createSystemPrickingIrons(false, "en");
+        EXPECT_EQ(file.load(groups), sv::TUserPrickingIronsFile::TState::Unreadable) << bytes;
+        EXPECT_NE(file.error().find(path()), std::string::npos) << file.error();
+        EXPECT_EQ(describe(groups), describe(builtIn)) << bytes;
+        EXPECT_FALSE(file.saveAtExit(groups)) << bytes;
+        EXPECT_EQ(sv::readFileBytes(path()), bytes) << "left byte for byte";
+        EXPECT_EQ(std::distance(fs::directory_iterator(FFolder), fs::directory_iterator()), 1)
+            << "no copy beside it";
+    }
+
+    // Read: the list of the run is written back at exit.
+    sv::savePrickingIronGroups(path(), builtIn);
+    sv::TUserPrickingIronsFile read(path());
+    TPrickingIronGroups groups;
+    EXPECT_EQ(read.load(groups), sv::TUserPrickingIronsFile::TState::Read);
+    EXPECT_TRUE(read.error().empty());
+    groups.addNew().FPrickingIron->FName = "made today";
+    EXPECT_TRUE(read.saveAtExit(groups));
+    EXPECT_EQ(sv::readFileBytes(path()), sv::prickingIronsFileText(groups));
+
+    // Missing: the exit makes the file.
+    sv::TUserPrickingIronsFile missing(path("new.svkp"));
+    TPrickingIronGroups none;
+    EXPECT_EQ(missing.load(none), sv::TUserPrickingIronsFile::TState::Missing);
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(missing.saveAtExit(builtIn));
+    EXPECT_EQ(sv::readFileBytes(path("new.svkp")), sv::prickingIronsFileText(builtIn));
+
+    // Never read: nothing is known about the file, so it is kept.
+    const std::string before = sv::readFileBytes(path());
+    sv::TUserPrickingIronsFile unread(path());
+    EXPECT_EQ(unread.state(), sv::TUserPrickingIronsFile::TState::NotRead);
+    EXPECT_FALSE(unread.saveAtExit(builtIn));
+    EXPECT_EQ(sv::readFileBytes(path()), before);
 }
 
 TEST_F(PrickingIronsFile, SkipPolicyKeepsTheGoodGroups) {
