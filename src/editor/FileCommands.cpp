@@ -94,6 +94,13 @@ bool TSV_Editor::loadProject(const std::string& fileName, bool reportReadErrors)
                                text("FileNotFound", "File not found: ") + b.PicturePath);
             continue;
         }
+        if (b.PictureDamaged) {
+            FPrompts.showError("PictureDamaged",
+                               text("PictureDamaged",
+                                    "The embedded picture is damaged and was left out: ") +
+                                   b.FullPath + " (" + b.PictureProblem + ")");
+            continue;
+        }
         FBackdrops.push_back(std::move(b));
     }
     // Each shape meets the shapes before it, in file order, as when it was drawn.

@@ -149,6 +149,36 @@ struct TReadContext {
     const TLineValues& LineValues;
 };
 
+// What a file of this program's other kinds is, by the "file_type" of its "meta".
+std::string kindOfFileType(const std::string& type) {
+    static const std::pair<const char*, const char*> kKinds[] = {
+        {"Sorvik_PrickingIronGroups", "a pricking irons file"},
+        {"Sorvik_Copied_Shapes", "copied shapes from the clipboard"},
+        {"Sorvik_Repository", "a template repository file"},
+        {"Sorvik_CatalogShops", "a leather catalog file"},
+        {"Sorvik_Catalog_Data", "an exported leather catalog"},
+    };
+    for (const auto& [t, kind] : kKinds)
+        if (type == t)
+            return kind;
+    return "a file of type \"" + type + "\"";
+}
+
+// Opening another kind of JSON file as a project would show an empty drawing, and the
+// next save would replace that file with the empty project: such files are refused.
+void checkIsProject(const json& root) {
+    const json* meta = findKey(root, "meta");
+    if (meta && meta->is_object()) {
+        const json* type = findKey(*meta, "file_type");
+        if (type && type->is_string() && type->get<std::string>() != kProductName)
+            throw TForeignFileError("This is " + kindOfFileType(type->get<std::string>()) +
+                                    ", not a project: it was not opened.");
+    }
+    if (!meta && !findKey(root, "shapes"))
+        throw TForeignFileError("The file holds no drawing (no \"shapes\" and no \"meta\"): "
+                                "it is not a project and was not opened.");
+}
+
 void readMeta(const json& root, TShapeList& doc) {
     const json* meta = findKey(root, "meta");
     if (!meta)
@@ -295,11 +325,11 @@ TBackdropRecord readBackdrop(const json& el, const std::string& fullPath,
         } catch (const TPictureArchiveError& e) {
             // An archive without exactly one entry carries no picture we could show;
             // older versions opened such a project without the picture, and so do we,
-            // keeping the text so that saving gives it back unchanged. Damaged text is
-            // another matter: the project is refused rather than silently stripped.
-            if (e.kind() != TPictureErrorKind::EntryCount)
-                throw TKeyError("zipbmp", e.what());
+            // keeping the text so that saving gives it back unchanged.
+            // Damaged text (bad Base64, a broken archive) is one lost picture, not a lost
+            // project: the caller leaves this picture out and says which one.
             b.PictureProblem = e.what();
+            b.PictureDamaged = e.kind() != TPictureErrorKind::EntryCount;
         }
         b.ZipBmp = std::move(text);
         return b;
@@ -522,6 +552,8 @@ TProjectData readProjectText(std::string_view bytes, const std::string& projectF
     if (!root.is_object())
         throw TNotProjectFileError("Not a project file: the JSON text is " +
                                    describeJsonValue(root) + ", not an object");
+
+    checkIsProject(root);
 
     TProjectData data{TShapeList(multiLang, langId), {}, 0};
     TShapeList& doc = data.Document;

@@ -38,6 +38,13 @@ public:
     using TProjectFileError::TProjectFileError;
 };
 
+// A JSON object that is some other file: another kind of this program's files (its
+// "meta" names it), or one with neither drawing nor "meta". The message says what it is.
+class TForeignFileError : public TProjectFileError {
+public:
+    using TProjectFileError::TProjectFileError;
+};
+
 // A tracing image as the project file stores it. The picture itself is decoded into
 // pixels by the window; here it is PNG bytes plus the "zipbmp" text they were read from
 // or encoded to, kept so that saving an unchanged picture costs nothing.
@@ -58,6 +65,9 @@ struct TBackdropRecord {
     // An embedded archive that is valid but holds no single picture: Png stays empty,
     // ZipBmp keeps the text so saving loses nothing, and this says why.
     std::string PictureProblem;
+    // The embedded text is damaged (not Base64, not an archive): the picture is lost, and
+    // the caller leaves this backdrop out and says so, as for a missing picture file.
+    bool PictureDamaged = false;
 
     // Older files name a picture on disk instead of embedding it. PicturePath is where it
     // was found: "fullpath" as written when that file exists, else the file-name part of

@@ -372,11 +372,14 @@ TPrickingIronGroup* TPrickingIronGroups::findPrickingIronGroup(const std::string
 
 const TPrickingIron* TPrickingIronGroups::resolveReference(const std::string& bladeType,
                                                            float pitch, TIronLookup lookup) {
-    TPrickingIronGroup* group = lookup == TIronLookup::ExactThenAnyPitch
-                                    ? findPrickingIronGroup(bladeType, pitch)
-                                    : findPrickingIronGroup(bladeType, false, pitch);
-    if (group)
+    if (TPrickingIronGroup* group = findPrickingIronGroup(bladeType, false, pitch))
         return group->FPrickingIron.get();
+    // A known blade type at a pitch no iron has: the hole keeps the pitch it was pricked
+    // with (it is written back as it was read) and takes the blade size of an iron of that
+    // type, so it looks as it did.
+    const TPrickingIronGroup* sameType = lookup == TIronLookup::ExactThenAnyPitch
+                                             ? findPrickingIronGroup(bladeType, true, pitch)
+                                             : nullptr;
 
     // A project full of holes made with an iron the user no longer lists would otherwise
     // make one placeholder per hole, and one more set on every reload.
@@ -387,6 +390,11 @@ const TPrickingIron* TPrickingIronGroups::resolveReference(const std::string& bl
     TPrickingIron& iron = *placeholder->FPrickingIron;
     iron.FBladeType = bladeType;
     iron.FPitch = pitch;
+    if (sameType) {
+        iron.FWidth = sameType->FPrickingIron->FWidth;
+        iron.FHeight = sameType->FPrickingIron->FHeight;
+        iron.FAngle = sameType->FPrickingIron->FAngle;
+    }
     iron.FName = TPrickingIron::unknownIronName(pitch, FDecimalSeparator);
     FRetired.push_back(std::move(placeholder));
     FPlaceholders.emplace(std::move(key), &iron);

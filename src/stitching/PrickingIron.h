@@ -98,7 +98,9 @@ public:
 
 enum class TIronLookup {
     ExactPitch,        // same blade type and exactly the same single pitch
-    ExactThenAnyPitch, // as above, else the first group with the same blade type
+    // As above, else an "Unknown" iron keeping the pitch, with the blade size of the first
+    // group of the same blade type.
+    ExactThenAnyPitch,
 };
 
 // The ordered, owning list of groups: the order of the tree, the toolbox list and the
@@ -147,8 +149,8 @@ public:
     // Equal unmatched references share one placeholder.
     const TPrickingIron* resolveReference(const std::string& bladeType, float pitch,
                                           TIronLookup lookup);
-    // A hole's "pr" object in a project or template file -> its iron (exact pitch, then
-    // any pitch, then a placeholder). Reads "bt" and "p" with the decimal-comma pitch
+    // A hole's "pr" object in a project or template file -> its iron (exact pitch, else
+    // a placeholder keeping the pitch, shaped like an iron of the same blade type). Reads "bt" and "p" with the decimal-comma pitch
     // rule; throws TIronJsonError on a missing key or unconvertible value.
     const TPrickingIron* resolveShapeReference(const nlohmann::ordered_json& pr);
     // The same for one pasted shape object (the whole shape, not its "pr"): exact pitch

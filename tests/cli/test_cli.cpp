@@ -34,6 +34,7 @@ TEST(Cli, UnknownArgumentsAreUsageErrors) {
     }
 }
 
+#include "files/PrickingIronsFile.h"
 #include "files/ProjectFile.h"
 #include "infra/FileIO.h"
 
@@ -128,6 +129,49 @@ TEST(Cli, BadFilesAndArguments) {
         EXPECT_FALSE(r.err.empty());
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.svk"))); // nothing written on failure
+}
+
+TEST(Cli, OtherKindsOfFileAreRefusedAndNothingIsWritten) {
+    TempDir dir;
+    TPrickingIronGroups irons;
+    irons.createSystemPrickingIrons(false, "en");
+    const std::string ironsFile = dir.file("irons.svkp");
+    sv::writeFileAtomically(ironsFile, sv::prickingIronsFileText(irons));
+    for (const char* out : {"out.svk", "out.svg"}) {
+        CliRun r = run({"convert", ironsFile, dir.file(out)});
+        EXPECT_EQ(r.code, 1) << out;
+        EXPECT_NE(r.err.find("pricking irons file"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file(out)));
+    }
+}
+
+TEST(Cli, AHolesPitchIsKeptWhenNoIronHasIt) {
+    // A French hole of 3.7 mm: no built-in French iron has that pitch, and reading the
+    // file must not turn it into another iron's.
+    TempDir dir;
+    const std::string drawn = dir.file("drawn.svk"), back = dir.file("back.svk");
+    ASSERT_EQ(run({"run", "new", "--actions",
+                   "tool:sbLine; click:0,0; click:40,0; iron:F:3.85; tool:sbStitch; click:0,0;"
+                   " click:40,0",
+                   "-o", drawn})
+                  .code,
+              0);
+    std::string text = sv::readFileBytes(drawn);
+    const std::string from = R"("bt":"F","p":"3.8499999046325684")";
+    ASSERT_NE(text.find(from), std::string::npos) << text.substr(0, 2000);
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from))
+        text.replace(at, from.size(), R"("bt":"F","p":"3.7")");
+    sv::writeFileAtomically(drawn, text);
+    ASSERT_EQ(run({"convert", drawn, back}).code, 0);
+    auto j = nlohmann::json::parse(sv::readFileBytes(back).substr(3));
+    int holes = 0;
+    for (const auto& s : j["shapes"])
+        if (s.contains("pr")) {
+            ++holes;
+            EXPECT_EQ(s["pr"]["bt"], "F");
+            EXPECT_EQ(std::stof(s["pr"]["p"].get<std::string>()), 3.7f);
+        }
+    EXPECT_GT(holes, 5);
 }
 
 TEST(Cli, RunAppliesActionsInOrder) {

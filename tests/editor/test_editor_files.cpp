@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "files/PrickingIronsFile.h"
 #include "infra/FileIO.h"
 
 TEST_F(EditorTest, SaveQuestionHasThreeAnswers) {
@@ -95,6 +96,60 @@ TEST_F(EditorTest, DamagedFileLeavesDocumentAndNameUntouched) {
         EXPECT_TRUE(ed.PathList.FIsChanged);
         EXPECT_TRUE(ed.canUndo());
     }
+}
+
+TEST_F(EditorTest, OtherKindsOfFileAreRefusedAndNeverOverwritten) {
+    // The irons file under a project's name: opening it would show an empty drawing, and
+    // Ctrl+S would then have replaced the user's irons with that empty project.
+    std::string good = (tempDir() / "good.svk").string();
+    line({0, 0}, {10, 0});
+    ed.takeUndoSnapshot();
+    prompts.FileNames = {good};
+    ASSERT_TRUE(ed.saveProjectAs());
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* says;
+    } cases[] = {
+        {"irons.svkp", sv::prickingIronsFileText(ed.FPrickingIronGroups), "pricking irons file"},
+        {"settings.svk", R"({"window":{"w":800,"h":600}})", "holds no drawing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string other = (tempDir() / c.name).string();
+        sv::writeFileAtomically(other, c.content);
+        EXPECT_FALSE(ed.loadProject(other));
+        ASSERT_FALSE(prompts.shownOf("error").empty());
+        EXPECT_NE(prompts.shownOf("error").back().Text.find(c.says), std::string::npos)
+            << prompts.shownOf("error").back().Text;
+        EXPECT_EQ(ed.FFilename, good);
+        EXPECT_EQ(ed.PathList.count(), 1u);
+        ASSERT_TRUE(ed.saveProject());
+        EXPECT_EQ(sv::readFileBytes(other), c.content);
+    }
+}
+
+TEST_F(EditorTest, ADamagedPictureIsLeftOutAndNamed) {
+    std::string file = (tempDir() / "traced.svk").string();
+    line({0, 0}, {10, 0});
+    line({0, 5}, {10, 5});
+    ed.takeUndoSnapshot();
+    prompts.FileNames = {file};
+    ASSERT_TRUE(ed.saveProjectAs());
+    // A backdrop whose embedded picture text was cut short.
+    std::string text = sv::readFileBytes(file);
+    const std::string backdrops = "\"backdrops\":[]";
+    ASSERT_NE(text.find(backdrops), std::string::npos);
+    text.replace(text.find(backdrops), backdrops.size(),
+                 R"("backdrops":[{"fullpath":"C:\\scan\\wallet.png","topleft":[0,0],)"
+                 R"("angle":"0","dpi":"300","w":"50","h":"40","zipbmp":"UEsDBAoAAAAAAA"}])");
+    sv::writeFileAtomically(file, text);
+    ASSERT_TRUE(ed.loadProject(file));
+    EXPECT_EQ(ed.PathList.count(), 2u);
+    EXPECT_TRUE(ed.FBackdrops.empty());
+    ASSERT_FALSE(prompts.shownOf("error").empty());
+    EXPECT_EQ(prompts.shownOf("error").back().Key, "PictureDamaged");
+    EXPECT_NE(prompts.shownOf("error").back().Text.find("wallet.png"), std::string::npos);
 }
 
 TEST_F(EditorTest, LoadingOffersToDeleteDuplicates) {

@@ -217,6 +217,10 @@ char failureOf(TReader& r, std::string_view text, std::string* message = nullptr
         if (message)
             *message = e.what();
         return 'N';
+    } catch (const TForeignFileError& e) {
+        if (message)
+            *message = e.what();
+        return 'F';
     } catch (const TProjectFileError& e) {
         if (message)
             *message = e.what();
@@ -705,6 +709,20 @@ TEST(ProjectFile, BadFilesGiveErrorsNamingThePlace) {
         {"a number", "42", 'N', "not an object"},
         {"a picture", pictureBytes(500), 'N', "Not a project file"},
         {"raw bytes that are no UTF-8", "{\"meta\":{\"memo\":\"\xE9\x9D\"}}", 'N', "UTF-8"},
+        // This program's other files, and JSON with nothing of a drawing in it.
+        {"an irons file",
+         R"({"meta":{"file_type":"Sorvik_PrickingIronGroups","version":"3.0.2"},)"
+         R"("pricking_iron_groups":[]})",
+         'F', "a pricking irons file"},
+        {"copied shapes", R"({"meta":{"file_type":"Sorvik_Copied_Shapes"},"shapes":[]})", 'F',
+         "copied shapes"},
+        {"a repository", R"({"meta":{"file_type":"Sorvik_Repository"}})", 'F', "template"},
+        {"a catalog", R"({"meta":{"file_type":"Sorvik_CatalogShops"},"Shops":[]})", 'F',
+         "leather catalog"},
+        {"another program's type", R"({"meta":{"file_type":"Other"},"shapes":[]})", 'F',
+         "a file of type \"Other\""},
+        {"no drawing", R"({"name":"settings","values":[1,2]})", 'F', "holds no drawing"},
+        {"empty object", "{}", 'F', "holds no drawing"},
         {"layers not an array", edited([](json& j) { j["layers"] = json::object(); }), 'E',
          "key \"layers\": expected an array, found an object"},
         {"shapes not an array", edited([](json& j) { j["shapes"] = "none"; }), 'E',
@@ -736,14 +754,6 @@ TEST(ProjectFile, BadFilesGiveErrorsNamingThePlace) {
          "Layer 0: key \"id\": a layer id cannot be negative"},
         {"layer without name", edited([](json& j) { j["layers"][1].erase("nam"); }), 'E',
          "Layer 1: key \"nam\" is missing"},
-        {"damaged picture", edited([](json& j) {
-             std::string t = j["backdrops"][0]["zipbmp"];
-             j["backdrops"][0]["zipbmp"] = t.substr(0, t.size() - 7);
-         }),
-         'E', "Backdrop 0: key \"zipbmp\": Base64"},
-        {"picture that is no zip",
-         edited([](json& j) { j["backdrops"][0]["zipbmp"] = sv::base64Encode("hello world"); }),
-         'E', "Backdrop 0: key \"zipbmp\": Picture archive is not a zip archive"},
         {"backdrop without dpi", edited([](json& j) { j["backdrops"][1].erase("dpi"); }), 'E',
          "Backdrop 1: key \"dpi\" is missing"},
         {"print area without target", edited([](json& j) { j["printareas"][1].erase("target"); }),
@@ -757,6 +767,42 @@ TEST(ProjectFile, BadFilesGiveErrorsNamingThePlace) {
         std::string message;
         EXPECT_EQ(failureOf(r, c.text, &message), c.kind) << c.what;
         EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+    }
+}
+
+TEST(ProjectFile, DamagedPictureIsLeftOutWithTheShapesRead) {
+    // Bad Base64, or Base64 of something that is no archive: one picture is lost, not
+    // the drawing.
+    const std::string good = projectFileText(richProject());
+    auto edited = [&](auto change) {
+        json j = json::parse(good.substr(3));
+        change(j);
+        return j.dump();
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {"cut Base64", edited([](json& j) {
+             std::string t = j["backdrops"][0]["zipbmp"];
+             j["backdrops"][0]["zipbmp"] = t.substr(0, t.size() - 7);
+         }),
+         "Base64"},
+        {"no zip",
+         edited([](json& j) { j["backdrops"][0]["zipbmp"] = sv::base64Encode("hello world"); }),
+         "not a zip archive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TReader r;
+        TProjectData data = r.read(c.text);
+        EXPECT_EQ(data.Document.count(), richProject().Document.count());
+        ASSERT_FALSE(data.Backdrops.empty());
+        EXPECT_TRUE(data.Backdrops[0].PictureDamaged);
+        EXPECT_NE(data.Backdrops[0].PictureProblem.find(c.problem), std::string::npos);
+        EXPECT_TRUE(data.Backdrops[0].Png.empty());
+        EXPECT_FALSE(data.Backdrops[1].PictureDamaged);
     }
 }
 

@@ -406,8 +406,9 @@ TEST(PrickingIronGroups, ResolveShapeReference) {
         {R"({"bt":"D","p":"3.380000114440918"})", "Diamond 3.38mm", true},
         {R"({"bt":"D","p":"3,38"})", "Diamond 3.38mm", true},
         {R"({"bt":"F","p":3.175})", "French 1/8 inch", true},
-        {R"({"bt":"D","p":"3.9"})", "Diamond 3mm", true},
-        {R"({"bt":"R","p":"7"})", "Round 3mm", true},
+        // A known blade type at a pitch no iron has keeps its pitch.
+        {R"({"bt":"D","p":"3.9"})", "Unknown 3.9mm", false},
+        {R"({"bt":"R","p":"7"})", "Unknown 7mm", false},
         {R"({"bt":"X","p":"3.9"})", "Unknown 3.9mm", false},
         {R"({"bt":"","p":"3,175"})", "Unknown 3.175mm", false},
         {R"({"bt":"Z","p":"4.0"})", "Unknown 4mm", false},
@@ -422,6 +423,16 @@ TEST(PrickingIronGroups, ResolveShapeReference) {
         EXPECT_EQ(isListed, c.listedIron) << c.pr;
     }
     EXPECT_EQ(groups.count(), listed) << "placeholders never join the list";
+
+    // ... shaped like an iron of its blade type.
+    const TPrickingIron* diamond =
+        groups.resolveShapeReference(json::parse(R"({"bt":"D","p":"3.9"})"));
+    const TPrickingIronGroup* listedDiamond = groups.findPrickingIronGroup("D", true, 0);
+    ASSERT_NE(listedDiamond, nullptr);
+    EXPECT_EQ(diamond->FPitch, 3.9f);
+    EXPECT_EQ(diamond->FWidth, listedDiamond->FPrickingIron->FWidth);
+    EXPECT_EQ(diamond->FHeight, listedDiamond->FPrickingIron->FHeight);
+    EXPECT_EQ(diamond->FAngle, listedDiamond->FPrickingIron->FAngle);
 
     const TPrickingIron* unknown =
         groups.resolveShapeReference(json::parse(R"({"bt":"X","p":"3.9"})"));
