@@ -95,8 +95,9 @@ std::optional<std::string> TQtPrompts::openFileName(const std::string& filter,
 
 std::optional<std::string> TQtPrompts::saveFileName(const std::string& filter,
                                                     const std::string& defaultExt,
-                                                    const std::string& initialPath) {
-    QFileDialog dlg(FParent, QString(), qs(initialPath), qtFilter(filter));
+                                                    const std::string& initialPath,
+                                                    const std::string& title) {
+    QFileDialog dlg(FParent, qs(title), qs(initialPath), qtFilter(filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(qs(defaultExt));
     if (!initialPath.empty())

@@ -90,6 +90,10 @@ TfrmExportOptions::TfrmExportOptions(QWidget* parent) : QDialog(parent) {
     releaseRow->addWidget(rbDxfR14);
     releaseRow->addStretch();
     optionsBox->addWidget(FDxfRelease);
+    FDxfUnits = new QLabel(QString::fromUtf8(kDxfUnitsNote));
+    FDxfUnits->setObjectName(QStringLiteral("lblDxfUnits"));
+    FDxfUnits->setWordWrap(true);
+    optionsBox->addWidget(FDxfUnits);
     main->addWidget(gbOptions);
 
     main->addWidget(makeOkCancel(*this, "Export"));
@@ -114,6 +118,7 @@ void TfrmExportOptions::setModel(const TExportOptions& opt, TExportFormat format
     FFormat = format;
     setWindowTitle(QString::fromStdString(exportOptionsCaption(format)));
     FDxfRelease->setVisible(TExportOptions::isDxfReleaseVisible(format));
+    FDxfUnits->setVisible(format != TExportFormat::Svg);
     loadFromModel();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QWidget;
@@ -49,6 +50,7 @@ private:
     QCheckBox* chkSVGOPT_DoNotOutputStrokeDash = nullptr;
     QCheckBox* chkDXFExportFlipY = nullptr;
     QWidget* FDxfRelease = nullptr;
+    QLabel* FDxfUnits = nullptr; // the unit note, shown for DXF
     QRadioButton* rbDxfR12 = nullptr;
     QRadioButton* rbDxfR14 = nullptr;
 };

@@ -76,8 +76,10 @@ int runConvert(const std::string& in, const std::string& outFile, const TConvert
         opt.chkSVGOPT_DoNotExportHiddenLineType = !flags.WithHiddenLineTypes;
         opt.chkSVGOPT_DoNotOutputStrokeDash = !flags.WithDash;
         TExportFormat format = ext == ".svg" ? TExportFormat::Svg : opt.dxfFormat();
+        TExportView view;
+        view.IncludeHiddenLayers = flags.WithHiddenLineTypes;
         int n = exportDrawing(project.Data.Document, project.Pallet.entries(), opt, format, outFile,
-                              {});
+                              {}, view);
         out << "Wrote " << n << " shapes to " << outFile << "\n";
     } catch (const std::exception& e) {
         err << "sorvik-cli: " << e.what() << "\n";
@@ -143,7 +145,9 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     std::string convIn, convOut;
     TConvertFlags conv;
     CLI::App* convert = app.add_subcommand(
-        "convert", "Read a project and write it as a project (.svk), SVG or DXF at true scale");
+        "convert", std::string("Read a project and write it as a project (.svk), SVG or DXF at "
+                               "true scale. ") +
+                       kDxfUnitsNote);
     convert->add_option("IN", convIn, "Project file to read (.svk)")->required();
     convert->add_option("OUT", convOut, "File to write (.svk, .svg or .dxf)")->required();
     convert->add_flag("--dxf-r12", conv.DxfR12, "DXF release 12 instead of release 14");
@@ -153,7 +157,7 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     convert->add_flag("--with-text", conv.WithText, "Include text shapes and dimensions");
     convert->add_flag("--with-templates", conv.WithTemplates, "Include placed templates");
     convert->add_flag("--with-hidden-line-types", conv.WithHiddenLineTypes,
-                      "Include shapes of hidden line types");
+                      "Include the shapes the project keeps hidden (hidden layers)");
     convert->add_flag("--with-dash", conv.WithDash, "Write dash patterns");
 
     std::string runIn, runScript, runOut;

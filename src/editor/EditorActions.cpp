@@ -3,6 +3,8 @@
 // (TransformCommands.cpp, ClipboardCommands.cpp, ...), the canvas its tools and keys.
 #include "editor/SV_Editor.h"
 
+#include "output/ExportShapes.h"
+
 namespace {
 bool any(const TCommandContext& c) {
     return !c.Selected.empty();
@@ -10,6 +12,12 @@ bool any(const TCommandContext& c) {
 } // namespace
 
 void TSV_Editor::actExportAsSVGExecute() {
+    // An empty drawing says so before any dialog; a drawing whose every shape the
+    // choices leave out says so after them, before the save dialog.
+    if (PathList.isEmpty()) {
+        showError(TExportError::kNothingToExport, TExportError::kNothingToExportText);
+        return;
+    }
     TExportOptions choices = exportOptions();
     if (!FView->editExportOptions(choices, TExportFormat::Svg))
         return;
@@ -18,6 +26,12 @@ void TSV_Editor::actExportAsSVGExecute() {
 }
 
 void TSV_Editor::actExportAsDXFExecute() {
+    // An empty drawing says so before any dialog; a drawing whose every shape the
+    // choices leave out says so after them, before the save dialog.
+    if (PathList.isEmpty()) {
+        showError(TExportError::kNothingToExport, TExportError::kNothingToExportText);
+        return;
+    }
     TExportOptions choices = exportOptions();
     if (!FView->editExportOptions(choices, TExportFormat::DxfR14))
         return;

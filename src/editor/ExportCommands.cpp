@@ -11,13 +11,25 @@ TExportOptions TSV_Editor::exportOptions() const {
     return options;
 }
 
+bool TSV_Editor::checkSomethingToExport(const TExportOptions& choices) {
+    if (hasExportedShapes(PathList, FPallet.entries(), choices))
+        return true;
+    showError(TExportError::kNothingToExport, TExportError::kNothingToExportText);
+    return false;
+}
+
 bool TSV_Editor::exportAs(TExportFormat format) {
+    // Nothing to write is said before the save dialog asks where to write it.
+    if (!checkSomethingToExport(exportOptions()))
+        return false;
     std::string suggested;
     if (!FFilename.empty())
         suggested =
             std::filesystem::path(FFilename).replace_extension(exportExtension(format)).string();
     std::optional<std::string> name =
-        FPrompts.saveFileName(exportSaveFilter(format), exportExtension(format), suggested);
+        FPrompts.saveFileName(exportSaveFilter(format), exportExtension(format), suggested,
+                              format == TExportFormat::Svg ? text("SVGExport", "SVG Export")
+                                                           : text("DXFExport", "DXF Export"));
     if (!name)
         return false;
     // Chaining may turn shapes round in the drawing; those turns are edits like any other,

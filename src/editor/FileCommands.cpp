@@ -95,10 +95,10 @@ bool TSV_Editor::loadProject(const std::string& fileName, bool reportReadErrors)
             continue;
         }
         if (b.PictureDamaged) {
-            FPrompts.showError("PictureDamaged",
-                               text("PictureDamaged",
-                                    "The embedded picture is damaged and was left out: ") +
-                                   b.FullPath + " (" + b.PictureProblem + ")");
+            FPrompts.showError(
+                "PictureDamaged",
+                text("PictureDamaged", "The embedded picture is damaged and was left out: ") +
+                    b.FullPath + " (" + b.PictureProblem + ")");
             continue;
         }
         FBackdrops.push_back(std::move(b));
@@ -158,7 +158,7 @@ bool TSV_Editor::writeCurrentFile(bool reportErrors) {
 }
 
 bool TSV_Editor::saveProjectAs() {
-    std::optional<std::string> name = FPrompts.saveFileName(kProjectFilter, "svk", FFilename);
+    std::optional<std::string> name = FPrompts.saveFileName(kProjectFilter, "svk", FFilename, {});
     if (!name)
         return false;
     std::string previous = FFilename;

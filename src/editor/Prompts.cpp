@@ -43,8 +43,9 @@ std::optional<std::string> TScriptedPrompts::openFileName(const std::string& fil
 
 std::optional<std::string> TScriptedPrompts::saveFileName(const std::string& filter,
                                                           const std::string&,
-                                                          const std::string& initialPath) {
-    Shown.push_back({"save", filter, initialPath});
+                                                          const std::string& initialPath,
+                                                          const std::string& title) {
+    Shown.push_back({"save", title.empty() ? filter : title + "|" + filter, initialPath});
     return popOr(FileNames, std::optional<std::string>());
 }
 

@@ -24,13 +24,15 @@ public:
     // The one-line input box; nullopt when cancelled.
     virtual std::optional<std::string>
     inputBox(const std::string& caption, const std::string& prompt, const std::string& initial) = 0;
-    // File dialogs; `filter` is "Description|*.ext". nullopt when cancelled.
+    // File dialogs; `filter` is "Description|*.ext". nullopt when cancelled. A save dialog
+    // takes a title ("SVG Export"); an empty one leaves the platform's.
     virtual std::optional<std::string> openFileName(const std::string& filter,
                                                     const std::string& defaultExt,
                                                     const std::string& initialPath) = 0;
     virtual std::optional<std::string> saveFileName(const std::string& filter,
                                                     const std::string& defaultExt,
-                                                    const std::string& initialPath) = 0;
+                                                    const std::string& initialPath,
+                                                    const std::string& title) = 0;
     virtual std::optional<TAlphaColor> chooseColor(TAlphaColor initial) = 0;
     virtual void setBusy(bool busy) = 0;
     // Inside a busy stretch: the share done (0..1). The window shows a progress overlay
@@ -67,7 +69,7 @@ public:
                                             const std::string& initialPath) override;
     std::optional<std::string> saveFileName(const std::string& filter,
                                             const std::string& defaultExt,
-                                            const std::string& initialPath) override;
+                                            const std::string& initialPath, const std::string& title) override;
     std::optional<TAlphaColor> chooseColor(TAlphaColor initial) override;
     void setBusy(bool busy) override { BusyDepth += busy ? 1 : -1; }
     void setStatusText(const std::string& text) override { Shown.push_back({"status", "", text}); }

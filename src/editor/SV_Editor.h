@@ -229,6 +229,8 @@ public:
     void actExportAsDXFExecute();
     // Asks for the file name and writes; false when cancelled or nothing was written.
     bool exportAs(TExportFormat format);
+    // False, with "NothingToExport" shown, when these choices would write no shape.
+    bool checkSomethingToExport(const TExportOptions& choices);
 
     // --- layers ---
     int activeLayerIndex() const;

@@ -69,6 +69,12 @@ std::string exportFormatWord(TExportFormat format);
 std::string exportExtension(TExportFormat format);
 // Dialog caption: format word + " Export Options".
 std::string exportOptionsCaption(TExportFormat format);
+
+// Releases 12 and 14 of DXF have no unit variable, so importers guess; the export
+// dialog and the command line say what the numbers are.
+inline constexpr const char* kDxfUnitsNote =
+    "DXF coordinates are millimetres; the file names no unit, so set the import unit of "
+    "your cutter's software to mm.";
 // Save dialog title (format word + " Export") and filter (format word + " Format|*." + ext).
 std::string exportSaveTitle(TExportFormat format);
 std::string exportSaveFilter(TExportFormat format);

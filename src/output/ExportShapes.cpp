@@ -140,7 +140,7 @@ bool isExportedShape(const TSV_Path& s, const TShapeList& doc,
     }
     // A layer id the list does not know is no reason to lose the shape: only a layer the
     // user hid keeps its shapes out.
-    if (doc.hasLayer(s.FLayerID) && !doc.GetlayerVisible(s.FLayerID))
+    if (!view.IncludeHiddenLayers && doc.hasLayer(s.FLayerID) && !doc.GetlayerVisible(s.FLayerID))
         return false;
     if (opt.chkSVGOPT_ExportOnlySelected && !s.FSelected)
         return false;
@@ -155,6 +155,14 @@ bool isExportedShape(const TSV_Path& s, const TShapeList& doc,
     if (isWrittenFromOutline(s, opt) && s.FData.isEmpty())
         return false;
     return true;
+}
+
+bool hasExportedShapes(const TShapeList& doc, const std::vector<TDrawPallet>& pallets,
+                       const TExportOptions& opt, const TExportView& view) {
+    for (const auto& s : doc.shapes())
+        if (isExportedShape(*s, doc, pallets, opt, view))
+            return true;
+    return false;
 }
 
 TRectF exportBounds(const std::vector<TSV_Path*>& shapes, const TExportOptions& opt) {

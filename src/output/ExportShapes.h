@@ -38,6 +38,10 @@ struct TExportView {
     // The editor's stitching-hole colour, which every hole is written with. Unset: the
     // colour of the stitching-hole line type on the background in use.
     std::optional<TAlphaColor> StitchingHoleColor;
+    // Shapes on layers the file keeps hidden are written too. The window never asks for
+    // it (what is hidden there stays out of the cut); the command line does when asked
+    // for everything hidden, since a saved project hides nothing else.
+    bool IncludeHiddenLayers = false;
 };
 
 // The colour holes are written with: the editor's, else the colour of the stitching-hole
@@ -68,6 +72,11 @@ struct TExportSelection {
 bool isExportedShape(const TSV_Path& s, const TShapeList& doc,
                      const std::vector<TDrawPallet>& pallets, const TExportOptions& opt,
                      const TExportView& view);
+
+// Would anything be written under these choices? Asked before the user is shown any
+// dialog, so an empty export says so first.
+bool hasExportedShapes(const TShapeList& doc, const std::vector<TDrawPallet>& pallets,
+                       const TExportOptions& opt, const TExportView& view = {});
 
 // Chooses the shapes in document order, sets every shape's FExportStrokeDashToSVG to the
 // opposite of the no-dash choice, and partitions the chosen shapes by group. Throws

@@ -135,12 +135,21 @@ std::string svgAloneElement(const TSV_Path& s, TAlphaColor color, const TExportO
     } else if (isType(s, TSV_Path::kBezier)) {
         e = "<path" + attr("d", bezierPathData(s.FStartPt, s.FBezierCp1, s.FBezierCp2, s.FEndPt)) +
             attr("fill", "none") + dashAttr(s);
-    } else if (isType(s, TSV_Path::kArc) && std::abs(s.FSweepAngle) <= 180) {
+    } else if (isType(s, TSV_Path::kArc) && std::abs(s.FSweepAngle) <= 90) {
         std::unique_ptr<TSV_Path> c = s.createCopy();
         c->convertArcToBezier();
         e = "<path" +
             attr("d", bezierPathData(c->FStartPt, c->FBezierCp1, c->FBezierCp2, c->FEndPt)) +
             attr("fill", "none") + dashAttr(s);
+    } else if (isType(s, TSV_Path::kArc) && std::abs(s.FSweepAngle) <= 180) {
+        // One cubic strays from a circle by 0.03 % of the radius at a quarter turn but by
+        // 1.8 % at a half turn (almost 2 mm on a 100 mm radius): a cutter would cut it.
+        // Pieces of at most a quarter turn, as in chains.
+        const TPathData d = arcPieces(s);
+        std::string data = "M" + xy3(d.isEmpty() ? s.FStartPt : d[0].Point);
+        for (size_t i = 1; i + 2 < d.count(); i += 3)
+            data += " C" + xy3(d[i].Point) + " " + xy3(d[i + 1].Point) + " " + xy3(d[i + 2].Point);
+        e = "<path" + attr("d", data) + attr("fill", "none") + dashAttr(s);
     } else if (isType(s, TSV_Path::kEllipse) && s.FWidth != s.FHeight) {
         e = "<ellipse" + attr("cx", f3(s.FCenter.X)) + attr("cy", f3(s.FCenter.Y)) +
             attr("rx", f3(s.FWidth / 2.0)) + attr("ry", f3(s.FHeight / 2.0)) +

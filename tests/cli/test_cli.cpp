@@ -259,6 +259,32 @@ TEST(Cli, ConvertExportsSvgAndDxf) {
               count(run({"convert", kOlderProject, dir.file("e.svg")}).out));
 }
 
+TEST(Cli, ConvertWithHiddenLineTypesWritesWhatTheProjectHides) {
+    // A project keeps layers hidden; nothing else of what it hides is saved with it.
+    TempDir dir;
+    TShapeList doc;
+    doc.addLayer(1, "Lining", false);
+    auto shown = std::make_shared<TSV_Path>(0, 0xFF000000, 1.0f, TDashStyle::Solid, doc.nextId());
+    shown->drawLinePath({0, 0}, {40, 0});
+    doc.add(shown, doc.Layers().front());
+    auto hidden = std::make_shared<TSV_Path>(0, 0xFF000000, 1.0f, TDashStyle::Solid, doc.nextId());
+    hidden->drawLinePath({0, 20}, {40, 20});
+    doc.add(hidden, 1);
+    const std::string file = dir.file("lined.svk");
+    writeProjectFile(file, doc, {});
+    for (const char* ext : {".svg", ".dxf"}) {
+        SCOPED_TRACE(ext);
+        CliRun plain = run({"convert", file, dir.file(std::string("a") + ext)});
+        CliRun all =
+            run({"convert", file, dir.file(std::string("b") + ext), "--with-hidden-line-types"});
+        EXPECT_EQ(plain.out.rfind("Wrote 1 shapes", 0), 0u) << plain.out;
+        EXPECT_EQ(all.out.rfind("Wrote 2 shapes", 0), 0u) << all.out;
+    }
+    // The help says what DXF numbers are.
+    EXPECT_NE(run({"convert", "--help"}).out.find("DXF coordinates are millimetres"),
+              std::string::npos);
+}
+
 TEST(Cli, ConvertOfAnEmptyDrawingIsAnError) {
     TempDir dir;
     TShapeList empty;

@@ -73,8 +73,18 @@ public:
 TEST_F(EditorTest, ExportAsksTheShellForItsOptionsFirstAndACancelWritesNothing) {
     TExportShell shell;
     ed.setView(&shell);
-    line({0, 0}, {10, 0});
     const std::string file = (tempDir() / "out.svg").string();
+
+    // An empty drawing says so before any dialog.
+    prompts.FileNames.push_back(file);
+    EXPECT_TRUE(ed.actions().execute("actExportAsSVG"));
+    EXPECT_EQ(shell.Shown, 0);
+    EXPECT_TRUE(prompts.shownOf("save").empty());
+    ASSERT_FALSE(prompts.shownOf("error").empty());
+    EXPECT_EQ(prompts.shownOf("error").back().Key, "NothingToExport");
+    prompts.FileNames.clear();
+
+    line({0, 0}, {10, 0});
 
     shell.Accept = false;
     prompts.FileNames.push_back(file);
@@ -87,5 +97,7 @@ TEST_F(EditorTest, ExportAsksTheShellForItsOptionsFirstAndACancelWritesNothing) 
     EXPECT_TRUE(ed.actions().execute("actExportAsSVG"));
     EXPECT_EQ(shell.Shown, 2);
     EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_EQ(prompts.shownOf("save").size(), 1u);
+    EXPECT_EQ(prompts.shownOf("save").back().Key.rfind("SVG Export|", 0), 0u); // its title
     ed.setView(nullptr);
 }

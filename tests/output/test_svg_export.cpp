@@ -448,6 +448,48 @@ TEST(SvgExport, HolesAsDotsTakeTheDiameterBox) {
     EXPECT_EQ(svgAttributes(svgOf(d, o), "circle", "r"), std::vector<std::string>{"0.35"});
 }
 
+TEST(SvgExport, ALoneArcStaysOnItsCircle) {
+    // Up to a quarter turn one cubic; up to a half turn quarter-turn pieces. Measured by
+    // sampling every cubic of the path against the true circle of radius 100.
+    struct Case {
+        double sweep;
+        const char* letters;
+    } cases[] = {{90, "MC"}, {135, "MCC"}, {180, "MCC"}, {-180, "MCC"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sweep);
+        TDrawing d;
+        d.arc({0, 0}, 100, 30, c.sweep);
+        std::vector<std::string> ds = paths(svgOf(d));
+        ASSERT_EQ(ds.size(), 1u);
+        EXPECT_EQ(commandLetters(ds[0]), c.letters) << ds[0];
+        std::vector<double> v;
+        std::string text = ds[0];
+        for (char& ch : text)
+            if (std::isalpha(static_cast<unsigned char>(ch)) || ch == ',')
+                ch = ' ';
+        std::istringstream in(text);
+        for (double x; in >> x;)
+            v.push_back(x);
+        ASSERT_EQ((v.size() - 2) % 6, 0u);
+        double worst = 0;
+        for (size_t i = 2; i + 5 < v.size(); i += 6) {
+            const double p[4][2] = {
+                {v[i - 2], v[i - 1]}, {v[i], v[i + 1]}, {v[i + 2], v[i + 3]}, {v[i + 4], v[i + 5]}};
+            for (int k = 0; k <= 50; ++k) {
+                const double t = k / 50.0, u = 1 - t;
+                const double w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+                double x = 0, y = 0;
+                for (int j = 0; j < 4; ++j) {
+                    x += w[j] * p[j][0];
+                    y += w[j] * p[j][1];
+                }
+                worst = std::max(worst, std::abs(std::hypot(x, y) - 100));
+            }
+        }
+        EXPECT_LT(worst, 0.03);
+    }
+}
+
 TEST(SvgExport, ArcOfMoreThanHalfATurnAloneIsItsOutline) {
     TDrawing d;
     TSV_Path& a = d.arc({0, 0}, 10, 0, 270);
