@@ -209,9 +209,12 @@ TKey keyOf(int qtKey) {
         return TKey::F9;
     case Qt::Key_F10:
         return TKey::F10;
+    // With Shift the bracket keys arrive as braces: Ctrl+Shift+] must still be that key.
     case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft:
         return TKey::BracketLeft;
     case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight:
         return TKey::BracketRight;
     default:
         return TKey::None;

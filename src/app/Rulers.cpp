@@ -11,7 +11,7 @@ constexpr float kTickOpacity = 0.4f;
 constexpr float kBarOpacity = 0.6f;
 constexpr TAlphaColor kBarColor = 0xFF0000FF;
 constexpr TAlphaColor kMarkerColor = 0xFFFFFF00;
-constexpr int kLabelPixelSize = 13;
+constexpr int kLabelPixelSize = 15;
 } // namespace
 
 TRulerWidget::TRulerWidget(TSV_Editor& ed, bool horizontal, QWidget* parent)

@@ -355,7 +355,12 @@ TRulerData TViewState::rulerData(const TRulerInput& in,
     const double origin = d.Origin;
     long long k = static_cast<long long>(std::trunc(std::trunc((origin - lo) / tick) / L)) + 1;
     const double first = origin - double(k) * L * tick;
-    float prevLabelEnd = -1e30f;
+    struct TCandidate {
+        float Pos, Width;
+        std::string Text;
+        bool Large;
+    };
+    std::vector<TCandidate> candidates;
     int q = 0;
     for (long long i = 0;; ++i) {
         double v = first + double(i) * tick;
@@ -367,15 +372,29 @@ TRulerData TViewState::rulerData(const TRulerInput& in,
         std::string text = rulerLabel(units(), v - origin);
         bool wanted = units().Unit == TViewUnit::Millimetre ? text.find('.') == std::string::npos
                                                             : (small > 0 && q % small == 0);
-        // Labels are centred on their ticks, so it is a label's left half that could run
-        // into the previous one.
-        float w = wanted && labelWidth ? labelWidth(text) : 0;
-        if (wanted && (q == 0 || pos - w / 2 > prevLabelEnd + kLabelGapPx)) {
-            d.Labels.push_back({pos, text});
-            prevLabelEnd = pos + w / 2;
+        if (wanted) {
+            float w = labelWidth ? labelWidth(text) : 0;
+            candidates.push_back({pos, w, std::move(text), q == 0});
         }
         q = (q + 1) % L;
     }
+    // Labels are centred on their ticks and never come closer than the gap: the large
+    // ticks' labels are placed first, the others only where they fit between them.
+    std::vector<const TCandidate*> placed;
+    auto fits = [&](const TCandidate& c) {
+        for (const TCandidate* o : placed)
+            if (std::abs(o->Pos - c.Pos) < (o->Width + c.Width) / 2 + kLabelGapPx)
+                return false;
+        return true;
+    };
+    for (bool large : {true, false})
+        for (const TCandidate& c : candidates)
+            if (c.Large == large && fits(c))
+                placed.push_back(&c);
+    std::sort(placed.begin(), placed.end(),
+              [](const TCandidate* a, const TCandidate* b) { return a->Pos < b->Pos; });
+    for (const TCandidate* c : placed)
+        d.Labels.push_back({c->Pos, c->Text});
     return d;
 }
 

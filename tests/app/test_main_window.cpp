@@ -173,6 +173,37 @@ TEST(MainWindow, TwoClicksOfTheLineToolDrawALine) {
     EXPECT_TRUE(w.findChild<QAction*>("sbSelect")->isChecked());
 }
 
+// Ctrl+] and Ctrl+[ scale the selection by 1 %, with Shift by 5 %; with Shift the keys
+// arrive as braces.
+TEST(MainWindow, BracketKeysScaleWithAndWithoutShift) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.resize(900, 700);
+    w.show();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        float length;
+    } cases[] = {
+        {Qt::Key_BracketRight, Qt::ControlModifier, 101},
+        {Qt::Key_BraceRight, Qt::ControlModifier | Qt::ShiftModifier, 105},
+        {Qt::Key_BracketLeft, Qt::ControlModifier, 99},
+        {Qt::Key_BraceLeft, Qt::ControlModifier | Qt::ShiftModifier, 95},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        w.editor().PathList.clearAll();
+        auto l = w.editor().newShape();
+        l->drawLinePath({0, 0}, {100, 0});
+        TSV_Path& line = w.editor().addShape(l, w.editor().FActiveLayer);
+        line.FSelected = true;
+        QKeyEvent press(QEvent::KeyPress, c.key, c.mods);
+        QApplication::sendEvent(w.canvas(), &press);
+        EXPECT_NEAR(distance(line.FStartPt, line.FEndPt), c.length, 1e-3);
+    }
+}
+
 // The side bar: a swatch press makes its line type current; the layer list has a row per
 // layer and the "+" button adds one.
 TEST(MainWindow, SideBarSwatchesAndLayers) {

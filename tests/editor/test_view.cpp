@@ -334,7 +334,7 @@ TEST(ViewRuler, LabelsTicksAndSelectionBar) {
     EXPECT_TRUE(zeroAtOrigin);
 }
 
-TEST(ViewRuler, CrowdedLabelsAreSkippedExceptAtLargeTicks) {
+TEST(ViewRuler, CrowdedLabelsAreLeftOut) {
     // Inches at scale 10: 1/16" steps, large ticks every 8 steps (half an inch), labels
     // at every 4th step. Labels 150 px wide leave room only for the large ticks.
     TViewState v = viewAt(10, {0, 0}, {400, 300});
@@ -356,6 +356,19 @@ TEST(ViewRuler, CrowdedLabelsAreSkippedExceptAtLargeTicks) {
     ASSERT_GE(m.Labels.size(), 2u);
     for (size_t i = 1; i < m.Labels.size(); ++i)
         EXPECT_GT(m.Labels[i].Pos - m.Labels[i - 1].Pos, 20 + 5) << m.Labels[i].Text;
+    // Nor do the large ticks' labels, at any zoom: with the 15 px font a digit is about
+    // 9 px wide, and zoomed out the large ticks come closer than their labels are long.
+    auto digits = [](std::string_view t) { return 9.0f * float(t.size()); };
+    for (float scale : {0.5f, 1.2f, 2.0f, 3.6f, 10.0f}) {
+        TViewState z = viewAt(scale, {0, 0}, {1200, 300});
+        TRulerData r = z.rulerData({}, digits);
+        ASSERT_FALSE(r.Labels.empty()) << scale;
+        for (size_t i = 1; i < r.Labels.size(); ++i) {
+            const TRulerLabel &a = r.Labels[i - 1], &b = r.Labels[i];
+            EXPECT_GE(b.Pos - a.Pos, (digits(a.Text) + digits(b.Text)) / 2 + 5)
+                << scale << ": " << a.Text << " " << b.Text;
+        }
+    }
 }
 
 TEST(ViewLegend, FitsAQuarterOfTheCanvas) {
