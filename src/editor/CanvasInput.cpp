@@ -407,9 +407,12 @@ void TCanvasInput::leftClick(TPointF mousePx, const TModifiers& mods) {
                 return;
         }
     }
+    // The two options are read at every click, so a change in the settings dialog holds
+    // from its OK on.
+    const TSV_Options& options = FEd.FOptions;
     bool keepSelection = mods.Shift || mods.Ctrl || FTool == TToolKind::Offset ||
-                         FIncrementalSelectionMode ||
-                         (FTool == TToolKind::Mentori && FMentoriWithoutCtrl);
+                         options.FIncrementalSelectionMode ||
+                         (FTool == TToolKind::Mentori && options.FMentoriWithoutCtrl);
     if (!keepSelection)
         FEd.deselectAll();
 

@@ -358,11 +358,9 @@ private:
     std::vector<TPointF> Clicked_Points; // mm, of the shape being drawn
     std::vector<TPointF> FSnapPoints;    // extra snap points (tangent points)
     bool FIsNotchMode = false;
-    bool FIncrementalSelectionMode = false; // option IncrementalSelectionMode
-    bool FMentoriWithoutCtrl = false;       // option MentoriWithoutCtrl
-    std::string FOptionTab = "Home";        // the option tab shown
-    bool FRightTabVisible = false;          // the right-hand tabs (irons, mandala)
-    TPointF FMousePosPx;                    // last known position, pixels
+    std::string FOptionTab = "Home"; // the option tab shown
+    bool FRightTabVisible = false;   // the right-hand tabs (irons, mandala)
+    TPointF FMousePosPx;             // last known position, pixels
     TModifiers FLastShiftState;
     TBezierEditingInfo FBezierEditInfo; // the control point under the last press
     TBezierEditingInfo FRightClickControlPoint;

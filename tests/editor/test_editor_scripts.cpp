@@ -248,6 +248,31 @@ TEST(EditorScripts, ARectangleIsOffsetWhollyOutsideOrInside) {
     }
 }
 
+TEST(EditorScripts, SelectionOptionsHoldFromTheMomentTheyAreSet) {
+    // "Do not require holding CTRL key for multiple shape selection": a second click adds.
+    for (bool incremental : {false, true}) {
+        TScriptedPrompts prompts;
+        TSV_Editor ed(prompts);
+        runActionScript(ed, prompts, "tool:sbLine; click:0,0; click:20,0; click:0,10; click:20,10");
+        ed.FOptions.FIncrementalSelectionMode = incremental;
+        runActionScript(ed, prompts, "tool:sbSelect; click:10,0; click:10,10");
+        EXPECT_EQ(ed.selectedShapes().size(), incremental ? 2u : 1u) << incremental;
+    }
+    // "Allow multiple line selection without CTRL key for Beveling": two plain clicks of
+    // the corner tool round the corner.
+    for (bool withoutCtrl : {false, true}) {
+        TScriptedPrompts prompts;
+        TSV_Editor ed(prompts);
+        runActionScript(ed, prompts, "tool:sbLine; click:0,0; click:20,0; click:20,0; click:20,20");
+        ed.FOptions.FMentoriWithoutCtrl = withoutCtrl;
+        runActionScript(ed, prompts, "tool:sbMentori; click:10,0; click:20,10");
+        int arcs = 0;
+        for (const auto& sh : ed.PathList.shapes())
+            arcs += sh->isType(TSV_Path::kArc);
+        EXPECT_EQ(arcs, withoutCtrl ? 1 : 0) << withoutCtrl;
+    }
+}
+
 TEST(EditorScripts, ACornerRadiusThatDoesNotFitIsRefusedAndChangesNothing) {
     // The lines meet at a narrow angle: a 5 mm rounding would need more than the 20 mm
     // of the first line, which would fold back.
