@@ -228,6 +228,11 @@ void TCanvasWidget::keyPressEvent(QKeyEvent* event) {
             FSpaceHeld = true;
         return;
     }
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool TCanvasWidget::handleKey(QKeyEvent* event) {
     TKeyEvent ev;
     ev.Key = keyOf(event->key());
     ev.Mods = modifiersOf(event->modifiers());
@@ -240,9 +245,9 @@ void TCanvasWidget::keyPressEvent(QKeyEvent* event) {
         ev.Char = char32_t(U'0' + (event->key() - Qt::Key_0));
     if (FEd.input().keyDown(ev)) {
         viewChanged();
-        return;
+        return true;
     }
-    QWidget::keyPressEvent(event);
+    return false;
 }
 
 void TCanvasWidget::keyReleaseEvent(QKeyEvent* event) {

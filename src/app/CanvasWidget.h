@@ -27,6 +27,11 @@ public:
     // The view keeps the canvas size for View All and the visible rectangle.
     void syncCanvasSize();
 
+    // The canvas's keys for a key pressed anywhere in the window: true when the drawing
+    // took it (a tool letter, Delete, a digit, F5 ...). The window sends it the keys of
+    // side-bar widgets, so a click on a swatch does not leave the keys dead.
+    bool handleKey(QKeyEvent* event);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -28,7 +28,8 @@ public:
                                             const std::string& initialPath) override;
     std::optional<std::string> saveFileName(const std::string& filter,
                                             const std::string& defaultExt,
-                                            const std::string& initialPath, const std::string& title) override;
+                                            const std::string& initialPath,
+                                            const std::string& title) override;
     std::optional<TAlphaColor> chooseColor(TAlphaColor initial) override;
     void setBusy(bool busy) override;
     void busyProgress(double fraction) override;

@@ -8,19 +8,25 @@
 #include "app/frmSorvik.h"
 #include "editor/CanvasInput.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -241,9 +247,28 @@ void TfrmSorvik::showUnpinnedSidebar(bool show) {
     }
 }
 
+namespace {
+// Widgets that take typed text: the canvas's letter keys must not be stolen from them.
+bool takesText(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+        qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    return combo && combo->isEditable();
+}
+} // namespace
+
 bool TfrmSorvik::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FCallout && event->type() == QEvent::Enter)
         showUnpinnedSidebar(true);
+    // A key pressed on a side-bar swatch, a radio button or a list of this window is the
+    // canvas's key: keys typed in a text or number box stay there.
+    if (event->type() == QEvent::KeyPress && FCanvas && watched != FCanvas) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && !takesText(w) &&
+            FCanvas->handleKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -23,6 +23,7 @@
 #include "stitching/IronToolbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -81,6 +82,8 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     // The widgets exist before the session may call back into them (loading a project
     // resets the view and repaints).
     FCanvas = new TCanvasWidget(*FEd, FEd->FViewState, FEd->FPaintOptions, this);
+    // Keys pressed on other widgets of the window reach the canvas (see eventFilter).
+    qApp->installEventFilter(this);
     FCanvas->OnViewChanged = [this] {
         updateCoordinateInfo();
         // The rulers follow every mouse move; the canvas repaints only when it must.

@@ -8,10 +8,12 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -171,6 +173,36 @@ TEST(MainWindow, TwoClicksOfTheLineToolDrawALine) {
     QApplication::sendEvent(canvas, &esc);
     EXPECT_EQ(w.editor().input().currentTool(), TToolKind::Select);
     EXPECT_TRUE(w.findChild<QAction*>("sbSelect")->isChecked());
+}
+
+// After a click on a side-bar control the canvas's keys still work; typed into a number
+// box they stay there.
+TEST(MainWindow, CanvasKeysWorkWhenTheFocusLeftTheCanvas) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    w.resize(900, 700);
+    w.show();
+    auto typeL = [](QWidget* target) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_L, Qt::NoModifier, QStringLiteral("l"));
+        QApplication::sendEvent(target, &press);
+    };
+    QRadioButton* radio = nullptr;
+    for (QRadioButton* r : w.findChildren<QRadioButton*>())
+        if (r->isVisibleTo(&w)) {
+            radio = r;
+            break;
+        }
+    ASSERT_NE(radio, nullptr);
+    ASSERT_EQ(w.editor().input().currentTool(), TToolKind::Select);
+    typeL(radio);
+    EXPECT_EQ(w.editor().input().currentTool(), TToolKind::Line);
+
+    w.editor().input().selectTool(TToolKind::Select);
+    QLineEdit* box = w.findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    typeL(box);
+    EXPECT_EQ(w.editor().input().currentTool(), TToolKind::Select);
 }
 
 // Ctrl+] and Ctrl+[ scale the selection by 1 %, with Shift by 5 %; with Shift the keys
