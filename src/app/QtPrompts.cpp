@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QColor>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -83,11 +85,24 @@ QString TQtPrompts::qtFilter(const std::string& filter) {
     return out.join(";;");
 }
 
+QString TQtPrompts::startFolder(const std::string& initialPath) const {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (initialPath.empty())
+        return documents;
+    const QString folder = QFileInfo(qs(initialPath)).absolutePath();
+    if (!FDataFolder.isEmpty()) {
+        const QString data = QDir(FDataFolder).absolutePath();
+        if (folder == data || folder.startsWith(data + "/"))
+            return documents;
+    }
+    return folder;
+}
+
 std::optional<std::string> TQtPrompts::openFileName(const std::string& filter,
                                                     const std::string& /*defaultExt*/,
                                                     const std::string& initialPath) {
-    QString name =
-        QFileDialog::getOpenFileName(FParent, QString(), qs(initialPath), qtFilter(filter));
+    QString name = QFileDialog::getOpenFileName(FParent, QString(), startFolder(initialPath),
+                                                qtFilter(filter));
     if (name.isEmpty())
         return std::nullopt;
     return name.toStdString();
@@ -97,11 +112,11 @@ std::optional<std::string> TQtPrompts::saveFileName(const std::string& filter,
                                                     const std::string& defaultExt,
                                                     const std::string& initialPath,
                                                     const std::string& title) {
-    QFileDialog dlg(FParent, qs(title), qs(initialPath), qtFilter(filter));
+    QFileDialog dlg(FParent, qs(title), startFolder(initialPath), qtFilter(filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(qs(defaultExt));
     if (!initialPath.empty())
-        dlg.selectFile(qs(initialPath));
+        dlg.selectFile(QFileInfo(qs(initialPath)).fileName());
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().front().toStdString();

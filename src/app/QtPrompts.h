@@ -3,11 +3,11 @@
 #include "editor/Prompts.h"
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <functional>
 
 class QWidget;
-class QString;
 
 // The questions of the editing session answered with Qt's own dialogs. Message boxes,
 // the input box and the file and colour dialogs are modal on the main window; the busy
@@ -36,6 +36,12 @@ public:
     bool isBusy() const { return FBusyDepth > 0; }
     // Busy stretches shorter than this show only the wait cursor.
     int FOverlayDelayMs = 500;
+    // The program's own data folder: file dialogs never start in it (nor below it, where
+    // the demo lives), but in the user's documents folder.
+    QString FDataFolder;
+    // Where a file dialog opens for this path: its folder, or the documents folder when
+    // there is none or it lies in the data folder.
+    QString startFolder(const std::string& initialPath) const;
     void setStatusText(const std::string& text) override;
 
     // "Sorvik|*.svk|All|*.*" -> "Sorvik (*.svk);;All (*.*)".

@@ -76,6 +76,8 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
 
     // The data folders before anything is read from them.
     FAppDataPath = startup.DataFolder.isEmpty() ? defaultDataFolder() : startup.DataFolder;
+    if (FOwnPrompts)
+        FOwnPrompts->FDataFolder = FAppDataPath;
     ensureDataFolders();
     updateWindowTitle(QString());
 

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "app/QtPrompts.h"
 #include "app/dlgExportOptions.h"
 #include "app/dlgOptions.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -282,4 +284,25 @@ TEST(OptionsDialog, RunChangesTheOptionsOnlyOnOk) {
     EXPECT_TRUE(dlg.run(options));
     EXPECT_TRUE(dlg.unitChanged());
     EXPECT_EQ(options.FUnitMode, TUnitMode::umIN);
+}
+
+// File dialogs open in the project's folder, else in the documents folder, and never in
+// the program's hidden data folder (where the demo drawing lives).
+TEST(FileDialogs, StartInTheProjectsFolderNeverInTheDataFolder) {
+    testApp();
+    TQtPrompts prompts(nullptr, {});
+    prompts.FDataFolder = "/home/maker/.local/share/sorvik";
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    struct Case {
+        std::string path;
+        QString folder;
+    } cases[] = {
+        {"", documents},
+        {"/home/maker/patterns/wallet.svk", "/home/maker/patterns"},
+        {"/home/maker/.local/share/sorvik/demo/demo_2.0.8_en.svk", documents},
+        {"/home/maker/.local/share/sorvik/bag.svk", documents},
+        {"/home/maker/.local/share/sorvik-old/bag.svk", "/home/maker/.local/share/sorvik-old"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(prompts.startFolder(c.path), c.folder) << c.path;
 }
