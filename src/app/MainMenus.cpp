@@ -46,6 +46,7 @@ void TfrmSorvik::registerWindowCommands() {
     t.add(kActImportTranslationFile, "Import Translation TSV File...",
           [this] { importTranslationFile(); });
     t.add(kActEditPalette, "Edit Palette", [this] { editPalette(); });
+    t.add("actOpenDemoProject", "Open demo project", [this] { openDemoProject(true); });
     t.add("actOpenOptions", "Settings...", [this] {
         TfrmOptions dlg(this);
         if (!dlg.run(options()))

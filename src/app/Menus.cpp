@@ -11,6 +11,7 @@ const std::vector<TMenuLayout>& menuLayout() {
           {"actLoadProject"},
           {"actSaveProject"},
           {"actSaveProjectAs"},
+          {"actOpenDemoProject"},
           {"-"},
           {"actExportAsSVG"},
           {"actExportAsDXF"},

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -154,6 +155,7 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
             openDemoProject(false);
         FEd->PathList.setChanged(false);
     }
+    showDemoAtStartupBox(false);
     refreshLayerPanel();
     FEd->commandStatesChanged();
     updateCoordinateInfo();
@@ -427,7 +429,25 @@ bool TfrmSorvik::openDemoProject(bool askFirst) {
         return false;
     }
     FEd->setAllLineTypesVisible(true);
-    return FEd->loadProject(str(file));
+    if (!FEd->loadProject(str(file)))
+        return false;
+    // Beside the demo, the box that stops it from opening at every start.
+    showDemoAtStartupBox(true);
+    return true;
+}
+
+void TfrmSorvik::showDemoAtStartupBox(bool show) {
+    if (!FDemoAtStartup) {
+        FDemoAtStartup = new QCheckBox(this);
+        FDemoAtStartup->setObjectName("chkOpenDemoAtStartup");
+        FDemoAtStartup->setText(QString::fromStdString(
+            FEd->text("chkOpenDemoAtStartup", "Open demo project at startup")));
+        statusBar()->addWidget(FDemoAtStartup);
+        connect(FDemoAtStartup, &QCheckBox::toggled, this,
+                [this](bool on) { options().FLoadDemoProjectAtStartup = on; });
+    }
+    FDemoAtStartup->setChecked(options().FLoadDemoProjectAtStartup);
+    FDemoAtStartup->setVisible(show || options().FLoadDemoProjectAtStartup);
 }
 
 void TfrmSorvik::setUnitMode(TUnitMode mode) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -127,6 +128,9 @@ public:
     void editPalette();
     // "Open demo project": asks to save first when `askFirst`.
     bool openDemoProject(bool askFirst);
+    // The "Open demo project at startup" box in the status bar: shown beside the demo, or
+    // while the option is on.
+    void showDemoAtStartupBox(bool show);
 
 private:
     // widgets
@@ -158,6 +162,7 @@ private:
     QString FAppDataPath, FRepositoryPath, FCatalogPath;
     QString FPlatformLanguage;
     TCanvasWidget* FCanvas = nullptr;
+    QCheckBox* FDemoAtStartup = nullptr; // "Open demo project at startup"
     class TRulerWidget* FRulerX = nullptr;
     class TRulerWidget* FRulerY = nullptr;
     class TIronTree* FIronTree = nullptr;

@@ -205,6 +205,25 @@ TEST(MainWindow, CanvasKeysWorkWhenTheFocusLeftTheCanvas) {
     EXPECT_EQ(w.editor().input().currentTool(), TToolKind::Select);
 }
 
+// The demo opens at every start until the user unticks the box beside it; the File menu
+// opens it on demand.
+TEST(MainWindow, DemoAtStartupBoxAndMenuCommand) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    auto* box = w.findChild<QCheckBox*>("chkOpenDemoAtStartup");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisibleTo(&w));
+    EXPECT_TRUE(box->isChecked());
+    box->setChecked(false);
+    EXPECT_FALSE(w.editor().FOptions.FLoadDemoProjectAtStartup);
+    QAction* open = w.findChild<QAction*>("actOpenDemoProject");
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    EXPECT_GT(w.editor().PathList.count(), 0u);
+    EXPECT_TRUE(box->isVisibleTo(&w)); // beside the demo, to switch it back on
+}
+
 // Ctrl+] and Ctrl+[ scale the selection by 1 %, with Shift by 5 %; with Shift the keys
 // arrive as braces.
 TEST(MainWindow, BracketKeysScaleWithAndWithoutShift) {
