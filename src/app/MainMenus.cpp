@@ -53,7 +53,7 @@ void TfrmSorvik::registerWindowCommands() {
             return;
         showOptions();
         if (dlg.unitChanged())
-            setUnitMode(options().FUnitMode);
+            setUnitMode(options().FUnitMode, true);
     });
 }
 

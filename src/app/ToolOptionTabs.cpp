@@ -59,21 +59,35 @@ void TOptionNumberBox::setUnitLabel(QLabel* label) {
         FUnitLabel->setText(unitText(FSettings.UnitMode));
 }
 
-void TOptionNumberBox::setUnit(const TLengthFormatSettings& settings) {
+void TOptionNumberBox::setUnit(const TLengthFormatSettings& settings, bool nice) {
     FSettings = settings;
-    const bool inch = FSpec.Length && settings.UnitMode == TUnitMode::umIN;
-    const double unit = inch ? kMmPerInch : 1;
-    // The limits are the same lengths in either unit, so a value valid in one is valid in
-    // the other and showing it never clamps what the session holds.
-    FBox.setMin(std::min(FSpec.Min / unit, FBox.min()));
-    FBox.setMax(FSpec.Max / unit);
-    FBox.setMin(FSpec.Min / unit);
-    FBox.setDecimalDigits(inch ? settings.InchDecimalDigits : FSpec.Decimals);
-    FBox.setUnitMode(inch ? TUnitMode::umIN : TUnitMode::umMM);
+    const TUnitMode target =
+        FSpec.Length && settings.UnitMode == TUnitMode::umIN ? TUnitMode::umIN : TUnitMode::umMM;
+    auto unitOf = [](TUnitMode m) { return m == TUnitMode::umIN ? kMmPerInch : 1.0; };
+    if (FBox.unitMode() != target && !nice) {
+        // The same lengths as limits, so the stored value is never clamped by showing it.
+        const double unit = unitOf(target);
+        FBox.setMin(std::min(FSpec.Min / unit, FBox.min()));
+        FBox.setMax(FSpec.Max / unit);
+        FBox.setMin(FSpec.Min / unit);
+        FBox.setUnitMode(target);
+    } else if (FBox.unitMode() != target) {
+        // A unit switch goes through the nice values: 4 mm becomes 5/32 in, its limits and
+        // steps nice inches too, and back again. The session takes the value the box shows,
+        // so what is drawn is what the box says.
+        FBox.setValue(FGet() / unitOf(FBox.unitMode()));
+        convertBoxes({&FBox}, settings);
+        FBox.setDecimalDigits(target == TUnitMode::umIN ? settings.InchDecimalDigits
+                                                        : FSpec.Decimals);
+        FSet(boxValueInMm(FBox));
+    } else {
+        FBox.setDecimalDigits(target == TUnitMode::umIN ? settings.InchDecimalDigits
+                                                        : FSpec.Decimals);
+    }
     if (FUnitLabel)
         FUnitLabel->setText(unitText(FBox.unitMode()));
     // A unit switch shows the session's value anew, whatever was typed.
-    FBox.setValue(FGet() / unit);
+    FBox.setValue(FGet() / unitOf(target));
     show();
 }
 

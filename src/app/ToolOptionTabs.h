@@ -39,8 +39,11 @@ public:
     // The label after a length box ("mm" or "in"); set by the panel.
     void setUnitLabel(QLabel* label);
 
-    // Length boxes show the session's value in the unit of `settings` from now on.
-    void setUnit(const TLengthFormatSettings& settings);
+    // Length boxes show the session's value in the unit of `settings` from now on. With
+    // `nice` (the user switched the unit) the value, limits and steps go through the nice
+    // values of the other unit and the session takes the new value; without it (the unit
+    // the options start in) the stored value is shown exactly, never changed.
+    void setUnit(const TLengthFormatSettings& settings, bool nice = false);
     // Shows the session's value, unless the user is typing into the box.
     void load();
     // Evaluates the typed text as an expression. Empty when it gave a value inside the

@@ -360,9 +360,9 @@ bool TfrmSorvik::openIronToolbox() {
     return true;
 }
 
-void TfrmSorvik::showLengthUnit() {
+void TfrmSorvik::showLengthUnit(bool switched) {
     for (TOptionNumberBox* box : FNBList)
-        box->setUnit(options().FLengthFormatSettings);
+        box->setUnit(options().FLengthFormatSettings, switched);
     FEd->commandStatesChanged(); // the unit items show the unit
 }
 
@@ -450,9 +450,10 @@ void TfrmSorvik::showDemoAtStartupBox(bool show) {
     FDemoAtStartup->setVisible(show || options().FLoadDemoProjectAtStartup);
 }
 
-void TfrmSorvik::setUnitMode(TUnitMode mode) {
+void TfrmSorvik::setUnitMode(TUnitMode mode, bool changed) {
+    const bool switched = changed || options().FUnitMode != mode;
     options().SetUnitMode(mode);
-    showLengthUnit();
+    showLengthUnit(switched);
     retranslate();
     updateCoordinateInfo();
     repaintCanvas();

@@ -114,7 +114,8 @@ private:
     // The session's commands ask through the window's dialogs instead of input boxes.
     void installDialogs();
     // The length boxes and the unit menu items show the options' unit.
-    void showLengthUnit();
+    // The length boxes in the unit of the options; `switched`: the user changed the unit.
+    void showLengthUnit(bool switched = false);
     // Unpacks the demo project for the current language into the data folder (again when
     // the program's version changed) and returns its path; empty when that failed.
     QString extractDemoProject();
@@ -150,7 +151,7 @@ private:
     void runAction(const std::string& name);
     void registerWindowCommands();
     void setBackground(bool black);
-    void setUnitMode(TUnitMode mode);
+    void setUnitMode(TUnitMode mode, bool changed = false);
     void importTranslationFile();
 
     std::unique_ptr<TQtPrompts> FOwnPrompts;

@@ -115,23 +115,28 @@ TEST(ToolOptionTabs, EnterInTheLineLengthBoxResizesTheSelectedLines) {
     EXPECT_EQ(ed.FHistory.undoCount(), steps + 1);
 }
 
-TEST(ToolOptionTabs, LengthBoxesShowTheUnitOfTheWindowAndKeepMillimetresInside) {
+TEST(ToolOptionTabs, LengthBoxesSwitchUnitThroughNiceValues) {
+    // Inch users get the fractions their tools are made in: 10 mm becomes 13/32 in, the
+    // 3 mm offset 1/8 in, the 4 mm pitch 5/32 in; the session takes what the box shows.
     testApp();
     Fixture f;
     TfrmSorvik w(f.startup());
     TToolOptions& o = w.editor().input().toolOptions();
     w.action(kActUnitInch)->trigger();
-    EXPECT_TRUE(box(w, "nbLineLength1")->text().startsWith("0.3937"))
-        << box(w, "nbLineLength1")->text().toStdString();
-    EXPECT_TRUE(box(w, "nbOffsetDist1")->text().startsWith("0.1181")); // 3 mm
-    EXPECT_EQ(box(w, "nbLineAngle")->text().toStdString(), "45");      // degrees stay degrees
-    EXPECT_DOUBLE_EQ(o.LineLength, 10);
+    EXPECT_EQ(box(w, "nbLineLength1")->text().toStdString(), "0.40625");
+    EXPECT_EQ(box(w, "nbOffsetDist1")->text().toStdString(), "0.125");
+    EXPECT_EQ(box(w, "nbFixedPitchLen1")->text().toStdString(), "0.15625");
+    EXPECT_EQ(box(w, "nbLineAngle")->text().toStdString(), "45"); // degrees stay degrees
+    EXPECT_DOUBLE_EQ(o.LineLength, 13.0 / 32 * 25.4);
+    EXPECT_DOUBLE_EQ(w.editor().stitches().FFixedPitchMm, 5.0 / 32 * 25.4);
 
     typeAndEnter(box(w, "nbLineLength1"), "1/2");
     EXPECT_DOUBLE_EQ(o.LineLength, 12.7);
+    // Back in millimetres the values round to the millimetre sizes they came from.
     w.action(kActUnitMm)->trigger();
-    EXPECT_EQ(box(w, "nbLineLength1")->text().toStdString(), "12.7");
-    EXPECT_DOUBLE_EQ(o.LineLength, 12.7);
+    EXPECT_EQ(box(w, "nbLineLength1")->text().toStdString(), "13");
+    EXPECT_DOUBLE_EQ(o.LineLength, 13);
+    EXPECT_DOUBLE_EQ(w.editor().stitches().FFixedPitchMm, 4);
 }
 
 TEST(ToolOptionTabs, ThePitchRadioButtonsAndBoxesDriveTheStitchTool) {
