@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 const QString kData = QStringLiteral(SORVIK_TEST_DATA_DIR);
@@ -349,6 +350,42 @@ TEST(StartUp, AnAdditionalWindowLeavesTheLeftoverWorkAlone) {
     EXPECT_EQ(w.editor().PathList.count(), 0u);
     EXPECT_FALSE(w.editor().PathList.FIsChanged);
     EXPECT_TRUE(QFileInfo::exists(leftover));
+}
+
+// The scene of two windows on one data folder: the first one draws and its copy is
+// written; a second window starting meanwhile must not take that copy from it. Once the
+// first window has gone without saving, the next start takes the work back.
+TEST(StartUp, ASecondWindowLeavesTheFirstWindowsLiveCopyAlone) {
+    testApp();
+    Fixture f;
+    auto t = TShapeList::TClock::now();
+    auto first = std::make_unique<TfrmSorvik>(f.startup());
+    TSV_Editor& ed = first->editor();
+    ed.FClock = [&t] { return t; };
+    auto s = ed.newShape();
+    s->drawLinePath({0, 0}, {10, 0});
+    ed.addShape(s, ed.FActiveLayer);
+    ed.takeUndoSnapshot();
+    t += std::chrono::seconds(3);
+    ASSERT_TRUE(ed.autoSave().tick(t));
+    const QString copy = QString::fromStdString(ed.autoSave().recoveryFilePath());
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    {
+        TScriptedPrompts secondPrompts;
+        TfrmSorvik second(privateStartup(f.dir, secondPrompts));
+        EXPECT_EQ(second.editor().PathList.count(), 0u);
+        EXPECT_FALSE(second.editor().PathList.FIsChanged);
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        EXPECT_TRUE(QDir(f.dataFolder()).entryList({"delete_anytime*"}).isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    first.reset(); // gone without saving or discarding
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    TScriptedPrompts thirdPrompts;
+    TfrmSorvik third(privateStartup(f.dir, thirdPrompts));
+    EXPECT_EQ(third.editor().PathList.count(), 1u);
+    EXPECT_TRUE(third.editor().PathList.FIsChanged);
+    EXPECT_FALSE(QFileInfo::exists(copy));
 }
 
 // A damaged irons file is the user's work: the run says so and uses the built-in irons,
