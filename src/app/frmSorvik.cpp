@@ -214,6 +214,12 @@ void TfrmSorvik::ensureDataFolders() {
         return;
     }
     FEd->FDataFolder = str(FAppDataPath);
+    // A save killed half way (options, irons, the demo, a recovery copy) leaves its
+    // temporary file behind; the folders this program writes to are cleared of them.
+    // Only names of the program's own form go, and only files no running save holds, so
+    // a second window saving right now loses nothing.
+    for (const QString& dir : {FAppDataPath, FRepositoryPath, FCatalogPath, FAppDataPath + "/demo"})
+        sv::removeStaleSaveFiles(str(dir));
 }
 
 void TfrmSorvik::loadPrickingIrons() {

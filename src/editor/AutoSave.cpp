@@ -14,10 +14,16 @@ namespace {
 const std::string kRecoveryPrefix = "autosave";
 const std::string kSetAsidePrefix = "delete_anytime";
 const std::string kRecoveryExt = ".tmp";
+const std::string kLockExt = ".lock";
 
 bool isRecoveryFileName(const std::string& name) {
     return name.size() >= kRecoveryPrefix.size() + kRecoveryExt.size() &&
            name.starts_with(kRecoveryPrefix) && name.ends_with(kRecoveryExt);
+}
+
+bool isLockFileName(const std::string& name) {
+    return name.size() >= kRecoveryPrefix.size() + kLockExt.size() &&
+           name.starts_with(kRecoveryPrefix) && name.ends_with(kLockExt);
 }
 
 // "autosave_1234.tmp" becomes "delete_anytime_1234.tmp", or "delete_anytime_1234a.tmp",
@@ -41,10 +47,68 @@ TAutoSave::TAutoSave(TSV_Editor& editor) : FEd(editor) {
     FRandomStr = std::to_string(std::uniform_int_distribution<int>(0, 9999)(device));
 }
 
+TAutoSave::~TAutoSave() {
+    FLock.releaseAndRemove();
+}
+
 std::string TAutoSave::recoveryFilePath() const {
     if (FEd.FDataFolder.empty())
         return {};
     return FEd.FDataFolder + "/" + kRecoveryPrefix + "_" + FRandomStr + kRecoveryExt;
+}
+
+std::string TAutoSave::lockFilePath(const std::string& recoveryFile) {
+    std::string path = recoveryFile;
+    if (path.ends_with(kRecoveryExt))
+        path.resize(path.size() - kRecoveryExt.size());
+    return path + kLockExt;
+}
+
+bool TAutoSave::ownsRecoveryFile() const {
+    return FLock.isLocked() && !FEd.FDataFolder.empty() &&
+           FLock.path() == lockFilePath(recoveryFilePath());
+}
+
+bool TAutoSave::claimRecoveryFile() {
+    FClaimError.clear();
+    if (ownsRecoveryFile())
+        return true;
+    // Another folder or another number: the name held until now is given up, and a
+    // copy written under it becomes a leftover for the next start-up.
+    FLock.releaseAndRemove();
+    if (FEd.FDataFolder.empty())
+        return false;
+
+    std::random_device device;
+    std::uniform_int_distribution<int> draw(0, 9999);
+    // The session's own number first, then random ones; should a folder be that full,
+    // every number in turn.
+    constexpr int kDraws = 100;
+    for (int attempt = 0; attempt < kDraws + 10000; ++attempt) {
+        std::string number = attempt == 0       ? FRandomStr
+                             : attempt < kDraws ? std::to_string(draw(device))
+                                                : std::to_string(attempt - kDraws);
+        const std::string recovery =
+            FEd.FDataFolder + "/" + kRecoveryPrefix + "_" + number + kRecoveryExt;
+        if (!FLock.tryLock(lockFilePath(recovery))) {
+            if (!FLock.errorText().empty()) {
+                // The folder itself refuses: another number would fare no better.
+                FClaimError = FLock.errorText();
+                return false;
+            }
+            continue; // a running session's
+        }
+        std::error_code ec;
+        if (fs::symlink_status(recovery, ec).type() != fs::file_type::not_found) {
+            // Left by a session that has ended: it waits for the next start-up.
+            FLock.release();
+            continue;
+        }
+        FRandomStr = number;
+        return true;
+    }
+    FClaimError = "No free name for a recovery file in \"" + FEd.FDataFolder + "\"";
+    return false;
 }
 
 bool TAutoSave::tick(TTime now) {
@@ -59,10 +123,19 @@ bool TAutoSave::tick(TTime now) {
 
     const std::string userFile = FEd.FFilename;
     if (!FEd.FOptions.FUseAutoSave || userFile.empty()) {
-        std::string recovery = recoveryFilePath();
-        if (recovery.empty())
+        if (FEd.FDataFolder.empty())
             return false; // no data folder: nowhere to keep a copy
-        FEd.FFilename = recovery;
+        if (!claimRecoveryFile()) {
+            // Reported like a failed write: once, and retried every second.
+            if (!FFailureReported) {
+                FFailureReported = true;
+                FInTick = true;
+                FEd.prompts().showError("", FClaimError);
+                FInTick = false;
+            }
+            return false;
+        }
+        FEd.FFilename = recoveryFilePath();
     }
     const TTime changeTime = doc.FLastChangeTime;
 
@@ -82,34 +155,60 @@ bool TAutoSave::tick(TTime now) {
 }
 
 void TAutoSave::removeRecoveryFile() {
-    std::string path = recoveryFilePath();
-    if (path.empty())
+    // Without the lock the name may be another session's, or a leftover of one that
+    // ended: neither is this session's to remove.
+    if (!ownsRecoveryFile())
         return;
     std::error_code ec;
-    fs::remove(path, ec);
+    fs::remove(recoveryFilePath(), ec);
 }
 
 bool TAutoSave::recoverAtStartup() {
     if (FEd.FDataFolder.empty())
         return false;
     std::vector<fs::path> found;
+    std::vector<fs::path> locks;
     std::error_code ec;
     for (fs::directory_iterator it(FEd.FDataFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
         std::error_code typeError;
-        if (isRecoveryFileName(it->path().filename().string()) && it->is_regular_file(typeError))
+        if (isRecoveryFileName(name) && it->is_regular_file(typeError))
             found.push_back(it->path());
+        else if (isLockFileName(name))
+            locks.push_back(it->path());
     }
     // The folder lists in no particular order; by name, every start takes the same one.
     std::sort(found.begin(), found.end());
 
-    for (const fs::path& file : found) {
-        // Another window starting at the same time may have taken it already.
-        if (!fs::exists(file, ec))
+    // A lock file nobody holds and without its recovery file is what a session that
+    // never wrote a copy leaves when it is killed.
+    for (const fs::path& lockFile : locks) {
+        sv::TFileLock stale;
+        if (!stale.tryLock(lockFile.string(), sv::TFileLock::TOpen::ExistingOnly))
             continue;
+        std::string recovery = lockFile.string();
+        recovery.resize(recovery.size() - kLockExt.size());
+        recovery += kRecoveryExt;
+        if (fs::symlink_status(recovery, ec).type() == fs::file_type::not_found)
+            stale.releaseAndRemove();
+    }
+
+    for (const fs::path& file : found) {
+        // The owner's lock: held means the session that writes this file is running.
+        // Held by us while the file is taken, so no other start takes it too.
+        sv::TFileLock owner;
+        if (!owner.tryLock(lockFilePath(file.string())))
+            continue;
+        // Another window starting at the same time may have taken it already.
+        if (!fs::exists(file, ec)) {
+            owner.releaseAndRemove();
+            continue;
+        }
         fs::path moved = setAsideName(file);
         fs::rename(file, moved, ec);
         if (ec)
             continue; // left as it is for a later start
+        owner.releaseAndRemove();
         if (!FEd.loadProject(moved.string(), false)) {
             FEd.prompts().showError("", "Autosave data error: \n" + moved.string());
             continue;

@@ -10,6 +10,24 @@ namespace {
 std::string fileNamePart(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
+
+// A save killed half way leaves its temporary file beside the project it was writing
+// (beside the real file, when the project is reached through a link). The next open or
+// save of a project there clears such leftovers of this program's own; files a running
+// save still holds are left alone.
+void removeStaleSaveFilesBeside(const std::string& file) {
+    namespace fs = std::filesystem;
+    auto folderOf = [](const fs::path& p) { return p.has_parent_path() ? p.parent_path() : "."; };
+    const fs::path here = folderOf(file);
+    sv::removeStaleSaveFiles(here.string());
+    try {
+        const fs::path real = folderOf(sv::resolveWriteTarget(file));
+        if (real != here)
+            sv::removeStaleSaveFiles(real.string());
+    } catch (const sv::TFileError&) {
+        // A link chain that loops was reported by the open or save itself.
+    }
+}
 } // namespace
 
 bool TSV_Editor::askSaveChanges() {
@@ -106,6 +124,7 @@ bool TSV_Editor::loadProject(const std::string& fileName, bool reportReadErrors)
     // Each shape meets the shapes before it, in file order, as when it was drawn.
     FCrossings.addAllInOrder([this](double f) { FPrompts.busyProgress(f); });
     FFilename = fileName;
+    removeStaleSaveFilesBeside(fileName);
     FView->setMemoText(PathList.FMemo);
     FIsRotationCenterSpecified = false;
     FActiveLayer = PathList.Layers().front();
@@ -136,6 +155,7 @@ bool TSV_Editor::saveProject() {
     if (!writeCurrentFile(true))
         return false;
     FAutoSave->removeRecoveryFile();
+    removeStaleSaveFilesBeside(FFilename);
     return true;
 }
 

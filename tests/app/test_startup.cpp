@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 const QString kData = QStringLiteral(SORVIK_TEST_DATA_DIR);
@@ -349,6 +351,83 @@ TEST(StartUp, AnAdditionalWindowLeavesTheLeftoverWorkAlone) {
     EXPECT_EQ(w.editor().PathList.count(), 0u);
     EXPECT_FALSE(w.editor().PathList.FIsChanged);
     EXPECT_TRUE(QFileInfo::exists(leftover));
+}
+
+// The scene of two windows on one data folder: the first one draws and its copy is
+// written; a second window starting meanwhile must not take that copy from it. Once the
+// first window has gone without saving, the next start takes the work back.
+TEST(StartUp, ASecondWindowLeavesTheFirstWindowsLiveCopyAlone) {
+    testApp();
+    Fixture f;
+    auto t = TShapeList::TClock::now();
+    auto first = std::make_unique<TfrmSorvik>(f.startup());
+    TSV_Editor& ed = first->editor();
+    ed.FClock = [&t] { return t; };
+    auto s = ed.newShape();
+    s->drawLinePath({0, 0}, {10, 0});
+    ed.addShape(s, ed.FActiveLayer);
+    ed.takeUndoSnapshot();
+    t += std::chrono::seconds(3);
+    ASSERT_TRUE(ed.autoSave().tick(t));
+    const QString copy = QString::fromStdString(ed.autoSave().recoveryFilePath());
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    {
+        TScriptedPrompts secondPrompts;
+        TfrmSorvik second(privateStartup(f.dir, secondPrompts));
+        EXPECT_EQ(second.editor().PathList.count(), 0u);
+        EXPECT_FALSE(second.editor().PathList.FIsChanged);
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        EXPECT_TRUE(QDir(f.dataFolder()).entryList({"delete_anytime*"}).isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    first.reset(); // gone without saving or discarding
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    TScriptedPrompts thirdPrompts;
+    TfrmSorvik third(privateStartup(f.dir, thirdPrompts));
+    EXPECT_EQ(third.editor().PathList.count(), 1u);
+    EXPECT_TRUE(third.editor().PathList.FIsChanged);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+// Saves killed half way (a crash, a forced end) leave temporary files in the folders the
+// program writes to; a start clears those of its own naming that no save is writing any
+// more, and nothing else.
+TEST(StartUp, KilledSavesInTheDataFoldersAreClearedAndForeignFilesKept) {
+    testApp();
+    Fixture f;
+    const QString data = f.dataFolder();
+    QDir().mkpath(data + "/repository");
+    QDir().mkpath(data + "/demo");
+    struct Leftover {
+        QString path;
+        bool old;
+        bool removed;
+    };
+    const Leftover files[] = {
+        {data + "/.sv_options.ini.sorvik-save-Ab12Cd", true, true},
+        {data + "/repository/.repository_tree.json.sorvik-save-Qw34Er", true, true},
+        {data + "/demo/.demo_2.0.8_en.svk.sorvik-save-000aaa", true, true},
+        // Another window's save running right now.
+        {data + "/.prickingirons.svkp.sorvik-save-Zx56Cv", false, false},
+        // Not of the program's naming.
+        {data + "/.sv_options.ini.tmp123456", true, false},
+        {data + "/notes.sorvik-save-Ab12Cd", true, false},
+        {data + "/.sv_options.ini.sorvik-save-Ab12Cd.keep", true, false},
+    };
+    for (const Leftover& l : files) {
+        QFile file(l.path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("partial");
+        file.close();
+        if (l.old) {
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                         QFileDevice::FileModificationTime));
+        }
+    }
+    TfrmSorvik w(f.startup());
+    for (const Leftover& l : files)
+        EXPECT_EQ(QFileInfo::exists(l.path), !l.removed) << l.path.toStdString();
 }
 
 // A damaged irons file is the user's work: the run says so and uses the built-in irons,

@@ -4,7 +4,11 @@
 #include "infra/FileIO.h"
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -248,5 +252,158 @@ TEST_F(AutoSaveTest, ADamagedLeftoverIsSetAsideAndTheNextOneLoads) {
     // Set-aside files are not read again.
     prompts.Shown.clear();
     EXPECT_FALSE(ed.autoSave().recoverAtStartup());
+    EXPECT_TRUE(prompts.shownOf("error").empty());
+}
+
+// Two windows share one data folder. The first one's copy is its own while it runs: a
+// second window neither takes it at start-up nor writes over it, and takes it back only
+// once the first one has ended without saving or discarding its work.
+TEST_F(AutoSaveTest, ARunningSessionsCopyIsNotTakenByAnother) {
+    std::string stale = folder + "/autosave_99.lock"; // a session killed before it wrote
+    std::ofstream(stale) << "";
+    TScriptedPrompts firstPrompts;
+    auto first = std::make_unique<TSV_Editor>(firstPrompts);
+    first->FClock = [this] { return now; };
+    first->FDataFolder = folder;
+    first->autoSave().FRandomStr = "1234";
+    for (int i = 0; i < 2; ++i) {
+        auto s = first->newShape();
+        s->drawLinePath({0, float(i)}, {10, float(i)});
+        first->addShape(s, first->FActiveLayer);
+    }
+    first->takeUndoSnapshot();
+    now += 3s;
+    ASSERT_TRUE(first->autoSave().tick(now));
+    ASSERT_EQ(shapesIn(recovery()), 2u);
+
+    // The second window starts: the first one's copy is not offered, nor set aside.
+    EXPECT_FALSE(ed.autoSave().recoverAtStartup());
+    EXPECT_EQ(ed.PathList.count(), 0u);
+    EXPECT_EQ(shapesIn(recovery()), 2u);
+    EXPECT_FALSE(fs::exists(folder + "/delete_anytime_1234.tmp"));
+    EXPECT_FALSE(fs::exists(stale)) << "the lock of an ended session without a copy";
+    // Its own copy goes under another name, although it was given the same number.
+    edit();
+    now += 3s;
+    ASSERT_TRUE(tick());
+    EXPECT_NE(ed.autoSave().FRandomStr, "1234");
+    EXPECT_EQ(shapesIn(ed.autoSave().recoveryFilePath()), 1u);
+    EXPECT_EQ(shapesIn(recovery()), 2u);
+    // It closes, discarding its work: only its own copy goes.
+    const std::string secondCopy = ed.autoSave().recoveryFilePath();
+    prompts.Answers = {TPromptAnswer::No};
+    ASSERT_TRUE(ed.askSaveChanges());
+    EXPECT_FALSE(fs::exists(secondCopy));
+    EXPECT_EQ(shapesIn(recovery()), 2u);
+    // Even a session that was handed the first one's number and never wrote leaves
+    // that file alone.
+    {
+        TScriptedPrompts quiet;
+        TSV_Editor third(quiet);
+        third.FDataFolder = folder;
+        third.autoSave().FRandomStr = "1234";
+        third.autoSave().removeRecoveryFile();
+        EXPECT_TRUE(fs::exists(recovery()));
+    }
+
+    // The first window ends without its work saved (its lock goes with it): the next
+    // start takes the work back.
+    first.reset();
+    EXPECT_TRUE(fs::exists(recovery()));
+    TScriptedPrompts quiet;
+    TSV_Editor next(quiet);
+    next.FDataFolder = folder;
+    ASSERT_TRUE(next.autoSave().recoverAtStartup());
+    EXPECT_EQ(next.PathList.count(), 2u);
+    EXPECT_TRUE(next.PathList.FIsChanged);
+    EXPECT_FALSE(fs::exists(recovery()));
+    EXPECT_FALSE(fs::exists(folder + "/autosave_1234.lock"));
+}
+
+TEST_F(AutoSaveTest, ASessionsNumberMissesLeftAndLiveCopies) {
+    struct Case {
+        const char* what;
+        bool live; // else a leftover of an ended session
+    };
+    for (Case c : {Case{"a leftover", false}, Case{"a running session's", true}}) {
+        SCOPED_TRACE(c.what);
+        TScriptedPrompts quiet;
+        TSV_Editor other(quiet);
+        other.FDataFolder = folder;
+        other.FClock = [this] { return now; };
+        other.autoSave().FRandomStr = "1234";
+        if (c.live) {
+            auto s = other.newShape();
+            s->drawLinePath({0, 0}, {10, 0});
+            other.addShape(s, other.FActiveLayer);
+            other.takeUndoSnapshot();
+            now += 3s;
+            ASSERT_TRUE(other.autoSave().tick(now));
+        } else {
+            leaveRecoveryFile("autosave_1234.tmp", 3);
+        }
+        const size_t theirs = shapesIn(recovery());
+
+        prompts.Answers = {TPromptAnswer::No};
+        ed.actNewProjectExecute();
+        ed.autoSave().FRandomStr = "1234";
+        now += 1s;
+        edit();
+        edit(5);
+        now += 3s;
+        ASSERT_TRUE(tick());
+        EXPECT_NE(ed.autoSave().recoveryFilePath(), recovery());
+        EXPECT_EQ(shapesIn(ed.autoSave().recoveryFilePath()), 2u);
+        EXPECT_EQ(shapesIn(recovery()), theirs);
+        ed.autoSave().removeRecoveryFile();
+        EXPECT_EQ(shapesIn(recovery()), theirs);
+        fs::remove(recovery());
+    }
+}
+
+// The first window as a process of its own, killed: what a crash or a forced end does.
+TEST_F(AutoSaveTest, AKilledSessionsCopyIsTakenBackOnlyAfterItsProcessIsGone) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TScriptedPrompts quiet;
+        TSV_Editor first(quiet);
+        first.FClock = [this] { return now; };
+        first.FDataFolder = folder;
+        first.autoSave().FRandomStr = "1234";
+        for (int i = 0; i < 3; ++i) {
+            auto s = first.newShape();
+            s->drawLinePath({0, float(i)}, {10, float(i)});
+            first.addShape(s, first.FActiveLayer);
+        }
+        first.takeUndoSnapshot();
+        char written = first.autoSave().tick(now + 3s) ? 'y' : 'n';
+        if (::write(ready[1], &written, 1) != 1)
+            ::_exit(2);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char written = 0;
+    ASSERT_EQ(::read(ready[0], &written, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(written, 'y');
+    ASSERT_TRUE(fs::exists(recovery()));
+
+    EXPECT_FALSE(ed.autoSave().recoverAtStartup());
+    EXPECT_TRUE(fs::exists(recovery()));
+    EXPECT_EQ(ed.PathList.count(), 0u);
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    ASSERT_TRUE(ed.autoSave().recoverAtStartup());
+    EXPECT_EQ(ed.PathList.count(), 3u);
+    EXPECT_FALSE(fs::exists(recovery()));
+    EXPECT_FALSE(fs::exists(folder + "/autosave_1234.lock"));
     EXPECT_TRUE(prompts.shownOf("error").empty());
 }

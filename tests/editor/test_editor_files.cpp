@@ -3,6 +3,9 @@
 #include "files/PrickingIronsFile.h"
 #include "infra/FileIO.h"
 
+#include <chrono>
+#include <fstream>
+
 TEST_F(EditorTest, SaveQuestionHasThreeAnswers) {
     std::string file = (tempDir() / "bag.svk").string();
     line({0, 0}, {10, 0});
@@ -194,4 +197,64 @@ TEST_F(EditorTest, ExportWritesTheFileOrSaysThereIsNothing) {
     std::string text = sv::readFileBytes(svg);
     EXPECT_NE(text.find("d=\"M0.000,0.000 L10.000,0.000 L20.000,0.000 \""), std::string::npos)
         << text;
+}
+
+// A save killed half way leaves its temporary file beside the project. Opening or saving
+// a project there clears such leftovers, and nothing else: not a save still running
+// (just written), not a file of a name like ours that is not ours. A project reached
+// through a link has its leftovers beside the real file.
+TEST_F(EditorTest, OpeningAndSavingClearKilledSavesBesideTheProject) {
+    namespace fs = std::filesystem;
+    const fs::path here = tempDir() / "work";
+    const fs::path real = tempDir() / "real";
+    fs::create_directories(here);
+    fs::create_directories(real);
+    auto leave = [](const fs::path& file, bool old) {
+        std::ofstream(file) << "partial";
+        if (old)
+            fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    const fs::path killed = here / ".bag.svk.sorvik-save-Ab12Cd";
+    const fs::path running = here / ".bag.svk.sorvik-save-Qw34Er";
+    const fs::path foreign = here / ".bag.svk.tmp123456";
+    const fs::path user = here / "bag.svk.sorvik-save-Ab12Cd";
+
+    struct Case {
+        const char* what;
+        bool open;           // else save
+        std::string project; // the path the user opens or saves
+        fs::path leftover;   // the killed save that goes
+    };
+    const Case cases[] = {
+        {"save", false, (here / "bag.svk").string(), killed},
+        {"open", true, (here / "bag.svk").string(), killed},
+        {"open through a link", true, (here / "link.svk").string(),
+         real / ".real.svk.sorvik-save-Zx56Cv"},
+        {"save through a link", false, (here / "link.svk").string(),
+         real / ".real.svk.sorvik-save-Zx56Cv"},
+    };
+    line({0, 0}, {10, 0});
+    ed.takeUndoSnapshot();
+    prompts.FileNames = {(here / "bag.svk").string()};
+    ASSERT_TRUE(ed.saveProjectAs());
+    prompts.FileNames = {(real / "real.svk").string()};
+    ASSERT_TRUE(ed.saveProjectAs());
+    fs::create_symlink(real / "real.svk", here / "link.svk");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        leave(c.leftover, true);
+        leave(running, false);
+        leave(foreign, true);
+        leave(user, true);
+        if (c.open) {
+            ASSERT_TRUE(ed.loadProject(c.project));
+        } else {
+            ed.FFilename = c.project;
+            ASSERT_TRUE(ed.saveProject());
+        }
+        EXPECT_FALSE(fs::exists(c.leftover));
+        for (const fs::path& kept : {running, foreign, user})
+            EXPECT_TRUE(fs::exists(kept)) << kept;
+        EXPECT_TRUE(fs::is_symlink(here / "link.svk"));
+    }
 }
