@@ -6,14 +6,19 @@
 #include "app/Menus.h"
 #include "app/SidePanels.h"
 #include "app/ToolOptionTabs.h"
+#include "app/dlgHotKeys.h"
 #include "app/frmSorvik.h"
 #include "editor/StitchCommands.h"
 #include "infra/TranslationImport.h"
+#include "infra/Version.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QUrl>
 
 #include "app/DialogControls.h"
 #include "app/dlgEditPallet.h"
@@ -47,6 +52,23 @@ void TfrmSorvik::registerWindowCommands() {
           [this] { importTranslationFile(); });
     t.add(kActEditPalette, "Edit Palette", [this] { editPalette(); });
     t.add("actOpenDemoProject", "Open demo project", [this] { openDemoProject(true); });
+    // Help.
+    t.add("actViewHotKeyList", "Hot Keys & Shortcut Keys", [this] {
+        TfrmHotKeys dlg(*FEd, this);
+        dlg.exec();
+    });
+    t.add("actShowAbout", "&About Sorvik...", [this] {
+        QMessageBox::about(
+            this, QString::fromStdString(FEd->text("actShowAbout", "About Sorvik")),
+            QString("<b>%1 ver%2</b><p>%3</p>")
+                .arg(sv::kProductName, sv::kProductVersion,
+                     QString::fromStdString(
+                         FEd->text("AboutText", "Leather-goods patterns at true scale: drawing, "
+                                                "stitching holes, printing and laser export."))));
+    });
+    for (const TWebLink& link : kWebLinks)
+        t.add(link.Action, link.Caption,
+              [url = link.Url] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(url))); });
     t.add("actOpenOptions", "Settings...", [this] {
         TfrmOptions dlg(this);
         if (!dlg.run(options()))

@@ -157,6 +157,16 @@ const std::vector<TMenuLayout>& menuLayout() {
           {"-"},
           {"actBoxStitch"},
           {"actExtractAsBoxStitchLine"}}},
+        {"miHelp",
+         "Help",
+         {{"actViewHotKeyList"},
+          {"-"},
+          {"actVisitWebsite"},
+          {"actVisitFAQ"},
+          {"actVisitYouTube"},
+          {"actVisitTwitter"},
+          {"-"},
+          {"actShowAbout"}}},
     };
     return layout;
 }

@@ -37,3 +37,16 @@ inline constexpr const char* kActUnitInch = "rbUnitModeImperial";
 inline constexpr const char* kActImportTranslationFile = "actImportTranslationFile";
 inline constexpr const char* kActEditPalette = "actEditPalette";
 inline constexpr const char* kMenuLanguage = "miLanguage";
+
+// The Help menu's web pages, in one place.
+struct TWebLink {
+    const char* Action;
+    const char* Caption;
+    const char* Url;
+};
+inline constexpr TWebLink kWebLinks[] = {
+    {"actVisitWebsite", "Check Updates On Website", "https://sorvik.org/"},
+    {"actVisitFAQ", "Read Frequently Asked Questions (FAQ)", "https://sorvik.org/faq/"},
+    {"actVisitYouTube", "Watch Tutorial Videos", "https://sorvik.org/tutorials/"},
+    {"actVisitTwitter", "Visit X(Twitter)", "https://x.com/sorvikapp"},
+};

@@ -103,7 +103,9 @@ void TCanvasInput::registerCommands() {
             .checkedWhen([this, kind] { return FTool == kind; });
     }
 
-    a.add("actBackToSelectMode", "Back to select mode", [this] { selectTool(TToolKind::Select); });
+    a.add("actBackToSelectMode", "Back To Select Mode", [this] {
+         selectTool(TToolKind::Select);
+     }).keys({"Ctrl+B"});
     a.add("actCenterLine", "Center line", [this] { selectTool(TToolKind::CenterLine); });
     a.add("actClearAll", "Clear all", [this] { actClearAllExecute(); }).hotKeys({"*"});
     a.add("actSetAsRotationCenter", "Set as rotation center", [this] { setManualSnapPoint(); });

@@ -75,18 +75,28 @@ void TCanvasInput::registerDisplayActions() {
         .keys({"F10"})
         .hotKeys({"F10"})
         .offeredWhen(anySelected);
-    a.add("actShowHideDimensionLines", "Show/hide dimension lines (F5)", [this] {
-         if (!passRepeatGuard("F5"))
-             return;
-         paintOptions().ShowDimensionShapes = !paintOptions().ShowDimensionShapes;
-         FEd.view().repaintCanvas();
-     }).hotKeys({"F5"});
-    a.add("actShowHidePrintAreas", "Show/hide print areas (F7)", [this] {
-         if (!passRepeatGuard("F7"))
-             return;
-         paintOptions().ShowPrintAreas = !paintOptions().ShowPrintAreas;
-         FEd.view().repaintCanvas();
-     }).hotKeys({"F7"});
+    // F5 and F7 are menu shortcuts and canvas keys alike; the repeat guard keeps one press
+    // that reaches both from toggling twice.
+    a.add("actShowHideDimensionLines", "Show/Hide Dimension Lines",
+          [this] {
+              if (!passRepeatGuard("F5"))
+                  return;
+              paintOptions().ShowDimensionShapes = !paintOptions().ShowDimensionShapes;
+              FEd.view().repaintCanvas();
+          })
+        .keys({"F5"})
+        .hotKeys({"F5"})
+        .checkedWhen([this] { return paintOptions().ShowDimensionShapes; });
+    a.add("actShowHidePrintAreas", "Show/Hide Print Area",
+          [this] {
+              if (!passRepeatGuard("F7"))
+                  return;
+              paintOptions().ShowPrintAreas = !paintOptions().ShowPrintAreas;
+              FEd.view().repaintCanvas();
+          })
+        .keys({"F7"})
+        .hotKeys({"F7"})
+        .checkedWhen([this] { return paintOptions().ShowPrintAreas; });
     a.add("actShowHideScale", "Show/hide the scale (S key)", [this] {
          TViewState& v = view();
          v.FShowRuler = !v.FShowRuler;

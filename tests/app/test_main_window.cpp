@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "app/Menus.h"
+#include "app/dlgHotKeys.h"
 #include "app/frmSorvik.h"
 #include "editor/CanvasInput.h"
 
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -64,7 +66,7 @@ TEST(MainWindow, TheSessionSetsTheCaptionThroughItsView) {
     EXPECT_EQ(w.windowTitle().toStdString(), "wallet.svk - Sorvik ver3.0.2");
 }
 
-TEST(MainWindow, HasTheDrawingAreaAndTheSixMenus) {
+TEST(MainWindow, HasTheDrawingAreaAndItsMenus) {
     testApp();
     Fixture f;
     TfrmSorvik w(f.startup());
@@ -77,7 +79,8 @@ TEST(MainWindow, HasTheDrawingAreaAndTheSixMenus) {
     QStringList names;
     for (QAction* a : w.menuBar()->actions())
         names << a->menu()->objectName();
-    EXPECT_EQ(names, QStringList({"miFile", "miEdit", "miView", "miShape", "miLayer", "miStitch"}));
+    EXPECT_EQ(names, QStringList({"miFile", "miEdit", "miView", "miShape", "miLayer", "miStitch",
+                                  "miHelp"}));
 }
 
 TEST(MainWindow, EveryRegisteredCommandHasANamedActionInAMenu) {
@@ -109,6 +112,14 @@ TEST(MainWindow, ShortcutsFollowTheTableAndNoKeyIsShared) {
     EXPECT_EQ(key("actResetView"), "Ctrl+R");
     EXPECT_EQ(key("actClose"), "Alt+F4");
     EXPECT_EQ(key("actShowHideStitchingSimulator"), "F6");
+    EXPECT_EQ(key("actShowHideDimensionLines"), "F5");
+    EXPECT_EQ(key("actShowHidePrintAreas"), "F7");
+    EXPECT_EQ(key("actSeparateTemplateIntoShapes"), "F8");
+    EXPECT_EQ(key("actConvertToPath"), "F9");
+    EXPECT_EQ(key("actConvertACopyToPath"), "F10");
+    EXPECT_EQ(key("actBackToSelectMode"), "Ctrl+B");
+    EXPECT_EQ(key("actChangeStitchingHoleShape"), "Ctrl+H");
+    EXPECT_EQ(key("actDeleteStitchingHolesOnSelectedPaths"), "Ctrl+Del");
     // The first action in the window's order keeps a shared key.
     EXPECT_EQ(key("actLayer_DeleteLayer"), "Ctrl+Alt+D");
     EXPECT_EQ(key("actLayer_DuplicateSelectedShapesOnBelowLayer"), "");
@@ -203,6 +214,23 @@ TEST(MainWindow, CanvasKeysWorkWhenTheFocusLeftTheCanvas) {
     ASSERT_NE(box, nullptr);
     typeL(box);
     EXPECT_EQ(w.editor().input().currentTool(), TToolKind::Select);
+}
+
+// Help > Hot Keys lists every key of the command table with its command.
+TEST(MainWindow, HotKeyListShowsEveryKey) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    TfrmHotKeys dlg(w.editor(), &w);
+    auto* table = dlg.findChild<QTableWidget*>("tblHotKeys");
+    ASSERT_NE(table, nullptr);
+    QStringList keys;
+    for (int i = 0; i < table->rowCount(); ++i)
+        keys << table->item(i, 0)->text();
+    for (const char* k : {"Ctrl+Z", "Ctrl+B", "F5", "F7", "L", "Ctrl+Shift+]", "Ctrl+Arrow"})
+        EXPECT_TRUE(keys.contains(k)) << k;
+    for (int i = 0; i < table->rowCount(); ++i)
+        EXPECT_FALSE(table->item(i, 1)->text().isEmpty()) << i;
 }
 
 // The demo opens at every start until the user unticks the box beside it; the File menu
