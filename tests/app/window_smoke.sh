@@ -10,7 +10,7 @@ if [ -z "${SMOKE_ON_XVFB:-}" ]; then
   exec env SMOKE_ON_XVFB=1 xvfb-run -a -s "-screen 0 1280x900x24 -nolisten tcp" "$0" "$@"
 fi
 home="$(mktemp -d)"
-trap 'kill "${app:-0}" 2>/dev/null || true; rm -rf "$home"' EXIT
+trap '[ "${app:-0}" != 0 ] && kill "$app" 2>/dev/null; rm -rf "$home"' EXIT
 export HOME="$home" QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
