@@ -1,3 +1,4 @@
+#include "editor/CanvasInput.h"
 #include "editor/Painting.h"
 #include "editor/RecordingCanvas.h"
 #include "editor/StitchOrderCommands.h"
@@ -329,4 +330,41 @@ TEST(PaintingThickness, WidensHalfAPixelPerTenfoldZoom) {
     EXPECT_FLOAT_EQ(screenThickness(1.5f, 10), 1.5f);
     EXPECT_FLOAT_EQ(screenThickness(1.5f, 100), 2.0f);
     EXPECT_GT(screenThickness(0.5f, 0.5f), 0); // never zero or negative
+}
+
+TEST_F(PaintingTest, SnapTargetsRingTheCurrentPoint) {
+    line({10, 10}, {30, 10});
+    TCanvasInput& in = ed.input();
+    TViewState& v = ed.FViewState;
+    v.FScale = {10, 10};
+    v.FOffset = {0, 0};
+    v.FCanvasSize = {800, 600};
+    in.selectTool(TToolKind::Line);
+    opts.Hooks = &in;
+    opts.HighlightSnapTargets = true;
+    auto rings = [&](TAlphaColor color) {
+        int n = 0;
+        for (const TCanvasCall& c : canvas.FCalls)
+            n += c.Op == TCanvasOp::StrokeEllipse && c.StrokeColor == color && c.Thickness == 2 &&
+                 std::abs(c.Rect.Width() - 14) < 1e-3f;
+        return n;
+    };
+    struct Case {
+        const char* what;
+        TPointF mousePx;
+        bool ctrl;
+        int yellow;
+    } cases[] = {
+        {"beside the line's end", {102, 101}, false, 1},
+        {"Ctrl held", {102, 101}, true, 0},
+        {"far from any shape", {700, 500}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        in.mouseMove(TMouseEvent{c.mousePx, TMouseButton::Left, {}, false});
+        opts.CtrlHeld = c.ctrl;
+        canvas.FCalls.clear();
+        paintCanvas(ed, v, canvas, opts);
+        EXPECT_EQ(rings(0xFFFFFF00), c.yellow);
+    }
 }
