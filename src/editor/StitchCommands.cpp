@@ -72,8 +72,9 @@ void TStitchCommands::registerActions(TCommandTable& a) {
     a.add("actDeleteStitchingHolesOnSelectedPaths",
           "Delete stitching holes on the selected line(s)",
           [this] { actDeleteStitchingHolesOnSelectedPathsExecute(); })
-        .keys({"Ctrl+Del"})
-        .enabledWhen(hasSelection);
+        // Always on, like Paste: with nothing selected it finds no holes and changes nothing,
+        // and a shortcut that is sometimes dead only confuses.
+        .keys({"Ctrl+Del"});
     a.add("actCountNumOfStitchingHolesOnSelectedPaths",
           "Count the number of stitching holes on the selected stitching lines",
           [this] { actCountNumOfStitchingHolesOnSelectedPathsExecute(); })
