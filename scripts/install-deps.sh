@@ -7,7 +7,7 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-pdf-d
       libqt6opengl6-dev nlohmann-json3-dev libzip-dev zlib1g-dev libpcre2-dev libcli11-dev
       libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "$mode" = test ]; then
-  pkgs+=(python3-ezdxf librsvg2-bin xvfb xauth xdotool)
+  pkgs+=(python3-ezdxf librsvg2-bin poppler-utils xvfb xauth xdotool)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

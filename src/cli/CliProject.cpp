@@ -54,6 +54,7 @@ nlohmann::ordered_json documentSummary(TShapeList& doc) {
     json areas = json::array();
     for (size_t i = 0; i < doc.FPrintTarget.size(); ++i)
         areas.push_back({{"offset", {doc.FPrintOffset[i].X, doc.FPrintOffset[i].Y}},
+                         {"offset_unit", doc.FPrintOffsetInPixels ? "px" : "mm"},
                          {"target", bool(doc.FPrintTarget[i])},
                          {"scalepos", doc.FPrintScalePos[i]}});
     out["print_areas"] = areas;

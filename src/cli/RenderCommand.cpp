@@ -1,13 +1,13 @@
 #include "cli/RenderCommand.h"
 
 #include "app/QtCanvas.h"
+#include "cli/OffscreenApp.h"
 #include "cli/SorvikCli.h"
 #include "editor/Painting.h"
 #include "editor/Prompts.h"
 #include "editor/SV_Editor.h"
 #include "editor/View.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -28,25 +28,6 @@ std::string lowerExtension(const std::string& path) {
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return ext;
 }
-
-// Text layout needs a GUI application; sorvik-cli has none and may run where there is no
-// display, so render brings up an off-screen one for its own duration. Inside a program
-// that already has one (the tests' host, the window) that one is used.
-class TOffscreenApp {
-public:
-    TOffscreenApp() {
-        if (QCoreApplication::instance())
-            return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
-    }
-
-private:
-    int FArgc = 1;
-    char FName[11] = "sorvik-cli";
-    char* FArgv[2] = {FName, nullptr};
-    std::unique_ptr<QGuiApplication> FApp;
-};
 
 } // namespace
 

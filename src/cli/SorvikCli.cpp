@@ -2,6 +2,7 @@
 
 #include "cli/CliProject.h"
 #include "cli/PrickCommand.h"
+#include "cli/PrintCommand.h"
 #include "cli/RenderCommand.h"
 #include "editor/ActionScript.h"
 #include "infra/FileIO.h"
@@ -194,6 +195,48 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     renderCmd->add_flag("--white", render.White, "White background instead of black");
     renderCmd->add_flag("--print", render.Print, "The printed look: white paper, no grid");
 
+    TPrintRequest print;
+    CLI::App* printCmd = app.add_subcommand(
+        "print", "Print the drawing's print pages into a PDF file at true scale");
+    printCmd->add_option("IN", print.In, "Project file to read (.svk)")->required();
+    printCmd->add_option("OUT", print.Out, "PDF file to write (.pdf)")->required();
+    printCmd->add_option("--paper", print.Paper,
+                         "A4, A3, Letter, Legal (landscape unless --portrait) or WIDTHxHEIGHT "
+                         "in mm (default A4)");
+    CLI::Option* landscape =
+        printCmd->add_flag("--landscape", print.Landscape, "Lay the sheet wider than high");
+    CLI::Option* portrait =
+        printCmd->add_flag("--portrait", print.Portrait, "Lay the sheet higher than wide");
+    landscape->excludes(portrait);
+    printCmd->add_option("--margins", print.Margins,
+                         "L,T,R,B in mm, or one length for all four (default 15)");
+    printCmd->add_option("--calibration", print.Calibration,
+                         "X,Y: the measured lengths of the printed 100 mm scales (default: the "
+                         "options file's, else 100,100)");
+    printCmd->add_option("--options", print.OptionsFile,
+                         "Options file to take calibration, line types, colour and scale "
+                         "placement from (default: the window's)");
+    int printTiles = 0;
+    double printOverlap = 0;
+    CLI::Option* tiles =
+        printCmd->add_option("--tiles", printTiles,
+                             "Tile the drawing from the first page in this many columns (1 to 20)");
+    CLI::Option* overlap = printCmd
+                               ->add_option("--overlap", printOverlap,
+                                            "Overlap of the tiles in mm (0 to 20, default 10)")
+                               ->needs(tiles);
+    printCmd->add_option("--thickness", print.Thickness,
+                         "Line thickness factor (0.1 to 10, default 1)");
+    printCmd->add_flag("--dots", print.Dots, "Stitching holes as dots of radius 0.25 mm");
+    CLI::Option* color = printCmd->add_flag("--color", print.Color, "Lines in their colours");
+    printCmd->add_flag("--no-color", print.NoColor, "Lines in black")->excludes(color);
+    CLI::Option* inside = printCmd->add_flag("--ruler-inside", print.RulerInside,
+                                             "The 100 mm scales start at the printable corner");
+    printCmd->add_flag("--ruler-outside", print.RulerOutside, "The scales start 5 mm outside it")
+        ->excludes(inside);
+    printCmd->add_flag("--blank-margins", print.BlankMargins,
+                       "Print nothing in the margins (always so with --tiles)");
+
     // CLI11 parses the arguments in reverse order from a vector.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -219,6 +262,13 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         return runPrick(prick, out, err);
     if (*renderCmd)
         return runRender(render, out, err);
+    if (*printCmd) {
+        if (*tiles)
+            print.Tiles = printTiles;
+        if (*overlap)
+            print.Overlap = printOverlap;
+        return runPrint(print, out, err);
+    }
     if (*runCmd)
         return runActions(runIn, runScript, runOut, out, err);
     out << app.help();

@@ -171,6 +171,7 @@ void TShapeList::clearPrintPagesInfo() {
     FPrintScalePos = {0};
     FPrintTarget = {true};
     FPrintOffset = {TPointF()};
+    FPrintOffsetInPixels = false;
 }
 
 void TShapeList::recalcLastId() {

@@ -93,10 +93,19 @@ public:
     int shapesOnLayer(int layerId) const;
 
     // --- print areas (parallel lists, entry i describes area i) ---
+    // One page at the boundary's corner, printed, scales bottom right; offsets in mm.
     void clearPrintPagesInfo();
+    // Corner of the page that carries the two 100 mm scales: 0 bottom right, 1 bottom
+    // left, 2 top left, 3 top right, 4 none (output/PrintLayout.h).
     std::vector<int32_t> FPrintScalePos;
     std::vector<bool> FPrintTarget;
+    // The page's top-left corner relative to the top-left of the print boundary, in mm.
+    // Files of older versions kept preview pixels instead, which mean millimetres only at
+    // the resolution of the preview that showed them: such offsets are read as they are
+    // and FPrintOffsetInPixels says so until the preview converts them once
+    // (TPrintLayout::adoptPixelOffsets).
     std::vector<TPointF> FPrintOffset;
+    bool FPrintOffsetInPixels = false;
 
     // --- ids ---
     int32_t FLastID = 0;

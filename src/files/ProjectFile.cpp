@@ -6,11 +6,13 @@
 #include "files/ValueText.h"
 #include "infra/FileIO.h"
 #include "infra/JsonWriter.h"
+#include "infra/LengthUnits.h"
 #include "infra/Version.h"
 #include "stitching/PrickingIron.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <unordered_map>
@@ -376,7 +378,7 @@ void readPrintAreas(const json& root, TShapeList& doc) {
         return; // the lists keep the single default area
     std::vector<int32_t> scalePos;
     std::vector<bool> target;
-    std::vector<TPointF> offset;
+    std::vector<TPointF> offset, offsetMm;
     for (size_t i = 0; i < areas->size(); ++i) {
         const json& el = (*areas)[i];
         if (!el.is_object())
@@ -385,6 +387,8 @@ void readPrintAreas(const json& root, TShapeList& doc) {
             offset.push_back(requiredKey(el, "offset", readPoint));
             target.push_back(requiredKey(el, "target", readBool));
             scalePos.push_back(requiredKey(el, "scalepos", readInt));
+            if (findKey(el, "offset_mm"))
+                offsetMm.push_back(requiredKey(el, "offset_mm", readPoint));
         } catch (const TKeyError& e) {
             failAt("Print area", i, e.what());
         }
@@ -393,7 +397,12 @@ void readPrintAreas(const json& root, TShapeList& doc) {
         doc.clearPrintPagesInfo();
         return;
     }
-    doc.FPrintOffset = std::move(offset);
+    // Millimetres only when every page has them: a file some older version rewrote keeps
+    // no "offset_mm" at all, and one list must not mix millimetres and pixels.
+    const bool inMm = offsetMm.size() == offset.size();
+    doc.FPrintOffsetInPixels = !inMm && std::any_of(offset.begin(), offset.end(),
+                                                    [](TPointF p) { return p != TPointF(); });
+    doc.FPrintOffset = inMm ? std::move(offsetMm) : std::move(offset);
     doc.FPrintTarget = std::move(target);
     doc.FPrintScalePos = std::move(scalePos);
 }
@@ -451,12 +460,20 @@ void writeBackdrop(TJsonWriter& w, const TBackdropRecord& b) {
 void writePrintAreas(TJsonWriter& w, const TShapeList& doc) {
     size_t n =
         std::min({doc.FPrintOffset.size(), doc.FPrintTarget.size(), doc.FPrintScalePos.size()});
+    // Offsets still in an older file's pixels go back exactly as they came, so the file
+    // keeps its meaning; millimetres are written twice, as "offset_mm" and, for older
+    // versions that read only "offset", as pixels at kPrintOffsetPixelsPerInch.
+    const bool inMm = !doc.FPrintOffsetInPixels;
+    const float pixelsPerMm = float(kPrintOffsetPixelsPerInch / kMmPerInch);
     w.key("printareas").beginArray();
     for (size_t i = 0; i < n; ++i) {
+        const TPointF offset = doc.FPrintOffset[i];
         w.beginObject();
-        writePoint(w.key("offset"), doc.FPrintOffset[i]);
+        writePoint(w.key("offset"), inMm ? offset * pixelsPerMm : offset);
         w.key("target").boolean(doc.FPrintTarget[i]);
         w.key("scalepos").integer(doc.FPrintScalePos[i]);
+        if (inMm)
+            writePoint(w.key("offset_mm"), offset);
         w.endObject();
     }
     w.endArray();

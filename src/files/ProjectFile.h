@@ -92,6 +92,10 @@ struct TProjectData {
 };
 
 // --- writing ---
+// Print page offsets are kept in millimetres ("offset_mm" of each "printareas" element).
+// Older versions read only "offset", as pixels of their print preview, so "offset" still
+// carries every offset, at this many pixels per inch: a preview of the usual size.
+inline constexpr double kPrintOffsetPixelsPerInch = 96;
 // The whole file: byte-order mark, the JSON object, CR LF. Throws TProjectFileError for
 // a value that cannot be stored (a NaN or infinite coordinate), naming shape and key.
 std::string projectFileText(const TShapeList& document,

@@ -23,6 +23,7 @@ TEST(ShapeList, NewListHasOneDefaultLayerAndOnePrintAreaAfterClear) {
     list.FPrintTarget = {false, true};
     list.FPrintOffset = {{1, 1}, {2, 2}};
     list.FPrintScalePos = {1, 2};
+    list.FPrintOffsetInPixels = true;
     list.setChanged(true);
     EXPECT_NE(list.FLastChangeTime, TShapeList::TTime{});
     list.clearAll();
@@ -32,6 +33,7 @@ TEST(ShapeList, NewListHasOneDefaultLayerAndOnePrintAreaAfterClear) {
     EXPECT_EQ(list.FPrintTarget, std::vector<bool>{true});
     EXPECT_EQ(list.FPrintOffset, std::vector<TPointF>{TPointF()});
     EXPECT_EQ(list.FPrintScalePos, std::vector<int32_t>{0});
+    EXPECT_FALSE(list.FPrintOffsetInPixels);
     EXPECT_FALSE(list.FIsChanged);
     EXPECT_EQ(list.FLastChangeTime, TShapeList::TTime{});
 }

@@ -251,7 +251,7 @@ TEST(ProjectFile, WriterProducesTheExactBytes) {
         R"("ff":"Meiryo UI","txst":"1.0","txrd":"0.0",)"
         R"("guid":"{4C6226AA-8A06-47D8-B4AB-3AEDFB5857A6}","nm":"","gid":"0","dim":"0",)"
         R"("arst":"0","ared":"0","layer":"0","plidx":"0"}],"backdrops":[],)"
-        R"("printareas":[{"offset":[0.0,0.0],"target":true,"scalepos":0}]})"
+        R"("printareas":[{"offset":[0.0,0.0],"target":true,"scalepos":0,"offset_mm":[0.0,0.0]}]})"
         "\r\n";
     EXPECT_EQ(projectFileText(data), expected);
 }
@@ -575,6 +575,62 @@ TEST(ProjectFile, PrintAreas) {
             EXPECT_TRUE(doc.FPrintTarget[0]);
         }
     }
+}
+
+TEST(ProjectFile, PrintPageOffsetsInMillimetresAndOlderFilesPixels) {
+    struct Case {
+        const char* areas;
+        bool pixels;
+        std::vector<TPointF> offsets;
+    } cases[] = {
+        {R"([{"offset":[37.8,0],"target":true,"scalepos":0,"offset_mm":[10,0]}])",
+         false,
+         {{10, 0}}},
+        // Older versions: preview pixels, kept as they are until the preview converts them.
+        {R"([{"offset":[96,48],"target":true,"scalepos":0}])", true, {{96, 48}}},
+        // An older version rewrote a newer file and kept "offset_mm" on none of the pages
+        // it added or moved: one list never mixes the two units.
+        {R"([{"offset":[0,0],"target":true,"scalepos":0,"offset_mm":[0,0]},)"
+         R"({"offset":[500,0],"target":true,"scalepos":0}])",
+         true,
+         {{0, 0}, {500, 0}}},
+        // Zero pixels are zero millimetres: nothing waits for a conversion.
+        {R"([{"offset":[0,0],"target":true,"scalepos":0}])", false, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        json root = projectWith({});
+        root["printareas"] = json::parse(c.areas);
+        TReader r;
+        TProjectData data = r.readJson(root);
+        EXPECT_EQ(data.Document.FPrintOffsetInPixels, c.pixels) << c.areas;
+        EXPECT_EQ(data.Document.FPrintOffset, c.offsets) << c.areas;
+        // Written back: pixels exactly as they came, millimetres twice.
+        json written = json::parse(projectFileText(data).substr(3));
+        for (size_t i = 0; i < c.offsets.size(); ++i) {
+            const json& area = written["printareas"][i];
+            EXPECT_EQ(area.contains("offset_mm"), !c.pixels) << c.areas;
+            const float k = c.pixels ? 1.f : float(kPrintOffsetPixelsPerInch / 25.4);
+            EXPECT_NEAR(area["offset"][0].get<double>(), c.offsets[i].X * k, 1e-3) << c.areas;
+            EXPECT_NEAR(area["offset"][1].get<double>(), c.offsets[i].Y * k, 1e-3) << c.areas;
+        }
+    }
+
+    TShapeList doc;
+    doc.clearPrintPagesInfo();
+    doc.FPrintOffset = {{25.4f, -50.8f}};
+    json written = json::parse(projectFileText(doc, {}).substr(3));
+    EXPECT_NEAR(written["printareas"][0]["offset"][0].get<double>(), 96, 1e-3);
+    EXPECT_NEAR(written["printareas"][0]["offset"][1].get<double>(), -192, 1e-3);
+    EXPECT_EQ(written["printareas"][0]["offset_mm"][0].get<float>(), 25.4f);
+    EXPECT_EQ(written["printareas"][0]["offset_mm"][1].get<float>(), -50.8f);
+
+    json root = projectWith({});
+    root["printareas"] =
+        json::parse(R"([{"offset":[0,0],"target":true,"scalepos":0,"offset_mm":"x"}])");
+    TReader r;
+    std::string message;
+    EXPECT_EQ(failureOf(r, root.dump(), &message), 'E');
+    EXPECT_NE(message.find("offset_mm"), std::string::npos) << message;
 }
 
 TEST(ProjectFile, DuplicatesAreCountedNotDeleted) {
