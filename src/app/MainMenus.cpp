@@ -52,6 +52,8 @@ void TfrmSorvik::registerWindowCommands() {
           [this] { importTranslationFile(); });
     t.add(kActEditPalette, "Edit Palette", [this] { editPalette(); });
     t.add("actOpenDemoProject", "Open demo project", [this] { openDemoProject(true); });
+    t.add("actPrint", "Print", [this] { printDrawing(false); }).keys({"Ctrl+P"});
+    t.add("actExportAsPDF", "Export As PDF", [this] { printDrawing(true); });
     // Help.
     t.add("actViewHotKeyList", "Hot Keys & Shortcut Keys", [this] {
         TfrmHotKeys dlg(*FEd, this);

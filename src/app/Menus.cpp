@@ -15,6 +15,8 @@ const std::vector<TMenuLayout>& menuLayout() {
           {"-"},
           {"actExportAsSVG"},
           {"actExportAsDXF"},
+          {"actExportAsPDF"},
+          {"actPrint"},
           {"-"},
           {"actOpenOptions"},
           {"-"},

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QPrinter>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>

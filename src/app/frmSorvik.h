@@ -7,6 +7,8 @@
 #include "files/OptionsFile.h"
 #include "infra/MultiLang.h"
 
+#include "output/PrintLayout.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -17,6 +19,7 @@
 
 class QAction;
 class QCheckBox;
+class QPrinter;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -129,6 +132,10 @@ public:
     void editPalette();
     // "Open demo project": asks to save first when `askFirst`.
     bool openDemoProject(bool askFirst);
+    // Print (Ctrl+P) and Export As PDF: the preview, then the print dialog or a PDF file.
+    void printDrawing(bool toPdf);
+    // The print pages the canvas shows with F7, from the document's print lists.
+    void showPrintAreas();
     // The "Open demo project at startup" box in the status bar: shown beside the demo, or
     // while the option is on.
     void showDemoAtStartupBox(bool show);
@@ -164,6 +171,10 @@ private:
     QString FPlatformLanguage;
     TCanvasWidget* FCanvas = nullptr;
     QCheckBox* FDemoAtStartup = nullptr; // "Open demo project at startup"
+    // The printer and the print choices kept from one print to the next (paper, margins,
+    // the look of the lines).
+    std::unique_ptr<QPrinter> FPrinter;
+    TPrintSettings FPrintSettings;
     class TRulerWidget* FRulerX = nullptr;
     class TRulerWidget* FRulerY = nullptr;
     class TIronTree* FIronTree = nullptr;

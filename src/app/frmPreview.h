@@ -1,0 +1,60 @@
+#pragma once
+
+#include "output/PrintLayout.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class TSV_Editor;
+
+// The print preview: the drawing on white paper with the print pages over it. The user
+// drags pages (the first one while tiling), right-clicks a page to switch its printing
+// off or on, clicks it to move its two 100 mm scales to the next corner, adds and removes
+// pages, tiles, and sets the look of the print. "Print" closes it with OK; the caller then
+// prints the layout. The pages belong to the document: changes to them stay, whatever
+// button closes the dialog.
+class TfrmPreview : public QDialog {
+public:
+    // `settings` holds the paper and margins from the last print and the options' look;
+    // the dialog edits it.
+    TfrmPreview(TSV_Editor& ed, TPrintSettings& settings, QWidget* parent = nullptr);
+    ~TfrmPreview() override;
+
+    TPrintLayout& layout() { return *FLayout; }
+    // The page setup dialog's choice of paper and margins (millimetres).
+    void applyPaper(const TPaperSetup& paper);
+    // "Page Settings": the caller's page setup dialog, which answers with applyPaper.
+    std::function<void()> OnPageSetup;
+
+    class TPageView;
+
+private:
+    void buildControls();
+    void settingsChanged();
+    void updateButtons();
+
+    TSV_Editor& FEd;
+    TPrintSettings& FSettings;
+    std::unique_ptr<TPrintLayout> FLayout;
+    TPageView* FView = nullptr;
+    QCheckBox* FHolesAsDots = nullptr;
+    QDoubleSpinBox* FThickness = nullptr;
+    QCheckBox* FShowNotForPrint = nullptr;
+    QCheckBox* FRulerInside = nullptr;
+    QCheckBox* FPrintOutside = nullptr;
+    QCheckBox* FSelectedOnly = nullptr;
+    QCheckBox* FTile = nullptr;
+    QSpinBox* FColumns = nullptr;
+    QDoubleSpinBox* FOverlap = nullptr;
+    QCheckBox* FColor = nullptr;
+    QPushButton* FRemovePage = nullptr;
+    QLabel* FStatus = nullptr;
+};
