@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include "app/DialogControls.h"
+#include "app/Icons.h"
 #include "app/dlgEditPallet.h"
 #include "app/dlgExportOptions.h"
 #include "app/dlgOptions.h"
@@ -104,6 +105,8 @@ QAction* TfrmSorvik::makeAction(const std::string& name) {
     }
     if (c && c->Checked)
         a->setCheckable(true);
+    if (QString icon = commandIconFile(name); !icon.isEmpty())
+        a->setIcon(colouredIcon(icon, iconColours(palette())));
     FEnglishCaption[name] = english;
     FActions[name] = a;
     connect(a, &QAction::triggered, this, [this, name] { runAction(name); });
@@ -241,6 +244,7 @@ void TfrmSorvik::retranslate() {
     if (FToolOptionTabs)
         FToolOptionTabs->retranslate(FEd->FMultiLang, FEd->FLangID,
                                      options().FUnitMode == TUnitMode::umIN);
+    updateToolTips();
 }
 
 void TfrmSorvik::runAction(const std::string& name) {

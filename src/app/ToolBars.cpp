@@ -1,6 +1,7 @@
 // The window's tool bars, side bar, status fields and context menus, and the session
 // callbacks that keep them in step (tool changed, status changed, pop-up menus).
 #include "app/CanvasWidget.h"
+#include "app/Icons.h"
 #include "app/IronTree.h"
 #include "app/Menus.h"
 #include "app/SidePanels.h"
@@ -100,6 +101,26 @@ const char* const kLayerListMenu[] = {"actLayer_AddNewLayer",
                                       "actLayer_HideOtherLayers",
                                       "actLayer_ShowAllLayers",
                                       "actLayer_ToggleIndependentLayer"};
+
+// The size the icons are drawn for (their SVG view box); a high-density screen gets as
+// many more pixels as it has.
+constexpr int kIconSize = 24;
+
+// A caption as a tool tip shows it, as the button beside it does: without the "..." of a
+// command that asks first, and with "&x" (the mnemonic letter) as "x" and "&&" as "&".
+QString toolTipCaption(const QString& caption) {
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        out += caption[i];
+    }
+    if (out.endsWith(QStringLiteral("...")))
+        out.chop(3);
+    else if (out.endsWith(QChar(0x2026)))
+        out.chop(1);
+    return out;
+}
 } // namespace
 
 QMenu* TfrmSorvik::makePopupMenu(const char* name, const char* const* items, size_t count) {
@@ -123,6 +144,10 @@ void TfrmSorvik::buildToolBars() {
     auto* main = addToolBar(QStringLiteral("Main"));
     main->setObjectName("tbMain");
     main->setMovable(false);
+    // Captions beside the icons where the window is wide enough (fitMainToolBar).
+    main->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    main->setIconSize(QSize(kIconSize, kIconSize));
+    FMainToolBar = main;
     for (const char* item : kMainToolBar) {
         if (std::string(item) == "-")
             main->addSeparator();
@@ -142,10 +167,12 @@ void TfrmSorvik::buildToolBars() {
     addToolBar(Qt::TopToolBarArea, options);
     FNBList = FToolOptionTabs->lengthBoxes();
 
+    // The tool column: icons alone, the name and key in the tool tip.
     auto* tools = new QToolBar(QStringLiteral("Shapes"), this);
     tools->setObjectName("tbShapes");
     tools->setMovable(false);
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tools->setIconSize(QSize(kIconSize, kIconSize));
     addToolBar(Qt::LeftToolBarArea, tools);
     // Every command that chooses a tool, in the table's order, is a button here.
     auto* group = new QActionGroup(this);
@@ -154,19 +181,73 @@ void TfrmSorvik::buildToolBars() {
         if (!c->Tool)
             continue;
         QAction* a = makeAction(c->Name);
-        if (!c->HotKeys.empty())
-            a->setToolTip(QString("%1 (%2)").arg(a->text(), QString::fromStdString(c->HotKeys[0])));
         group->addAction(a);
         tools->addAction(a);
         FToolActions[*c->Tool] = a;
         connect(a, &QAction::triggered, this, [this] { FCanvas->setFocus(); });
     }
+    updateToolTips();
     toolChanged();
 
     makePopupMenu("pmForSelectedItems", kSelectedItemsMenu, std::size(kSelectedItemsMenu));
     makePopupMenu("pmForBezierControlPoints", kControlPointMenu, std::size(kControlPointMenu));
     makePopupMenu("pmLinePalette", kLinePaletteMenu, std::size(kLinePaletteMenu));
     makePopupMenu("pmnLayerList", kLayerListMenu, std::size(kLayerListMenu));
+}
+
+void TfrmSorvik::updateToolTips() {
+    auto tip = [](QAction* a, const QString& key) {
+        const QString caption = toolTipCaption(a->text());
+        a->setToolTip(key.isEmpty() ? caption : QStringLiteral("%1 (%2)").arg(caption, key));
+    };
+    // A tool is chosen by its letter typed on the canvas.
+    for (const auto& [kind, a] : FToolActions) {
+        const TCommand* c = FEd->actions().find(a->objectName().toStdString());
+        tip(a, c && !c->HotKeys.empty() ? QString::fromStdString(c->HotKeys[0]) : QString());
+    }
+    if (FMainToolBar)
+        for (QAction* a : FMainToolBar->actions())
+            if (!a->isSeparator())
+                tip(a, a->shortcut().toString(QKeySequence::NativeText));
+    fitMainToolBar();
+}
+
+void TfrmSorvik::fitMainToolBar() {
+    if (!FMainToolBar)
+        return;
+    // What the captions add to the buttons, as a tool button sizes itself: a space either
+    // side of the text and 4 pixels between icon and text.
+    int captions = 0;
+    for (QAction* a : FMainToolBar->actions()) {
+        auto* b = qobject_cast<QToolButton*>(FMainToolBar->widgetForAction(a));
+        if (!b || a->isSeparator() || !a->isVisible())
+            continue;
+        const QFontMetrics fm = b->fontMetrics();
+        captions += 4 + fm.size(Qt::TextShowMnemonic, b->text()).width() +
+                    2 * fm.horizontalAdvance(QLatin1Char(' '));
+    }
+    const bool beside = FMainToolBar->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+    const int iconsAlone = FMainToolBar->sizeHint().width() - (beside ? captions : 0);
+    // The bar has the window's width to itself (the tool options start the next row).
+    const Qt::ToolButtonStyle style =
+        iconsAlone + captions <= width() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    if (style != FMainToolBar->toolButtonStyle())
+        FMainToolBar->setToolButtonStyle(style);
+}
+
+void TfrmSorvik::refreshIcons() {
+    const TIconColours colours = iconColours(palette());
+    for (const auto& [name, a] : FActions)
+        if (QString icon = commandIconFile(name); !icon.isEmpty())
+            a->setIcon(colouredIcon(icon, colours));
+}
+
+void TfrmSorvik::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        refreshIcons();
+    if (event->type() == QEvent::FontChange)
+        fitMainToolBar();
+    QMainWindow::changeEvent(event);
 }
 
 void TfrmSorvik::buildSideBar() {
@@ -280,6 +361,7 @@ void TfrmSorvik::applyResizeRule() {
 
 void TfrmSorvik::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    fitMainToolBar();
     applyResizeRule();
     if (FCallout && FCallout->isVisible())
         FCallout->move(centralWidget()->width() - FCallout->sizeHint().width() - 4, 30);

@@ -101,6 +101,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A new palette (a light or dark desktop theme) re-colours the icons; a new font fits
+    // the main tool bar again.
+    void changeEvent(QEvent* event) override;
 
 private:
     // start-up
@@ -153,6 +156,15 @@ private:
     void setSidebarPinned(bool pinned);
     void showUnpinnedSidebar(bool show);
     QAction* makeAction(const std::string& name);
+    // The icons of the commands that have one, in the colours of the window's palette.
+    void refreshIcons();
+    // The tool tips of the tool buttons and the main tool bar: the caption in the current
+    // language and the key that does the same.
+    void updateToolTips();
+    // The main tool bar shows the captions beside its icons while the window is wide enough
+    // for all of them, and the icons alone otherwise, so that no command drops into the
+    // bar's overflow menu.
+    void fitMainToolBar();
     void rebuildLanguageMenu();
     void retranslate();
     void runAction(const std::string& name);
@@ -185,6 +197,7 @@ private:
     class TPalettePanel* FPalettePanel = nullptr;
     class TLayerPanel* FLayerPanel = nullptr;
     std::map<TToolKind, QAction*> FToolActions;
+    class QToolBar* FMainToolBar = nullptr;
     TToolOptionTabs* FToolOptionTabs = nullptr;
     // The length boxes of the window, converted together when the unit changes.
     std::vector<TOptionNumberBox*> FNBList;
