@@ -1,6 +1,9 @@
 #include "editor/Painting.h"
 
+#include "document/ConnectedPaths.h"
+#include "document/LinePalette.h"
 #include "editor/StitchOrderCommands.h"
+#include "infra/LengthUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +35,8 @@ constexpr float kBannerFontSize = 15;
 constexpr float kSymmetryFontSize = 16;
 constexpr float kLegendFontSize = 15;
 constexpr float kMeasureFontSize = 10;
+// The measured route's length stands this far right of and above the far end.
+constexpr float kRouteLabelGapPx = 6;
 // A shape is drawn when its bounds come within this many pixels of the canvas, so strokes
 // and handles of a shape just outside still show at the edge.
 constexpr float kOnScreenSlackPx = 8;
@@ -96,6 +101,7 @@ private:
     void clickedPoints();
     void rangeSelection();
     void measuringScale();
+    void measuringRoute(TPointF farEnd);
     void symmetryBanner();
     void stitchSimulator();
     void banners();
@@ -411,6 +417,38 @@ void TPainter::measuringScale() {
         TPointF p = toScreen(l.Pos);
         C.Canvas.fillText({p.X - sz.X / 2, p.Y - sz.Y, p.X + sz.X / 2, p.Y}, l.Text, true, 1);
     }
+    measuringRoute(farEnd);
+}
+
+void TPainter::measuringRoute(TPointF farEnd) {
+    // The route along the shapes is asked for only while the far end has snapped: the
+    // network's vertices are ends and meeting points, which are snap targets, so a far
+    // end that did not snap is no vertex and the network need not be built per move.
+    const TViewState& v = C.View;
+    if (!v.FStickyExists)
+        return;
+    TVertexNetwork net(C.Ed.PathList, C.Ed.FCrossings.intersections().items());
+    if (!net.dpConnect(v.FRulerRealSt, farEnd) || !net.EndVertex())
+        return;
+    const TAlphaColor color = C.Ed.FPallet[kScaleLegendPalletIndex].GetColor();
+    const TStrokeDefs& sd = C.Colors.FStrokeDefs;
+    C.Canvas.setStroke(color, 2 * sd.RulerThickness, TDashStyle::Solid);
+    for (const TJointInfo* joint : net.getRouteJoints(net.EndVertex())) {
+        std::unique_ptr<TSV_Path> piece = joint->getActualPath();
+        if (!piece)
+            continue;
+        FScratch.clear();
+        for (const TPathPoint& e : piece->FData)
+            FScratch.append(e.Kind, toScreen(e.Point));
+        C.Canvas.strokePath(FScratch, 1);
+    }
+    // Its length along the shapes, beside the far end.
+    const std::string text =
+        formatLength(v.options().FLengthFormatSettings, true, false, net.EndVertex()->FMinDist);
+    const TPointF sz = C.Canvas.measureText(text);
+    const TPointF p = toScreen(farEnd) + TPointF(kRouteLabelGapPx, -kRouteLabelGapPx);
+    C.Canvas.setFill(color);
+    C.Canvas.fillText({p.X, p.Y - sz.Y, p.X + sz.X, p.Y}, text, false, 1);
 }
 
 void TPainter::symmetryBanner() {

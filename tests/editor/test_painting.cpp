@@ -1,3 +1,4 @@
+#include "document/LinePalette.h"
 #include "editor/CanvasInput.h"
 #include "editor/Painting.h"
 #include "editor/RecordingCanvas.h"
@@ -367,4 +368,32 @@ TEST_F(PaintingTest, SnapTargetsRingTheCurrentPoint) {
         paintCanvas(ed, v, canvas, opts);
         EXPECT_EQ(rings(0xFFFFFF00), c.yellow);
     }
+}
+
+TEST_F(PaintingTest, MeasuringScaleShowsTheRouteAlongTheShapes) {
+    // An L of two lines: from its one end to the other the scale measures 28.28 mm
+    // straight, and the route along the lines, 40 mm, is drawn in the scale's line type.
+    line({10, 10}, {30, 10});
+    line({30, 10}, {30, 30});
+    view.FShowRuler = view.FRulerFixed = true;
+    view.FRulerRealSt = {10, 10};
+    view.FStickyExists = true;
+    view.FStickyPoint = {30, 30};
+    paint();
+    const TAlphaColor scaleColour = ed.FPallet[kScaleLegendPalletIndex].GetColor();
+    int routePieces = 0;
+    bool lengthShown = false;
+    for (const TCanvasCall& c : canvas.FCalls) {
+        routePieces += c.Op == TCanvasOp::StrokePath && c.StrokeColor == scaleColour;
+        lengthShown |= c.Op == TCanvasOp::Text && c.Text.rfind("40", 0) == 0;
+    }
+    EXPECT_EQ(routePieces, 2);
+    EXPECT_TRUE(lengthShown);
+    // A far end that is no end of the shapes has no route.
+    view.FStickyPoint = {20, 25};
+    paint();
+    routePieces = 0;
+    for (const TCanvasCall& c : canvas.FCalls)
+        routePieces += c.Op == TCanvasOp::StrokePath && c.StrokeColor == scaleColour;
+    EXPECT_EQ(routePieces, 0);
 }
