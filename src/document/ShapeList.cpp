@@ -3,7 +3,12 @@
 #include "infra/MultiLang.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
 #include <set>
+#include <string>
+#include <tuple>
 
 TShapeList::TShapeList(const TMultiLang* AMultilang, std::string ALangID)
     : FMultiLang(AMultilang), FLangID(std::move(ALangID)) {
@@ -193,31 +198,84 @@ void TShapeList::countNumOfAlwaysShowStitchSimulator() {
                               [](const TShapePtr& s) { return s->FAlwaysShowStitchSimulator; }));
 }
 
+namespace {
+
+// A point every duplicate of a shape shares within a hundredth of a millimetre: the middle
+// of its two ends (whichever way round it was drawn), its centre, or its hole position.
+// nullopt for shapes compared by their outline text, or with no finite point (which
+// nothing equals).
+std::optional<TPointF> duplicateAnchor(const TSV_Path& s) {
+    TPointF p;
+    if (s.isType(TSV_Path::kLine) || s.isType(TSV_Path::kArc) || s.isType(TSV_Path::kBezier))
+        p = TPointF::fromDouble((double(s.FStartPt.X) + s.FEndPt.X) / 2,
+                                (double(s.FStartPt.Y) + s.FEndPt.Y) / 2);
+    else if (s.isType(TSV_Path::kDot) || s.isType(TSV_Path::kEllipse))
+        p = s.FCenter;
+    else if (s.isType(TSV_Path::kHole))
+        p = s.FStartPt;
+    else
+        return std::nullopt;
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+        return std::nullopt;
+    return p;
+}
+
+} // namespace
+
 std::vector<size_t> TShapeList::duplicatePositions(int& found) const {
-    // Only shapes of the same type on the same layer can be duplicates, so pairs are
-    // compared within those buckets rather than across the whole drawing.
+    // Duplicates share their type, their layer and (within a hundredth of a millimetre) an
+    // anchor point: pairs are only compared within a grid cell of the anchor and its
+    // neighbours, so a drawing of tens of thousands of shapes is not compared pair by pair.
+    // The pairs that are compared, and the rule that decides them (isIdentical), are those
+    // of a comparison of every pair.
+    constexpr double kCellMm = 1;
     std::vector<bool> marked(FShapes.size(), false);
     std::set<int32_t> markedSets;
     int markedShapes = 0;
-    std::map<std::tuple<int32_t, std::string>, std::vector<size_t>> buckets;
-    for (size_t i = 0; i < FShapes.size(); ++i)
-        buckets[{FShapes[i]->FLayerID, FShapes[i]->FShapeType}].push_back(i);
-    for (auto& [key, members] : buckets) {
-        for (size_t a = 0; a < members.size(); ++a) {
-            for (size_t b = a + 1; b < members.size(); ++b) {
-                size_t i = members[a], j = members[b];
-                if (!FShapes[i]->isIdentical(*FShapes[j]))
-                    continue;
-                TSV_Path& dup = *FShapes[j];
-                if (dup.FMandalaID != 0) {
-                    markedSets.insert(dup.FMandalaID);
-                } else if (!marked[j]) {
-                    marked[j] = true;
-                    ++markedShapes;
-                }
-            }
+    auto mark = [&](size_t j) {
+        TSV_Path& dup = *FShapes[j];
+        if (dup.FMandalaID != 0) {
+            markedSets.insert(dup.FMandalaID);
+        } else if (!marked[j]) {
+            marked[j] = true;
+            ++markedShapes;
+        }
+    };
+    using TCell = std::tuple<int32_t, std::string, int64_t, int64_t>;
+    std::map<TCell, std::vector<size_t>> cells;
+    std::map<std::tuple<int32_t, std::string, std::string>, std::vector<size_t>> byOutline;
+    std::vector<std::optional<TCell>> cellOf(FShapes.size());
+    for (size_t i = 0; i < FShapes.size(); ++i) {
+        const TSV_Path& s = *FShapes[i];
+        if (s.isType(TSV_Path::kText) || s.isType(TSV_Path::kOther)) {
+            byOutline[{s.FLayerID, s.FShapeType, s.FData.toText()}].push_back(i);
+            continue;
+        }
+        if (std::optional<TPointF> a = duplicateAnchor(s)) {
+            TCell c{s.FLayerID, s.FShapeType, int64_t(std::floor(a->X / kCellMm)),
+                    int64_t(std::floor(a->Y / kCellMm))};
+            cells[c].push_back(i);
+            cellOf[i] = c;
         }
     }
+    for (size_t i = 0; i < FShapes.size(); ++i) {
+        if (!cellOf[i])
+            continue;
+        const auto& [layer, type, cx, cy] = *cellOf[i];
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                auto it = cells.find({layer, type, cx + dx, cy + dy});
+                if (it == cells.end())
+                    continue;
+                for (size_t j : it->second)
+                    if (j > i && FShapes[i]->isIdentical(*FShapes[j]))
+                        mark(j);
+            }
+    }
+    // Outlines compared by their text are duplicates exactly when the texts are equal.
+    for (const auto& [key, members] : byOutline)
+        for (size_t k = 1; k < members.size(); ++k)
+            mark(members[k]);
     found = markedShapes + int(markedSets.size());
     std::vector<size_t> out;
     if (found == 0)

@@ -119,6 +119,65 @@ TEST(ShapeList, DuplicateInAMandalaSetRemovesTheWholeSet) {
     EXPECT_EQ(list[0].FID, 1);
 }
 
+TEST(ShapeList, DuplicatesFoundByTheGridAreThoseOfEveryPair) {
+    // Random lines (either way round), curves, dots and holes on two layers, on a coarse
+    // lattice so that many coincide, some only after rounding to a hundredth, and some
+    // straddling a grid cell's edge: the positions found must be those a comparison of
+    // every pair finds.
+    unsigned seed = 2024;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    auto coord = [&] {
+        // On a 0.5 mm lattice near cell edges, now and then nudged by under 0.005 mm.
+        float v = float(next(8)) * 0.5f - 0.25f;
+        if (next(4) == 0)
+            v += float(next(5)) * 0.001f;
+        return v;
+    };
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        TShapeList list;
+        list.addLayer(1, "Other", true);
+        for (int id = 1; id <= 300; ++id) {
+            auto p = std::make_shared<TSV_Path>(0, 0xFF000000, 0.1f, TDashStyle::Solid, id);
+            const TPointF a(coord(), coord()), b(coord(), coord());
+            switch (next(4)) {
+            case 0:
+                p->drawLinePath(next(2) ? a : b, next(2) ? b : a);
+                break;
+            case 1:
+                p->drawBezierPath(a, a + TPointF(1, 0), b + TPointF(0, 1), b);
+                break;
+            case 2:
+                p->drawDotPath(a, 0.5f);
+                break;
+            default:
+                p->drawDotPath(a, 0.5f);
+                p->FShapeType = TSV_Path::kHole;
+                p->FStartPt = a;
+                break;
+            }
+            list.add(p, next(2));
+        }
+        std::vector<bool> marked(list.count(), false);
+        for (size_t i = 0; i < list.count(); ++i)
+            for (size_t j = i + 1; j < list.count(); ++j)
+                if (list[i].FLayerID == list[j].FLayerID &&
+                    list[i].FShapeType == list[j].FShapeType && list[i].isIdentical(list[j]))
+                    marked[j] = true;
+        std::vector<size_t> expected;
+        for (size_t j = 0; j < marked.size(); ++j)
+            if (marked[j])
+                expected.push_back(j);
+        int found = 0;
+        EXPECT_EQ(list.duplicatePositions(found), expected);
+        EXPECT_EQ(found, int(expected.size()));
+        EXPECT_GT(found, 0);
+    }
+}
+
 TEST(ShapeList, GroupBoundsAreCachedUntilForgotten) {
     TShapeList list;
     auto a = lineShape(1, {0, 0}, {10, 0});
