@@ -12,9 +12,13 @@
 #include "infra/TranslationImport.h"
 #include "infra/Version.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QDesktopServices>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -245,6 +249,54 @@ void TfrmSorvik::retranslate() {
         FToolOptionTabs->retranslate(FEd->FMultiLang, FEd->FLangID,
                                      options().FUnitMode == TUnitMode::umIN);
     updateToolTips();
+    retranslateWidgets();
+}
+
+void TfrmSorvik::retranslateWidgets() {
+    // Every named button, box, panel and dock of the window takes its text from the table
+    // under its object name, as the menus do; the English text it was built with is kept
+    // on the widget, so a key the language lacks shows English, never the key.
+    static const char* const kEnglish = "sorvikEnglishText";
+    const std::string& lang = FEd->FLangID;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith("qt_") || FEnglishCaption.count(name.toStdString()))
+            continue;
+        // Labels carry changing values (status fields, sizes) unless the table names them.
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label && w->property(kEnglish).isNull() &&
+            FEd->FMultiLang.getTranslation(lang, name.toStdString()).empty())
+            continue;
+        QString current;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            current = b->text();
+        else if (label)
+            current = label->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            current = g->title();
+        else if (auto* d = qobject_cast<QDockWidget*>(w))
+            current = d->windowTitle();
+        else
+            continue;
+        QVariant english = w->property(kEnglish);
+        if (english.isNull()) {
+            // Symbols ("+", "-") and empty captions are not words to translate.
+            if (current.size() < 2)
+                continue;
+            w->setProperty(kEnglish, current);
+            english = current;
+        }
+        const QString text =
+            QString::fromStdString(FEd->text(name.toStdString(), english.toString().toStdString()));
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->setText(text);
+        else if (label)
+            label->setText(text);
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            g->setTitle(text);
+        else if (auto* d = qobject_cast<QDockWidget*>(w))
+            d->setWindowTitle(text);
+    }
 }
 
 void TfrmSorvik::runAction(const std::string& name) {

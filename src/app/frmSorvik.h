@@ -139,6 +139,9 @@ public:
     void printDrawing(bool toPdf);
     // The print pages the canvas shows with F7, from the document's print lists.
     void showPrintAreas();
+    // The named widgets' texts in the language (buttons, boxes, docks, labels the table
+    // names), English where the table has no text.
+    void retranslateWidgets();
     // The "Open demo project at startup" box in the status bar: shown beside the demo, or
     // while the option is on.
     void showDemoAtStartupBox(bool show);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -250,6 +251,31 @@ TEST(MainWindow, DemoAtStartupBoxAndMenuCommand) {
     open->trigger();
     EXPECT_GT(w.editor().PathList.count(), 0u);
     EXPECT_TRUE(box->isVisibleTo(&w)); // beside the demo, to switch it back on
+}
+
+// An imported language reaches the side bar's buttons and boxes; a key the language lacks
+// shows English, never the key's name; back in English everything is English again.
+TEST(MainWindow, SideBarTextsFollowTheLanguage) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    TMultiLang& ml = w.editor().FMultiLang;
+    ml.setText("fr", "two-letter-codes", "fr");
+    ml.setText("fr", "LanguageName", "Français");
+    ml.setText("fr", "btnEditPalette", "Modifier la palette");
+    ml.setText("fr", "chkPinSidebar", "Épingler");
+    auto* edit = w.findChild<QPushButton*>("btnEditPalette");
+    auto* pin = w.findChild<QCheckBox*>("chkPinSidebar");
+    auto* black = w.findChild<QRadioButton*>("rbBlackBG");
+    ASSERT_TRUE(edit && pin && black);
+    const QString blackEnglish = black->text();
+    w.applyLanguage("fr");
+    EXPECT_EQ(edit->text().toStdString(), "Modifier la palette");
+    EXPECT_EQ(pin->text().toStdString(), "Épingler");
+    EXPECT_EQ(black->text(), blackEnglish); // not in the French table
+    w.applyLanguage("en");
+    EXPECT_EQ(edit->text().toStdString(), "Edit Palette");
+    EXPECT_EQ(pin->text().toStdString(), "Pin Sidebar");
 }
 
 // Ctrl+] and Ctrl+[ scale the selection by 1 %, with Shift by 5 %; with Shift the keys
