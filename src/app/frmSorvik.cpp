@@ -2,6 +2,8 @@
 // and the writes at shutdown. Menus and commands are in Menus.cpp and MainMenus.cpp.
 #include "app/frmSorvik.h"
 
+#include "app/DataFolder.h"
+
 #include "app/CanvasWidget.h"
 #include "app/IronTree.h"
 #include "app/Menus.h"
@@ -25,7 +27,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QPrinter>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -36,8 +37,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -50,15 +51,6 @@ std::string str(const QString& s) {
     return s.toStdString();
 }
 
-// Where a run keeps its data when the caller named no folder: "sorvik" next to the
-// application's own folder, so the name does not depend on the organisation name Qt
-// would otherwise put in front.
-QString defaultDataFolder() {
-    QString app = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (!app.isEmpty())
-        return QFileInfo(app).dir().path() + "/sorvik";
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/sorvik";
-}
 } // namespace
 
 TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)

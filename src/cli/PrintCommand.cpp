@@ -1,5 +1,7 @@
 #include "cli/PrintCommand.h"
 
+#include "app/DataFolder.h"
+
 #include "app/PrintJob.h"
 #include "cli/OffscreenApp.h"
 #include "cli/SorvikCli.h"
@@ -7,10 +9,6 @@
 #include "editor/SV_Editor.h"
 #include "files/OptionsFile.h"
 #include "output/PrintLayout.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <charconv>
@@ -152,13 +150,8 @@ TOptionsRead readOptions(const TPrintRequest& r, TSV_Editor& ed) {
 } // namespace
 
 std::string defaultOptionsFile() {
-    // Where the window keeps its data: "sorvik" beside the application's own data folder.
-    QString app = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QString folder =
-        !app.isEmpty()
-            ? QFileInfo(app).dir().path() + "/sorvik"
-            : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/sorvik";
-    return (folder + "/" + kOptionsFileName).toStdString();
+    // The options the window keeps in its data folder.
+    return (defaultDataFolder() + "/" + kOptionsFileName).toStdString();
 }
 
 int runPrint(const TPrintRequest& r, std::ostream& out, std::ostream& err) {
