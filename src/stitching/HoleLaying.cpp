@@ -1,27 +1,17 @@
 #include "stitching/HoleLaying.h"
 
+#include "stitching/WalkMath.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
 
 namespace {
 
-struct TVec {
-    double x = 0;
-    double y = 0;
-};
-
-TVec vec(TPointF p) {
-    return {double(p.X), double(p.Y)};
-}
-TPointF pt(TVec v) {
-    return TPointF::fromDouble(v.x, v.y);
-}
-double dist(TVec a, TVec b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+using namespace walkmath;
 
 // Angle in degrees, seen from c, between the directions towards q and towards x; 180 when
 // either direction has no length (the first step from the origin itself).
@@ -33,10 +23,6 @@ double angleSeenFrom(TVec c, TVec q, TVec x) {
     double cosv = std::clamp((ax * bx + ay * by) / (la * lb), -1.0, 1.0);
     return radToDeg(std::acos(cosv));
 }
-
-// A point lies on a piece of the line when it is this close to it: the measuring
-// tolerance of the shape model.
-constexpr double kOnLineTolerance = 0.01;
 
 // --- the closed walk, one step at a time ---
 
@@ -319,6 +305,7 @@ public:
     void record(TVec p) {
         TPointF d(0, 0);
         FRoute.segmentDirectionAt(pt(p), d);
+        FRecorded[cellOf(p)].push_back(W.Positions.size());
         W.Positions.push_back(pt(p));
         W.Directions.push_back(d);
     }
@@ -333,13 +320,7 @@ public:
         std::vector<TCircleCrossing> ok;
         for (const TCircleCrossing& k : x) {
             TVec p = vec(k.Point);
-            bool nearWalked = false;
-            for (TPointF v : W.Positions)
-                if (dist(vec(v), p) < half) {
-                    nearWalked = true;
-                    break;
-                }
-            if (nearWalked || (FHoleNear && FHoleNear(k.Point, half)))
+            if (nearRecorded(p, half) || (FHoleNear && FHoleNear(k.Point, half)))
                 continue;
             bool isNew = std::find(FWalked.begin(), FWalked.end(), k.Shape) == FWalked.end();
             if (!isNew && k.Shape != FWalked.back())
@@ -387,6 +368,27 @@ private:
     bool FFirstTakesFirst;
     TVec FC;
     std::vector<int> FWalked; // pieces walked on, in order
+    // The recorded positions by grid cell of one pitch: every step asks whether a
+    // crossing is back near one of them, and a long row must not ask all of them.
+    std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> FRecorded;
+
+    std::pair<int64_t, int64_t> cellOf(TVec p) const {
+        return {int64_t(std::floor(p.x / FPitch)), int64_t(std::floor(p.y / FPitch))};
+    }
+    // Is a recorded position closer than `d` (at most a pitch) to p?
+    bool nearRecorded(TVec p, double d) const {
+        const auto [cx, cy] = cellOf(p);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                auto it = FRecorded.find({cx + dx, cy + dy});
+                if (it == FRecorded.end())
+                    continue;
+                for (size_t i : it->second)
+                    if (dist(vec(W.Positions[i]), p) < d)
+                        return true;
+            }
+        return false;
+    }
     double FLength = 0;
     bool FFirstStep = true;
 };

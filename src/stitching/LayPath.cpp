@@ -1,36 +1,13 @@
 #include "stitching/LayPath.h"
 
+#include "stitching/WalkMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-struct TVec {
-    double x = 0;
-    double y = 0;
-};
-
-TVec vec(TPointF p) {
-    return {double(p.X), double(p.Y)};
-}
-TPointF pt(TVec v) {
-    return TPointF::fromDouble(v.x, v.y);
-}
-double dist(TVec a, TVec b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-double distToSegment(TVec p, TVec a, TVec b) {
-    double dx = b.x - a.x, dy = b.y - a.y;
-    double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-// A point lies on a piece of the line when it is this close to it: the measuring
-// tolerance of the shape model.
-constexpr double kOnLineTolerance = 0.01;
+using namespace walkmath;
 
 // The crossings of one piece of shape `shape` with the circle, appended to `out` unless
 // the shape already gave the same point (from `firstOfShape` on).
@@ -148,9 +125,25 @@ float holeRotationFromDirection(TPointF d) {
 
 // --- the grid ---
 
-TLayIndex::TLayIndex(const TLayPath& path, double cellMm) : FPath(path) {
-    // A grid larger than this many cells costs more to build than it saves.
+TGridFrame::TGridFrame(double left, double top, double right, double bottom, double cellMm) {
     constexpr double kMaxCells = 1 << 20;
+    Cell = cellMm > 0 ? cellMm : 1;
+    while (((right - left) / Cell + 1) * ((bottom - top) / Cell + 1) > kMaxCells)
+        Cell *= 2;
+    Left = left;
+    Top = top;
+    Cols = int((right - left) / Cell) + 1;
+    Rows = int((bottom - top) / Cell) + 1;
+}
+
+TGridFrame::TRange TGridFrame::cellsOf(double left, double top, double right, double bottom) const {
+    return {std::max(0, int(std::floor((left - Left) / Cell))),
+            std::min(Cols - 1, int(std::floor((right - Left) / Cell))),
+            std::max(0, int(std::floor((top - Top) / Cell))),
+            std::min(Rows - 1, int(std::floor((bottom - Top) / Cell)))};
+}
+
+TLayIndex::TLayIndex(const TLayPath& path, double cellMm) : FPath(path) {
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
     for (size_t si = 0; si < path.size(); ++si)
         for (size_t k = 0; k < path[si].Segments.size(); ++k) {
@@ -166,24 +159,16 @@ TLayIndex::TLayIndex(const TLayPath& path, double cellMm) : FPath(path) {
         }
     if (FPieces.empty())
         return;
-    FCell = cellMm > 0 ? cellMm : 1;
-    const double w = right - left, h = bottom - top;
-    while ((w / FCell + 1) * (h / FCell + 1) > kMaxCells)
-        FCell *= 2;
-    FLeft = left;
-    FTop = top;
-    FCols = int(w / FCell) + 1;
-    FRows = int(h / FCell) + 1;
-    FCells.resize(size_t(FCols) * size_t(FRows));
+    FGrid = TGridFrame(left, top, right, bottom, cellMm);
+    FCells.resize(FGrid.cellCount());
     for (uint32_t id = 0; id < FPieces.size(); ++id) {
         const TInterval& iv = FPath[FPieces[id].Shape].Segments[FPieces[id].Segment];
-        const int c0 = int((std::min(iv.StartPt.X, iv.EndPt.X) - FLeft) / FCell);
-        const int c1 = int((std::max(iv.StartPt.X, iv.EndPt.X) - FLeft) / FCell);
-        const int r0 = int((std::min(iv.StartPt.Y, iv.EndPt.Y) - FTop) / FCell);
-        const int r1 = int((std::max(iv.StartPt.Y, iv.EndPt.Y) - FTop) / FCell);
-        for (int row = std::max(r0, 0); row <= std::min(r1, FRows - 1); ++row)
-            for (int col = std::max(c0, 0); col <= std::min(c1, FCols - 1); ++col)
-                FCells[size_t(row) * size_t(FCols) + size_t(col)].push_back(id);
+        const TGridFrame::TRange r =
+            FGrid.cellsOf(std::min(iv.StartPt.X, iv.EndPt.X), std::min(iv.StartPt.Y, iv.EndPt.Y),
+                          std::max(iv.StartPt.X, iv.EndPt.X), std::max(iv.StartPt.Y, iv.EndPt.Y));
+        for (int row = r.R0; row <= r.R1; ++row)
+            for (int col = r.C0; col <= r.C1; ++col)
+                FCells[FGrid.index(col, row)].push_back(id);
     }
 }
 
@@ -192,13 +177,10 @@ std::vector<uint32_t> TLayIndex::piecesNear(double left, double top, double righ
     std::vector<uint32_t> ids;
     if (FCells.empty())
         return ids;
-    const int c0 = std::max(0, int(std::floor((left - FLeft) / FCell)));
-    const int c1 = std::min(FCols - 1, int(std::floor((right - FLeft) / FCell)));
-    const int r0 = std::max(0, int(std::floor((top - FTop) / FCell)));
-    const int r1 = std::min(FRows - 1, int(std::floor((bottom - FTop) / FCell)));
-    for (int row = r0; row <= r1; ++row)
-        for (int col = c0; col <= c1; ++col) {
-            const std::vector<uint32_t>& cell = FCells[size_t(row) * size_t(FCols) + size_t(col)];
+    const TGridFrame::TRange r = FGrid.cellsOf(left, top, right, bottom);
+    for (int row = r.R0; row <= r.R1; ++row)
+        for (int col = r.C0; col <= r.C1; ++col) {
+            const std::vector<uint32_t>& cell = FCells[FGrid.index(col, row)];
             ids.insert(ids.end(), cell.begin(), cell.end());
         }
     // Pieces are numbered in path order: sorting gives the order the plain scan meets them.
@@ -257,7 +239,6 @@ int TLayIndex::shapeUnder(TPointF p, double tolerance) const {
 // --- points ---
 
 TPointGrid::TPointGrid(const std::vector<TPointF>& points, double cellMm) {
-    constexpr double kMaxCells = 1 << 20;
     if (points.empty())
         return;
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
@@ -267,18 +248,11 @@ TPointGrid::TPointGrid(const std::vector<TPointF>& points, double cellMm) {
         right = std::max(right, double(p.X));
         bottom = std::max(bottom, double(p.Y));
     }
-    FCell = cellMm > 0 ? cellMm : 1;
-    while (((right - left) / FCell + 1) * ((bottom - top) / FCell + 1) > kMaxCells)
-        FCell *= 2;
-    FLeft = left;
-    FTop = top;
-    FCols = int((right - left) / FCell) + 1;
-    FRows = int((bottom - top) / FCell) + 1;
-    FCells.resize(size_t(FCols) * size_t(FRows));
+    FGrid = TGridFrame(left, top, right, bottom, cellMm);
+    FCells.resize(FGrid.cellCount());
     for (TPointF p : points) {
-        const int col = std::min(FCols - 1, int((p.X - FLeft) / FCell));
-        const int row = std::min(FRows - 1, int((p.Y - FTop) / FCell));
-        FCells[size_t(row) * size_t(FCols) + size_t(col)].push_back(p);
+        const TGridFrame::TRange r = FGrid.cellsOf(p.X, p.Y, p.X, p.Y);
+        FCells[FGrid.index(r.C0, r.R0)].push_back(p);
     }
 }
 
@@ -286,13 +260,11 @@ bool TPointGrid::anyCloserThan(TPointF p, double distance) const {
     if (FCells.empty())
         return false;
     const TVec q = vec(p);
-    const int c0 = std::max(0, int(std::floor((q.x - distance - FLeft) / FCell)));
-    const int c1 = std::min(FCols - 1, int(std::floor((q.x + distance - FLeft) / FCell)));
-    const int r0 = std::max(0, int(std::floor((q.y - distance - FTop) / FCell)));
-    const int r1 = std::min(FRows - 1, int(std::floor((q.y + distance - FTop) / FCell)));
-    for (int row = r0; row <= r1; ++row)
-        for (int col = c0; col <= c1; ++col)
-            for (TPointF h : FCells[size_t(row) * size_t(FCols) + size_t(col)])
+    const TGridFrame::TRange r =
+        FGrid.cellsOf(q.x - distance, q.y - distance, q.x + distance, q.y + distance);
+    for (int row = r.R0; row <= r.R1; ++row)
+        for (int col = r.C0; col <= r.C1; ++col)
+            for (TPointF h : FCells[FGrid.index(col, row)])
                 if (dist(vec(h), q) < distance)
                     return true;
     return false;

@@ -2,6 +2,7 @@
 
 #include "model/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,25 @@ bool segmentDirectionAt(const TLayPath& path, TPointF p, TPointF& direction, int
 // x = 0, 0 when y >= 0 and 180 otherwise.
 float holeRotationFromDirection(TPointF direction);
 
+// The cells of a uniform grid over a rectangle: which cells a box covers. A grid larger
+// than about a million cells costs more to build than it saves, so the cell grows until
+// the grid fits.
+struct TGridFrame {
+    double Left = 0, Top = 0, Cell = 1;
+    int Cols = 0, Rows = 0;
+
+    TGridFrame() = default;
+    TGridFrame(double left, double top, double right, double bottom, double cellMm);
+    size_t cellCount() const { return size_t(Cols) * size_t(Rows); }
+    size_t index(int col, int row) const { return size_t(row) * size_t(Cols) + size_t(col); }
+    // The cells a box covers, clamped to the grid: columns c0..c1, rows r0..r1 (empty when
+    // c0 > c1 or r0 > r1).
+    struct TRange {
+        int C0, C1, R0, R1;
+    };
+    TRange cellsOf(double left, double top, double right, double bottom) const;
+};
+
 // A grid over the pieces of a path, answering the questions above with the same results
 // (and in the same order) from the pieces near the point. The path must outlive the index
 // and stay unchanged.
@@ -73,8 +93,7 @@ private:
     const TLayPath& FPath;
     std::vector<TPiece> FPieces;
     std::vector<std::vector<uint32_t>> FCells;
-    double FLeft = 0, FTop = 0, FCell = 1;
-    int FCols = 0, FRows = 0;
+    TGridFrame FGrid;
     double FLength = 0;
 };
 
@@ -87,6 +106,5 @@ public:
 
 private:
     std::vector<std::vector<TPointF>> FCells;
-    double FLeft = 0, FTop = 0, FCell = 1;
-    int FCols = 0, FRows = 0;
+    TGridFrame FGrid;
 };

@@ -97,7 +97,7 @@ public:
 };
 
 enum class TIronLookup {
-    ExactPitch,        // same blade type and exactly the same single pitch
+    ExactPitch, // same blade type and exactly the same single pitch
     // As above, else an "Unknown" iron keeping the pitch, with the blade size of the first
     // group of the same blade type.
     ExactThenAnyPitch,
@@ -150,8 +150,9 @@ public:
     const TPrickingIron* resolveReference(const std::string& bladeType, float pitch,
                                           TIronLookup lookup);
     // A hole's "pr" object in a project or template file -> its iron (exact pitch, else
-    // a placeholder keeping the pitch, shaped like an iron of the same blade type). Reads "bt" and "p" with the decimal-comma pitch
-    // rule; throws TIronJsonError on a missing key or unconvertible value.
+    // a placeholder keeping the pitch, shaped like an iron of the same blade type). Reads "bt" and
+    // "p" with the decimal-comma pitch rule; throws TIronJsonError on a missing key or
+    // unconvertible value.
     const TPrickingIron* resolveShapeReference(const nlohmann::ordered_json& pr);
     // The same for one pasted shape object (the whole shape, not its "pr"): exact pitch
     // only, and a shape without "pr" counts as blade type "" with pitch 0.
