@@ -103,8 +103,7 @@ TOutline roundedRectangleOf(double perimeter) {
 
 // Auto pitch on one outline, by its length in metres: 6 m should cost about six times
 // 1 m, since a walk is linear in its holes and the pitch is solved for, not stepped.
-void BM_AutoPitchCircle(benchmark::State& state) {
-    TOutline o = circleOf(1000.0 * double(state.range(0)));
+void runAutoPitch(benchmark::State& state, const TOutline& o) {
     int holes = 0, walks = 0;
     for (auto _ : state) {
         TClosedPitch r = searchClosedPitch(o.Path, o.Start, 4.0, true, {});
@@ -115,19 +114,14 @@ void BM_AutoPitchCircle(benchmark::State& state) {
     state.counters["holes"] = holes;
     state.counters["walks"] = walks;
 }
+
+void BM_AutoPitchCircle(benchmark::State& state) {
+    runAutoPitch(state, circleOf(1000.0 * double(state.range(0))));
+}
 BENCHMARK(BM_AutoPitchCircle)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 void BM_AutoPitchRoundedRectangle(benchmark::State& state) {
-    TOutline o = roundedRectangleOf(1000.0 * double(state.range(0)));
-    int holes = 0, walks = 0;
-    for (auto _ : state) {
-        TClosedPitch r = searchClosedPitch(o.Path, o.Start, 4.0, true, {});
-        holes = r.Holes;
-        walks = r.Walks;
-        benchmark::DoNotOptimize(r.Pitch);
-    }
-    state.counters["holes"] = holes;
-    state.counters["walks"] = walks;
+    runAutoPitch(state, roundedRectangleOf(1000.0 * double(state.range(0))));
 }
 BENCHMARK(BM_AutoPitchRoundedRectangle)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
