@@ -259,7 +259,7 @@ void TfrmSorvik::buildSideBar() {
     auto* outerBox = new QVBoxLayout(outer);
     outerBox->setContentsMargins(0, 0, 0, 0);
     FPinSidebar = new QCheckBox(QStringLiteral("Pin Sidebar"), outer);
-    FPinSidebar->setObjectName("chkPinSidebar");
+    FPinSidebar->setObjectName("chkPinSideBar");
     FPinSidebar->setChecked(true);
     outerBox->addWidget(FPinSidebar);
     connect(FPinSidebar, &QCheckBox::toggled, this, [this](bool on) { setSidebarPinned(on); });

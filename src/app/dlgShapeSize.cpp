@@ -46,7 +46,7 @@ TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget* parent)
     addBox(arc, "lblArcAngle", "Angle:", nbArcAngle, nullptr);
     addBox(arc, "lblArcRadius", "Radius:", nbArcRadius, new QLabel);
     QWidget* angle = addPage("LineAngle", "Angle");
-    addBox(angle, "lblLineAngle", "Set Angle:", nbLineAngle, nullptr);
+    addBox(angle, "lblLineAngle", "Angle:", nbLineAngle, nullptr);
 
     FError = makeErrorLabel();
     main->addWidget(FError);

@@ -189,7 +189,7 @@ void TOffsetCommands::actDrawBoundaryExecute() {
         for (const auto& s : FEd.PathList.shapes())
             shapes.push_back(s.get());
     std::optional<std::string> answer =
-        FEd.prompts().inputBox(FEd.text("Mergin", "Mergin"),
+        FEd.prompts().inputBox(FEd.text("Mergin", "Margin"),
                                FEd.text("MerginQ", "Please specify the margin length in mm:"), "5");
     if (!answer)
         return;

@@ -718,7 +718,7 @@ void TTransformCommands::actEditLineAngleExecute() {
         return;
     }
     TNumberBox box{.Caption = FEd.text("actEditLineAngle", "Change angle of two lines"),
-                   .Label = FEd.text("lblLineAngle", "Set Angle:"),
+                   .Label = FEd.text("lblLineAngle", "Angle:"),
                    .Min = -360,
                    .Max = 360,
                    .Decimals = 3};

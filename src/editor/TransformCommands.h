@@ -138,7 +138,7 @@ public:
     void actMakeSelectedLineVerticalExecute();
     bool rightClickedShapeIsLine() const;
 
-    // Two selected lines meeting at an end: asks for their angle ("Set Angle:") and
+    // Two selected lines meeting at an end: asks for their angle ("Angle:") and
     // swings one of them about the joint.
     void actEditLineAngleExecute();
     // The angle of the two selected lines, or nullopt (with the error message) when the

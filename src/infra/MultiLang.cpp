@@ -14,6 +14,14 @@ std::string TMultiLang::getTranslation(std::string_view langId, std::string_view
             if (auto t = en->second.find(key); t != en->second.end())
                 return t->second;
     }
+    // An imported table that lacks a key (or has no English column at all) still shows the
+    // program's own English text, so the window never falls back to a design caption that
+    // differs from it. A language's code and menu name are its own and never borrowed.
+    if (key == kTwoLetterCodesKey || key == kLanguageNameKey)
+        return {};
+    if (auto en = FBuiltin.find(kFallbackLanguage); en != FBuiltin.end())
+        if (auto t = en->second.find(key); t != en->second.end())
+            return t->second;
     return {};
 }
 

@@ -24,8 +24,9 @@ public:
     // (TranslationImport.h), which also remembers them for initTranslations.
     TMultiLang() = default;
 
-    // The text of `key` in `langId`; a language lacking the key falls back to English;
-    // an unknown language gives "" (no fallback), as does a key nobody has.
+    // The text of `key` in `langId`; a language lacking the key falls back to the table's
+    // English, then to the built-in English; an unknown language gives "" (no fallback),
+    // as does a key nobody has.
     std::string getTranslation(std::string_view langId, std::string_view key) const;
     // Like getTranslation, but `english` when the table has nothing: for callers that
     // must show some text even before the table is filled.

@@ -80,8 +80,8 @@ TEST(MainWindow, HasTheDrawingAreaAndItsMenus) {
     QStringList names;
     for (QAction* a : w.menuBar()->actions())
         names << a->menu()->objectName();
-    EXPECT_EQ(names, QStringList({"miFile", "miEdit", "miView", "miShape", "miLayer", "miStitch",
-                                  "miHelp"}));
+    EXPECT_EQ(names, QStringList({"miFile", "miEdit", "miTools", "miView", "miShape", "miLayer",
+                                  "miStitch", "miHelp"}));
 }
 
 TEST(MainWindow, EveryRegisteredCommandHasANamedActionInAMenu) {
@@ -263,9 +263,9 @@ TEST(MainWindow, SideBarTextsFollowTheLanguage) {
     ml.setText("fr", "two-letter-codes", "fr");
     ml.setText("fr", "LanguageName", "Français");
     ml.setText("fr", "btnEditPalette", "Modifier la palette");
-    ml.setText("fr", "chkPinSidebar", "Épingler");
+    ml.setText("fr", "chkPinSideBar", "Épingler");
     auto* edit = w.findChild<QPushButton*>("btnEditPalette");
-    auto* pin = w.findChild<QCheckBox*>("chkPinSidebar");
+    auto* pin = w.findChild<QCheckBox*>("chkPinSideBar");
     auto* black = w.findChild<QRadioButton*>("rbBlackBG");
     ASSERT_TRUE(edit && pin && black);
     const QString blackEnglish = black->text();
@@ -335,7 +335,7 @@ TEST(MainWindow, UnpinnedSideBarHidesBehindACallout) {
     Fixture f;
     TfrmSorvik w(f.startup());
     w.show();
-    auto* pin = w.findChild<QCheckBox*>("chkPinSidebar");
+    auto* pin = w.findChild<QCheckBox*>("chkPinSideBar");
     auto* side = w.findChild<QDockWidget*>("pnlRight2");
     auto* callout = w.findChild<QToolButton*>("pnlCallout");
     ASSERT_TRUE(pin && side && callout);

@@ -319,7 +319,7 @@ TEST_F(TransformTest, AngleOfTwoLinesSwingsTheLineThatMeetsLess) {
     prompts.Inputs = {"60"};
     run("actEditLineAngle");
     ASSERT_FALSE(prompts.shownOf("input").empty());
-    EXPECT_EQ(prompts.shownOf("input").back().Text, "Set Angle: [90]");
+    EXPECT_EQ(prompts.shownOf("input").back().Text, "Angle: [90]");
     expectPoint(byId(id2).FStartPt, {0, 0});
     expectPoint(byId(id2).FEndPt, TPointF::fromDouble(5, 10 * std::sqrt(3.0) / 2));
     EXPECT_EQ(byId(id1).FEndPt, TPointF(10, 0));

@@ -104,8 +104,10 @@ TEST(TranslationImport, ReadsLanguagesCommentsBomAndCrLf) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.languageCodes, (std::vector<std::string>{"en", "de", "ja"}));
     EXPECT_TRUE(r.hasEnglish);
-    // The import replaces the table: built-in texts are gone.
-    EXPECT_EQ(ml.getTranslation("en", "actUndo"), "");
+    // The import replaces the table; a key the file lacks reads the program's own English.
+    EXPECT_EQ(ml.language("en")->count("actUndo"), 0u);
+    EXPECT_EQ(ml.getTranslation("en", "actUndo"), "Undo");
+    EXPECT_EQ(ml.getTranslation("de", "actUndo"), "Undo");
     EXPECT_EQ(ml.getTranslation("de", "actNewProject"), "Neues Projekt");
     EXPECT_EQ(ml.getTranslation("ja", "actNewProject"), "New Project"); // empty text: English
     EXPECT_EQ(ml.getTranslation("de", "NotSVKFile"), "Not a Sorvik file or the file is corrupted.");
@@ -129,7 +131,7 @@ TEST(TranslationImport, CodesOnlyFileKeepsTheNearlyEmptyTable) {
     EXPECT_EQ(r.textsAdded, 2u);
     EXPECT_EQ(ml.textCount(), 2u);
     EXPECT_EQ(ml.getTranslation("de", "two-letter-codes"), "de");
-    EXPECT_EQ(ml.getTranslation("de", "actUndo"), "");
+    EXPECT_EQ(ml.getTranslation("de", "actUndo"), "Undo"); // the built-in English
 }
 
 TEST(TranslationImport, SeveralCodeLinesAppendCodesFirstKeyWins) {
@@ -200,13 +202,19 @@ TEST(TranslationImport, InitTranslationsRestoresBuiltin) {
     EXPECT_EQ(ml.getTranslation("de", "actUndo"), "Rückgängig");
 }
 
-TEST(TranslationImport, FileWithoutEnglishHasNoFallback) {
+// Without an English column the program's own English fills the gaps; a language's code
+// and menu name are never borrowed, and an unknown language still reads nothing.
+TEST(TranslationImport, FileWithoutEnglishFallsBackToTheBuiltinEnglish) {
     TMultiLang ml = builtinTable();
     TTranslationImportResult r =
-        importTSVText(ml, "id\ttwo-letter-codes\tde\t\nid\tactUndo\tRück\t\n");
+        importTSVText(ml, "id\ttwo-letter-codes\tde\tfr\nid\tactUndo\tRück\t\n");
     ASSERT_TRUE(r.ok);
     EXPECT_FALSE(r.hasEnglish);
-    EXPECT_EQ(ml.getTranslation("de", "actRedo"), "");
+    EXPECT_EQ(ml.getTranslation("de", "actUndo"), "Rück");
+    EXPECT_EQ(ml.getTranslation("de", "actRedo"), "Redo");
+    EXPECT_EQ(ml.getTranslation("fr", "LanguageName"), "");
+    EXPECT_EQ(ml.getTranslation("xx", "actRedo"), "");
+    EXPECT_EQ(ml.getTranslation("de", "noSuchKey"), "");
 }
 
 TEST(LanguageMenu, SortedByCodeCaseInsensitiveWithCheckedEntry) {
