@@ -107,25 +107,64 @@ TEST(MainWindow, ShortcutsFollowTheTableAndNoKeyIsShared) {
     auto key = [&](const char* name) {
         return w.action(name)->shortcut().toString().toStdString();
     };
-    EXPECT_EQ(key("actUndo"), "Ctrl+Z");
-    EXPECT_EQ(key("actRedo"), "Ctrl+Shift+Z");
-    EXPECT_EQ(key("actSaveProjectAs"), "Ctrl+Shift+S");
-    EXPECT_EQ(key("actResetView"), "Ctrl+R");
-    EXPECT_EQ(key("actClose"), "Alt+F4");
-    EXPECT_EQ(key("actShowHideStitchingSimulator"), "F6");
-    EXPECT_EQ(key("actShowHideDimensionLines"), "F5");
-    EXPECT_EQ(key("actShowHidePrintAreas"), "F7");
-    EXPECT_EQ(key("actSeparateTemplateIntoShapes"), "F8");
-    EXPECT_EQ(key("actConvertToPath"), "F9");
-    EXPECT_EQ(key("actConvertACopyToPath"), "F10");
-    EXPECT_EQ(key("actBackToSelectMode"), "Ctrl+B");
-    EXPECT_EQ(key("actChangeStitchingHoleShape"), "Ctrl+H");
-    EXPECT_EQ(key("actDeleteStitchingHolesOnSelectedPaths"), "Ctrl+Del");
-    // The first action in the window's order keeps a shared key.
-    EXPECT_EQ(key("actLayer_DeleteLayer"), "Ctrl+Alt+D");
-    EXPECT_EQ(key("actLayer_DuplicateSelectedShapesOnBelowLayer"), "");
-    EXPECT_EQ(key("actAlignMiddleH"), "Ctrl+Alt+H");
-    EXPECT_EQ(key("actLayer_HideOtherLayers"), "");
+    // The whole shortcut table; where two commands share a key, the first in the window's
+    // order keeps it and the other is reached through its menu.
+    const std::pair<const char*, const char*> table[] = {
+        {"actSelectAll", "Ctrl+A"},
+        {"actBackToSelectMode", "Ctrl+B"},
+        {"actCopyToClipboard", "Ctrl+C"},
+        {"actDeselectAll", "Ctrl+D"},
+        {"actReversePath", "Ctrl+F"},
+        {"actCreateGroup", "Ctrl+G"},
+        {"actChangeStitchingHoleShape", "Ctrl+H"},
+        {"actFlipHorizontally", "Ctrl+I"},
+        {"actFlipVertically", "Ctrl+J"},
+        {"actLineSymmetry", "Ctrl+L"},
+        {"actNewProject", "Ctrl+N"},
+        {"actLoadProject", "Ctrl+O"},
+        {"actPrint", "Ctrl+P"},
+        {"actResetView", "Ctrl+R"},
+        {"actSaveProject", "Ctrl+S"},
+        {"actUngroup", "Ctrl+U"},
+        {"actPasteFromClipboard", "Ctrl+V"},
+        {"actCutToClipboard", "Ctrl+X"},
+        {"actUndo", "Ctrl+Z"},
+        {"actDeleteStitchingHolesOnSelectedPaths", "Ctrl+Del"},
+        {"actMoveOrCopyWithSetDistance", "Ctrl+Shift+C"},
+        {"actSaveProjectAs", "Ctrl+Shift+S"},
+        {"actRedo", "Ctrl+Shift+Z"},
+        {"actLayer_ShowAllLayers", "Ctrl+Alt+A"},
+        {"actAlignBottom", "Ctrl+Alt+B"},
+        {"actLayer_ChangeName", "Ctrl+Alt+C"},
+        {"actLayer_DeleteLayer", "Ctrl+Alt+D"},
+        {"actLayer_DuplicateSelectedShapesOnBelowLayer", ""},
+        {"actLayer_HighlightShapesOnCurrentLayer", "Ctrl+Alt+E"},
+        {"actLayer_FlattenAllLayers", "Ctrl+Alt+F"},
+        {"actAlignMiddleH", "Ctrl+Alt+H"},
+        {"actLayer_HideOtherLayers", ""},
+        {"actLayer_IgnoreLayer", "Ctrl+Alt+I"},
+        {"actLayer_MoveDown", "Ctrl+Alt+J"},
+        {"actAlignLeft", "Ctrl+Alt+L"},
+        {"actLayer_MergeIntoBelow", "Ctrl+Alt+M"},
+        {"actLayer_AddNewLayer", "Ctrl+Alt+N"},
+        {"actLayer_MoveToAnotherLayer", "Ctrl+Alt+Q"},
+        {"actAlignRight", "Ctrl+Alt+R"},
+        {"actAlignTop", "Ctrl+Alt+T"},
+        {"actLayer_MoveUp", "Ctrl+Alt+U"},
+        {"actAlignMiddleV", "Ctrl+Alt+V"},
+        {"actLayer_MoveSelectedShapesToTheLayerBelow", "Ctrl+Alt+Y"},
+        {"actShowHideDimensionLines", "F5"},
+        {"actShowHideStitchingSimulator", "F6"},
+        {"actShowHidePrintAreas", "F7"},
+        {"actSeparateTemplateIntoShapes", "F8"},
+        {"actConvertToPath", "F9"},
+        {"actConvertACopyToPath", "F10"},
+        {"actClose", "Alt+F4"},
+    };
+    for (const auto& [name, shortcut] : table) {
+        ASSERT_NE(w.action(name), nullptr) << name;
+        EXPECT_EQ(key(name), shortcut) << name;
+    }
     std::map<QString, QString> seen;
     for (QAction* a : w.findChildren<QAction*>()) {
         if (a->shortcut().isEmpty())
