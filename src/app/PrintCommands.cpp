@@ -42,7 +42,7 @@ void TfrmSorvik::printDrawing(bool toPdf) {
             "100mm scales will be printed at the right bottom corner for both vertical and "
             "horizontal direction. Please measure the actual length of those scales. If they "
             "are not exactly 100mm, please set the Print Scale Calibration parameter in the "
-            "option settings from [File]->[Settings...].");
+            "option settings from [Edit]->[Settings...].");
     FEd->input().selectTool(TToolKind::Select);
     if (!FPrinter)
         FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -50,7 +50,12 @@ void TfrmSorvik::printDrawing(bool toPdf) {
     FPrintSettings.RulerInside = options().FPrintRulerInside;
 
     TfrmPreview dlg(*FEd, FPrintSettings, this);
-    dlg.OnPageSetup = [this, &dlg] {
+    auto showPrinter = [this, &dlg] {
+        setUpPrinter(*FPrinter, FPrintSettings.Paper);
+        dlg.setPrinterStatus(printerStatusText(*FPrinter));
+    };
+    showPrinter();
+    dlg.OnPageSetup = [this, &dlg, showPrinter] {
         setUpPrinter(*FPrinter, FPrintSettings.Paper);
         QPageSetupDialog setup(FPrinter.get(), &dlg);
         if (setup.exec() == QDialog::Accepted) {
@@ -60,6 +65,7 @@ void TfrmSorvik::printDrawing(bool toPdf) {
                 paper.Margins.Bottom == 0)
                 paper.Margins = FPrintSettings.Paper.Margins;
             dlg.applyPaper(paper);
+            showPrinter();
         }
     };
     const bool print = dlg.exec() == QDialog::Accepted;

@@ -35,6 +35,21 @@ void setUpPrinter(QPrinter& printer, const TPaperSetup& paper) {
     printer.setResolution(kPrintDpi);
 }
 
+QString printerStatusText(const QPrinter& printer) {
+    const QList<int> supported = printer.supportedResolutions();
+    const int resolution = printer.resolution();
+    const qsizetype active = std::max<qsizetype>(0, supported.indexOf(resolution));
+    const qsizetype last = std::max<qsizetype>(0, supported.size() - 1);
+    const QRect sheet = printer.pageLayout().fullRectPixels(resolution);
+    return QString("Active DPI[%1 of %2]=%3, %4; Printer=[%5, %6]")
+        .arg(active)
+        .arg(last)
+        .arg(double(printer.logicalDpiX()), 0, 'f', 2)
+        .arg(double(printer.logicalDpiY()), 0, 'f', 2)
+        .arg(sheet.width())
+        .arg(sheet.height());
+}
+
 int printPages(TSV_Editor& ed, const TPrintLayout& layout, QPrinter& printer) {
     const std::vector<size_t> pages = layout.printedPages();
     if (pages.empty())

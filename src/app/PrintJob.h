@@ -14,6 +14,7 @@
 #include <string>
 
 class QPrinter;
+class QString;
 class TSV_Editor;
 
 // A print that could not be made; what() says why. Nothing was written then.
@@ -31,6 +32,12 @@ inline constexpr int kPrintDpi = 300;
 // paper's corner) and asks for kPrintDpi (a printer that offers no such resolution
 // keeps the one it has).
 void setUpPrinter(QPrinter& printer, const TPaperSetup& paper);
+
+// The printer's resolution as the preview reports it: "Active DPI[i of n]=x, y;
+// Printer=[w, h]", i the index of the resolution in use among the printer's supported
+// ones (counted from 0, n the last index), x and y its dots per inch across and down, w
+// and h the sheet in device pixels.
+QString printerStatusText(const QPrinter& printer);
 
 // Prints the pages marked to print, in page order, one sheet each, on a printer set up
 // by setUpPrinter. The drawing is the session's document, which must be the layout's,

@@ -1,5 +1,6 @@
 #include "app/frmPreview.h"
 
+#include "app/DialogControls.h"
 #include "app/QtCanvas.h"
 #include "editor/Painting.h"
 #include "editor/PrintPainting.h"
@@ -7,13 +8,12 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -51,6 +51,8 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent*) override { FOwner.updateStatus(); }
+
     void paintEvent(QPaintEvent*) override {
         TPrintLayout& layout = FOwner.layout();
         // An older file's pages are in the pixels of the preview that placed them; this
@@ -199,15 +201,25 @@ void TfrmPreview::buildControls() {
 
     FHolesAsDots = check(top, "chkPrintStitchingHoleAsDot", "Print stitching holes as dots",
                          FSettings.HolesAsDots);
-    top->addWidget(new QLabel(caption(FEd, "lblPPV_LineThickness", "Thickness: x")));
-    FThickness = new QDoubleSpinBox;
-    FThickness->setObjectName("nbPrintLineThickFactor");
-    FThickness->setRange(TPrintSettings::kMinThickness, TPrintSettings::kMaxThickness);
-    FThickness->setDecimals(1);
-    FThickness->setSingleStep(0.1);
-    FThickness->setValue(FSettings.ThicknessFactor);
-    connect(FThickness, &QDoubleSpinBox::valueChanged, this, [this] { settingsChanged(); });
-    top->addWidget(FThickness);
+    // Number boxes take expressions ("0.5*3") as every length box of the program does; a
+    // value counts once Enter is pressed or the box is left.
+    auto number = [&](QHBoxLayout* row, const char* label, const char* english,
+                      std::unique_ptr<TDialogNumberBox>& box, const char* name, double min,
+                      double max, int decimals, double value) {
+        QLabel* l = namedLabel(label, english);
+        l->setText(caption(FEd, label, english));
+        row->addWidget(l);
+        box = std::make_unique<TDialogNumberBox>(name, min, max, decimals);
+        box->setValue(value);
+        box->edit()->setMaximumWidth(70);
+        TDialogNumberBox* b = box.get();
+        new TNumberBoxKeys(b->edit(), [this, b] { commitBox(*b); });
+        connect(b->edit(), &QLineEdit::editingFinished, this, [this, b] { commitBox(*b); });
+        row->addWidget(b->edit());
+    };
+    number(top, "lblPPV_LineThickness", "Thickness: x", FThickness, "nbPrintLineThickFactor",
+           TPrintSettings::kMinThickness, TPrintSettings::kMaxThickness, 1,
+           double(FSettings.ThicknessFactor));
     FShowNotForPrint =
         check(top, "chkShowNotForPrintLines", "Show shapes to be ignored at printing",
               FSettings.ShowNotForPrintLines);
@@ -230,35 +242,33 @@ void TfrmPreview::buildControls() {
         updateButtons();
     });
     FTile = check(second, "chkTilePrint", "Tile Print", FSettings.Tile);
-    second->addWidget(new QLabel(caption(FEd, "lblNumTilesX", "# of horizontal tiles:")));
-    FColumns = new QSpinBox;
-    FColumns->setObjectName("nbPreview_TileX");
-    FColumns->setRange(1, TPrintSettings::kMaxTileColumns);
-    FColumns->setValue(FSettings.TileColumns);
-    connect(FColumns, &QSpinBox::valueChanged, this, [this] { settingsChanged(); });
-    second->addWidget(FColumns);
-    second->addWidget(new QLabel(caption(FEd, "lblTilesOverlap", "Overlap length (mm):")));
-    FOverlap = new QDoubleSpinBox;
-    FOverlap->setObjectName("nbTileOverlapLen");
-    FOverlap->setRange(0, TPrintSettings::kMaxTileOverlap);
-    FOverlap->setDecimals(1);
-    FOverlap->setValue(FSettings.TileOverlap);
-    connect(FOverlap, &QDoubleSpinBox::valueChanged, this, [this] { settingsChanged(); });
-    second->addWidget(FOverlap);
+    number(second, "lblNumTilesX", "# of horizontal tiles:", FColumns, "nbPreview_TileX", 1,
+           TPrintSettings::kMaxTileColumns, 0, FSettings.TileColumns);
+    number(second, "lblTilesOverlap", "Overlap length (mm):", FOverlap, "nbTileOverlapLen", 0,
+           TPrintSettings::kMaxTileOverlap, 1, double(FSettings.TileOverlap));
     FColor = check(second, "chkPrintInColor", "Color Print", FEd.FOptions.FPrintInColor);
     second->addStretch();
+
+    auto* status = new QHBoxLayout;
     FStatus = new QLabel;
     FStatus->setObjectName("lblDPI");
-    second->addWidget(FStatus);
+    status->addWidget(FStatus);
+    FActiveDpi = new QLabel;
+    FActiveDpi->setObjectName("lblActiveDPI");
+    status->addWidget(FActiveDpi);
+    status->addStretch();
+    FError = makeErrorLabel();
 
     main->addLayout(top);
     main->addLayout(second);
+    main->addLayout(status);
+    main->addWidget(FError);
     FView = new TPageView(FEd, *this);
     main->addWidget(FView, 1);
 
     auto* buttons = new QDialogButtonBox;
-    QPushButton* setup =
-        buttons->addButton(caption(FEd, "btnPageSetup", "Page Settings"), QDialogButtonBox::ActionRole);
+    QPushButton* setup = buttons->addButton(caption(FEd, "btnPageSetup", "Page Settings"),
+                                            QDialogButtonBox::ActionRole);
     setup->setObjectName("btnPageSetup");
     connect(setup, &QPushButton::clicked, this, [this] {
         if (OnPageSetup)
@@ -267,8 +277,8 @@ void TfrmPreview::buildControls() {
     QPushButton* print =
         buttons->addButton(caption(FEd, "btnExecutePrint", "Print"), QDialogButtonBox::AcceptRole);
     print->setObjectName("btnExecutePrint");
-    QPushButton* cancel =
-        buttons->addButton(caption(FEd, "btnClosePrintPreview", "Cancel"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(caption(FEd, "btnClosePrintPreview", "Cancel"),
+                                             QDialogButtonBox::RejectRole);
     cancel->setObjectName("btnClosePrintPreview");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -293,7 +303,7 @@ void TfrmPreview::settingsChanged() {
     if (FSettings.Tile)
         FPrintOutside->setChecked(false);
     FSettings.PrintOutsideArea = FPrintOutside->isChecked();
-    FSettings.TileColumns = FColumns->value();
+    FSettings.TileColumns = int(std::lround(FColumns->value()));
     FSettings.TileOverlap = float(FOverlap->value());
     FEd.FOptions.FPrintInColor = FColor->isChecked();
     FEd.FOptions.FPrintRulerInside = FSettings.RulerInside;
@@ -301,12 +311,48 @@ void TfrmPreview::settingsChanged() {
     const std::string problem = printSettingsProblem(FSettings);
     if (problem.empty() && FSettings.Tile && !FLayout->offsetsArePixels())
         FLayout->resetTile();
-    const TPointF s = FLayout->printableSize();
-    FStatus->setText(
-        problem.empty()
-            ? QString("%1 x %2 mm").arg(double(s.X), 0, 'f', 1).arg(double(s.Y), 0, 'f', 1)
-            : QString::fromStdString(problem));
+    showDialogError(FError, problem);
+    updateStatus();
     updateButtons();
+}
+
+void TfrmPreview::updateStatus() {
+    // What one sheet covers, and how finely the preview shows it.
+    const TPointF s = FLayout->printableSize();
+    QString text = QString("%1 x %2 mm").arg(double(s.X), 0, 'f', 1).arg(double(s.Y), 0, 'f', 1);
+    if (FView && FLayout->hasPrintableArea()) {
+        const double dpi =
+            FLayout->previewPixelsPerMm(TPointF(float(FView->width()), float(FView->height()))) *
+            25.4;
+        text += QString("; DPI=%1").arg(dpi, 0, 'f', 2);
+    }
+    FStatus->setText(text);
+}
+
+void TfrmPreview::setPrinterStatus(const QString& text) {
+    FActiveDpi->setText(text);
+}
+
+bool TfrmPreview::commitBox(TDialogNumberBox& box) {
+    if (!box.edited())
+        return true;
+    const std::string problem = box.commit();
+    showDialogError(FError, problem);
+    if (!problem.empty()) {
+        box.edit()->setFocus();
+        box.edit()->selectAll();
+        return false;
+    }
+    settingsChanged();
+    return true;
+}
+
+void TfrmPreview::done(int result) {
+    if (result == QDialog::Accepted)
+        for (TDialogNumberBox* box : {FThickness.get(), FColumns.get(), FOverlap.get()})
+            if (!commitBox(*box))
+                return;
+    QDialog::done(result);
 }
 
 void TfrmPreview::updateButtons() {

@@ -9,10 +9,9 @@
 #include <optional>
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
+class TDialogNumberBox;
 class TSV_Editor;
 
 // The print preview: the drawing on white paper with the print pages over it. The user
@@ -33,6 +32,11 @@ public:
     void applyPaper(const TPaperSetup& paper);
     // "Page Settings": the caller's page setup dialog, which answers with applyPaper.
     std::function<void()> OnPageSetup;
+    // The printer's resolution line under the controls (the caller knows the printer).
+    void setPrinterStatus(const QString& text);
+    // Print commits what is still typed in the number boxes first; a box whose text does
+    // not evaluate keeps the dialog open with the reason shown.
+    void done(int result) override;
 
     class TPageView;
 
@@ -40,21 +44,26 @@ private:
     void buildControls();
     void settingsChanged();
     void updateButtons();
+    void updateStatus();
+    // Evaluates a number box's typed text; false, with the reason shown, when it fails.
+    bool commitBox(TDialogNumberBox& box);
 
     TSV_Editor& FEd;
     TPrintSettings& FSettings;
     std::unique_ptr<TPrintLayout> FLayout;
     TPageView* FView = nullptr;
     QCheckBox* FHolesAsDots = nullptr;
-    QDoubleSpinBox* FThickness = nullptr;
+    std::unique_ptr<TDialogNumberBox> FThickness;
     QCheckBox* FShowNotForPrint = nullptr;
     QCheckBox* FRulerInside = nullptr;
     QCheckBox* FPrintOutside = nullptr;
     QCheckBox* FSelectedOnly = nullptr;
     QCheckBox* FTile = nullptr;
-    QSpinBox* FColumns = nullptr;
-    QDoubleSpinBox* FOverlap = nullptr;
+    std::unique_ptr<TDialogNumberBox> FColumns;
+    std::unique_ptr<TDialogNumberBox> FOverlap;
     QCheckBox* FColor = nullptr;
     QPushButton* FRemovePage = nullptr;
     QLabel* FStatus = nullptr;
+    QLabel* FActiveDpi = nullptr;
+    QLabel* FError = nullptr;
 };

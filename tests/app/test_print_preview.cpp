@@ -1,12 +1,18 @@
 #include "AppFixture.h"
+#include "app/PrintJob.h"
 #include "app/frmPreview.h"
 #include "app/frmSorvik.h"
 #include "editor/PrintPainting.h"
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -91,4 +97,63 @@ TEST(PrintPreview, PrintAndExportAsPdfAreInTheFileMenuWithCtrlP) {
     w.action("actPrint")->trigger();
     ASSERT_FALSE(f.prompts.shownOf("error").empty());
     EXPECT_EQ(f.prompts.shownOf("error").back().Key, "Nothing2Print");
+}
+
+// The preview's number boxes take expressions; a box that does not evaluate keeps the
+// dialog open on Print with the reason shown, and the settings as they were.
+TEST(PrintPreview, NumberBoxesEvaluateWhatIsTypedAndRefuseNonsense) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    TSV_Editor& ed = w.editor();
+    TPrintSettings settings;
+    TfrmPreview dlg(ed, settings, &w);
+    dlg.show();
+    auto type = [&](const char* name, const char* text) {
+        auto* edit = dlg.findChild<QLineEdit*>(name);
+        EXPECT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        edit->setText(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+    };
+    type("nbPrintLineThickFactor", "0.5*3");
+    type("nbTileOverlapLen", "20/4");
+    type("nbPreview_TileX", "1+2");
+    EXPECT_FLOAT_EQ(settings.ThicknessFactor, 1.5f);
+    EXPECT_FLOAT_EQ(settings.TileOverlap, 5.f);
+    EXPECT_EQ(settings.TileColumns, 3);
+    EXPECT_TRUE(dlg.isVisible()); // Enter evaluated, it did not close the dialog
+
+    auto* columns = dlg.findChild<QLineEdit*>("nbPreview_TileX");
+    columns->setText("3+");
+    dlg.findChild<QPushButton*>("btnExecutePrint")->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(settings.TileColumns, 3);
+    auto* error = dlg.findChild<QLabel*>("lblInputError");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisibleTo(&dlg));
+    EXPECT_FALSE(error->text().isEmpty());
+    columns->setText("25"); // beyond the 20 columns a tiling may have
+    dlg.findChild<QPushButton*>("btnExecutePrint")->click();
+    EXPECT_TRUE(dlg.isVisible());
+    columns->setText("2");
+    dlg.findChild<QPushButton*>("btnExecutePrint")->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(settings.TileColumns, 2);
+}
+
+// The status line names the printer's resolution and sheet in device pixels.
+TEST(PrintPreview, PrinterStatusNamesResolutionAndSheet) {
+    testApp();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    TPaperSetup paper; // A4 landscape
+    setUpPrinter(printer, paper);
+    const QString text = printerStatusText(printer);
+    EXPECT_TRUE(text.startsWith("Active DPI[")) << text.toStdString();
+    // A4 landscape at 300 dpi: 297 x 210 mm are 3508 x 2480 pixels, give or take the
+    // rounding of the page's points.
+    const QRegularExpression sheet(R"(=300\.00, 300\.00; Printer=\[(3507|3508), (2479|2480)\]$)");
+    EXPECT_TRUE(sheet.match(text).hasMatch()) << text.toStdString();
 }
