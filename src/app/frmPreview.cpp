@@ -211,6 +211,7 @@ void TfrmPreview::buildControls() {
         row->addWidget(l);
         box = std::make_unique<TDialogNumberBox>(name, min, max, decimals);
         box->setValue(value);
+        box->edit()->setMinimumWidth(50);
         box->edit()->setMaximumWidth(70);
         TDialogNumberBox* b = box.get();
         new TNumberBoxKeys(b->edit(), [this, b] { commitBox(*b); });
