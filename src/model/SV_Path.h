@@ -23,6 +23,8 @@ enum class TDashStyle : uint8_t {
 
 class TPrickingIron; // owned by the pricking-iron groups; shapes only point at one
 
+class TTextLayout;
+
 // The one record for every drawn thing: a line, cubic Bezier, circular arc, ellipse,
 // dot, stitching hole, text converted to outlines or a free-form compound outline.
 // It keeps both the defining values of its type (ends, centre, radius, sweep, control
@@ -172,6 +174,16 @@ public:
                      float SweepAngle);
     void drawEllipsePath(TPointF center, float width, float height);
     void drawDotPath(TPointF center, float radius);
+    // Makes the record a "TEXT": the outlines of `tx` in `family` at `fontSize` mm. Straight
+    // text starts at `startPt`, centred on it vertically, each character's advance times
+    // `stretch`, then turned by `rotationDeg` about the centre of its outline. With
+    // `radius` > 0 the characters are set clockwise along a circle whose leftmost point is
+    // `startPt` (starting `rotationDeg` further round), squeezed to one turn at most.
+    // FWidth is the stretched sum of the character widths, FHeight the line height;
+    // FStartPt is the caller's.
+    void drawTextPath(const TTextLayout& layout, const std::string& tx, TPointF startPt,
+                      float fontSize, float rotationDeg, const std::string& family, float radius,
+                      float stretch);
 
     // --- path data operations ---
     void flattenAndClean(float flatness);
