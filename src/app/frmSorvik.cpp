@@ -1,6 +1,7 @@
 // The main window's life: start-up in its fixed order, the caption, the close question
 // and the writes at shutdown. Menus and commands are in Menus.cpp and MainMenus.cpp.
 #include "app/frmSorvik.h"
+#include "app/QtTextLayout.h"
 
 #include "app/DataFolder.h"
 
@@ -32,7 +33,6 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
@@ -253,10 +253,7 @@ void TfrmSorvik::readOptions() {
         options().SetUnitMode(options().FUnitMode);
     }
     if (FWindowValues.FFontListNeedsRebuild) {
-        std::vector<std::string> families;
-        for (const QString& f : QFontDatabase::families())
-            families.push_back(str(f));
-        FWindowValues.FFontFamilies = normalizeFontFamilies(std::move(families));
+        FWindowValues.FFontFamilies = systemFontFamilies();
         FWindowValues.FFontListNeedsRebuild = false;
     }
     FEd->FPallet.refreshCurrentValues();

@@ -1,5 +1,6 @@
 // The mouse protocol shared by every tool, and switching tools.
 #include "editor/CanvasInput.h"
+#include "editor/TextCommands.h"
 
 #include "editor/ClipboardCommands.h"
 #include "editor/HitTester.h"
@@ -164,9 +165,11 @@ void TCanvasInput::selectTool(TToolKind kind) {
         FEd.stitchOrder().FShowStitchPattern = false;
     FRightTabVisible = false;
     FIsCenterLineMode = false;
-    // The tool being left forgets its shape in progress.
+    // The tool being left forgets its shape in progress, and a text placed but never
+    // typed is dropped.
     if (TTool* old = tool())
         old->cancel();
+    FEd.texts().endTextEntry();
     po.ShowIntersections = !(kind == TToolKind::Select || kind == TToolKind::Backdrop ||
                              kind == TToolKind::Text || kind == TToolKind::LeatherSimulator);
     Clicked_Points.clear();
@@ -436,8 +439,12 @@ void TCanvasInput::leftClick(TPointF mousePx, const TModifiers& mods) {
         if (!repeated)
             FShapeCreated = t->click(p, mods);
     }
-    if (!FShapeCreated)
+    if (!FShapeCreated) {
         clickSelect(mousePx, mods);
+        // A click that selected a text starts editing it; one that left the edited text
+        // ends its editing.
+        FEd.texts().selectionChanged();
+    }
     if (t)
         t->afterSelection(mods);
 }

@@ -149,6 +149,8 @@ protected:
 // Makes the tool object of a kind, nullptr for the tools without clicks of their own
 // (select, and the tools built elsewhere).
 std::unique_ptr<TTool> makeTool(TToolKind kind, TCanvasInput& in);
+// The dimension tool (editor/DimensionTool.cpp).
+std::unique_ptr<TTool> makeDimensionTool(TCanvasInput& in);
 
 // --- dragging records ---
 
@@ -197,6 +199,8 @@ public:
     TToolOptions& toolOptions() { return FToolOptions; }
     // The points (mm) of the shape being drawn, and extra snap points (tangent points).
     std::vector<TPointF>& clickedPoints() { return Clicked_Points; }
+    // The mouse where it last was, in mm, without snapping.
+    TPointF unsnappedMouse() const { return realAt(FMousePosPx); }
     const std::vector<TPointF>& clickedPoints() const { return Clicked_Points; }
     std::vector<TPointF>& snapPoints() { return FSnapPoints; }
     // The trim tool makes notches ("Notching Mode").
@@ -309,6 +313,8 @@ public:
     void toolPreviews(TPaintContext& c) override;
     void offsetPreview(TPaintContext& c) override;
     void snapTargets(TPaintContext& c) override;
+    // The cross at a text placed but not yet typed.
+    void textPlacement(TPaintContext& c) override;
     void notchPreview(TPaintContext& c) override;
     // The selection-side drawings of the preview step: control point under edit, the
     // tangent marks of a dragged circle.

@@ -5,6 +5,7 @@
 
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
+#include "editor/TextCommands.h"
 #include "model/Intersections.h"
 #include "model/OffsetGeometry.h"
 
@@ -970,6 +971,34 @@ public:
 
 } // namespace
 
+void TCanvasInput::textPlacement(TPaintContext& c) {
+    const TSV_Path* placed = FEd.texts().placedText();
+    if (!placed || placed->isType(TSV_Path::kText))
+        return;
+    constexpr float kArm = 10; // pixels each way
+    const TPointF p = c.View.realToScreen(placed->FStartPt);
+    c.Canvas.save();
+    c.Canvas.setStroke(c.Ed.FPallet.currentColor(),
+                       screenThickness(c.Ed.FPallet.currentThickness(), c.View.FScale.X),
+                       TDashStyle::Dot);
+    c.Canvas.drawLine(p + TPointF(-kArm, -kArm), p + TPointF(kArm, kArm), 1);
+    c.Canvas.drawLine(p + TPointF(-kArm, kArm), p + TPointF(kArm, -kArm), 1);
+    c.Canvas.restore();
+}
+
+// A click on no shape places a new text there; a click on a shape selects it (and a
+// selected text is then edited).
+class TTextTool final : public TTool {
+public:
+    using TTool::TTool;
+    bool click(TPointF p, const TModifiers& /*mods*/) override {
+        if (!In.hitTest(p, false, false, true, true).empty())
+            return false;
+        In.editor().texts().startNewText(p);
+        return true;
+    }
+};
+
 std::unique_ptr<TTool> makeTool(TToolKind kind, TCanvasInput& in) {
     switch (kind) {
     case TToolKind::Dot:
@@ -996,10 +1025,12 @@ std::unique_ptr<TTool> makeTool(TToolKind kind, TCanvasInput& in) {
         return std::make_unique<TMentoriTool>(in);
     case TToolKind::Trimming:
         return std::make_unique<TTrimmingTool>(in);
+    case TToolKind::Text:
+        return std::make_unique<TTextTool>(in);
+    case TToolKind::DimensionLine:
+        return makeDimensionTool(in);
     case TToolKind::Select:
     case TToolKind::Backdrop:
-    case TToolKind::Text:
-    case TToolKind::DimensionLine:
     case TToolKind::Mandala:
     case TToolKind::LeatherSimulator:
         return nullptr;

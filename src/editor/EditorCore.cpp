@@ -9,6 +9,7 @@
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
+#include "editor/TextCommands.h"
 #include "editor/TransformCommands.h"
 #include "infra/BuiltinTranslations.h"
 #include "stitching/IronToolbox.h"
@@ -38,6 +39,7 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     FStitchOrder->shareLastStitchWith(FStitches->FLastStitchId);
     FBoxStitch = std::make_unique<TBoxStitchCommands>(*this);
     FBoxStitch->registerActions(FActions);
+    FTexts = std::make_unique<TTextCommands>(*this);
     FInput = std::make_unique<TCanvasInput>(*this);
     FPaintOptions.Hooks = FInput.get();
     FAutoSave = std::make_unique<TAutoSave>(*this);
@@ -278,6 +280,9 @@ void TSV_Editor::stepHistory(bool back) {
     // in the document until it ends.
     if (!(back ? FHistory.canUndo() : FHistory.canRedo()) || isEditOpen())
         return;
+    // The step replaces records: the text under edit is let go first.
+    FTexts->endTextEntry();
+    FTexts->stopTextEditing();
     if (FInput)
         FInput->historyStepped();
     TBusyScope busy(FPrompts);

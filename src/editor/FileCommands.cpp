@@ -2,6 +2,7 @@
 #include "editor/SV_Editor.h"
 
 #include "editor/AutoSave.h"
+#include "editor/TextCommands.h"
 #include "infra/FileIO.h"
 
 #include <filesystem>
@@ -46,6 +47,8 @@ bool TSV_Editor::askSaveChanges() {
 }
 
 void TSV_Editor::resetAfterNewDocument() {
+    FTexts->endTextEntry();
+    FTexts->stopTextEditing();
     FView->updateWindowTitle(FFilename);
     FView->refreshLayerPanel();
     startHistory();

@@ -1,6 +1,7 @@
 // Keys typed on the canvas: Escape, digits, Delete, the cursor keys, the function keys
 // and the one-letter tool and display keys. Ctrl combinations are the menus' shortcuts.
 #include "editor/CanvasInput.h"
+#include "editor/TextCommands.h"
 
 #include "editor/ClipboardCommands.h"
 #include "editor/OffsetCommands.h"
@@ -167,6 +168,11 @@ void TCanvasInput::escapeKey() {
     }
     if (FGesture.isMoving())
         return;
+    // A text placed but not typed is dropped; an edited one shows its text again.
+    if (ed.texts().state() == TTextCommands::TState::Placed) {
+        ed.texts().endTextEntry();
+        return;
+    }
     view().FShowRuler = false;
     view().FRulerFixed = false;
     FSnapPoints.clear();
@@ -284,6 +290,24 @@ bool TCanvasInput::typedCharacter(char32_t ch, const TModifiers& mods) {
         return true;
     }
     char32_t up = ch < 128 ? char32_t(std::toupper(int(ch))) : ch;
+    // The dimension tool's own keys switch its boxes instead of tools.
+    if (FTool == TToolKind::DimensionLine) {
+        TDimensionSettings& d = ed.texts().FDimension;
+        bool* flag = up == U'S'   ? &d.SingleLine
+                     : up == U'I' ? &d.TextInside
+                     : up == U'W' ? &d.ArrowOnly
+                     : up == U'R' ? &d.TextReverse
+                                  : nullptr;
+        // "Inside" means something only with a single line.
+        if (flag == &d.TextInside && !d.SingleLine)
+            return true;
+        if (flag) {
+            *flag = !*flag;
+            ed.view().textEditingChanged();
+            ed.view().repaintCanvas();
+            return true;
+        }
+    }
     // Tools, display switches and commands with a key of their own, from the table.
     if (up < 128 && runHotKey(std::string(1, char(up))))
         return true;

@@ -24,6 +24,7 @@ class TOffsetCommands;
 class TTransformCommands;
 class TClipboardCommands;
 class TStitchCommands;
+class TTextCommands;
 class TStitchOrderCommands;
 class TBoxStitchCommands;
 class TCanvasInput;
@@ -52,6 +53,8 @@ public:
     virtual void toolChanged() {}
     // The status bar's shape fields changed.
     virtual void statusChanged() {}
+    // The text under edit, the text box or the Text tab's values changed (TTextCommands).
+    virtual void textEditingChanged() {}
 
     // --- dialogs the shell shows for a command ---
     // The export options before an export; false when cancelled. Without a shell the
@@ -309,6 +312,8 @@ public:
     TBoxStitchCommands& boxStitch() { return *FBoxStitch; }
     // The mouse and the keys on the canvas: tools, selection, snapping, dragging.
     TCanvasInput& input() { return *FInput; }
+    // Texts typed onto the drawing and the dimension tool's settings.
+    TTextCommands& texts() { return *FTexts; }
     // The iron and blade count chosen in the tree of irons, for every stitching command.
     void selectPrickingIron(const TPrickingIron* iron, int numOfBlades);
     // "Reverse": the inversion flag new holes get.
@@ -345,5 +350,6 @@ private:
     std::unique_ptr<TStitchOrderCommands> FStitchOrder;
     std::unique_ptr<TBoxStitchCommands> FBoxStitch;
     std::unique_ptr<TCanvasInput> FInput;
+    std::unique_ptr<TTextCommands> FTexts;
     std::unique_ptr<TAutoSave> FAutoSave;
 };

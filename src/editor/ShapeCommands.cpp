@@ -1,5 +1,6 @@
 // Groups, deletion, duplicates and the line-type commands that act on shapes.
 #include "editor/SV_Editor.h"
+#include "editor/TextCommands.h"
 
 #include <set>
 
@@ -71,6 +72,9 @@ void TSV_Editor::actDeleteDuplicatesExecute() {
 }
 
 void TSV_Editor::actDeleteSelectedShapesExecute() {
+    // The text under edit may be among the shapes that go.
+    FTexts->endTextEntry();
+    FTexts->stopTextEditing();
     std::set<int32_t> sets;
     for (TSV_Path* s : selectedShapes())
         if (s->FMandalaID != 0)

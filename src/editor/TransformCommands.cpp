@@ -1,6 +1,7 @@
 // Moving, turning, scaling, flipping, aligning, mirroring, reordering and resizing the
 // selected shapes.
 #include "editor/TransformCommands.h"
+#include "editor/TextCommands.h"
 
 #include "editor/ClipboardCommands.h"
 #include "infra/ExpressionParser.h"
@@ -272,6 +273,13 @@ bool TTransformCommands::rotateShapes(const std::vector<TSV_Path*>& list, bool t
             s.drawDotPath(turn(s.FCenter), dotRadiusOf(s));
         } else if (t == TSV_Path::kHole) {
             rebuildHole(s, holesOnly ? s.FCenter : turn(s.FCenter), s.FRotation + float(angleDeg));
+        } else if (t == TSV_Path::kText) {
+            mapPathData(s, turn);
+            const TPointF start = turn(s.FStartPt);
+            takeCornersFromBounds(s);
+            s.FStartPt = start;
+            s.FRotation = normalizeTextAngle(double(s.FRotation) + angleDeg);
+            FEd.texts().reanchorText(s);
         } else {
             mapPathData(s, turn);
             takeCornersFromBounds(s);
@@ -341,10 +349,14 @@ bool TTransformCommands::scaleShapes(const std::vector<TSV_Path*>& list, bool ta
         } else if (t == TSV_Path::kHole) {
             rebuildHole(s, m(s.FCenter), s.FRotation);
         } else {
+            const TPointF start = m(s.FStartPt);
             mapPathData(s, m);
             takeCornersFromBounds(s);
-            if (t == TSV_Path::kText)
+            if (t == TSV_Path::kText) {
                 s.FFontSize = float(s.FFontSize * (sx + sy) / 2);
+                s.FStartPt = start;
+                FEd.texts().reanchorText(s);
+            }
         }
     };
     TShapes all = changed;
