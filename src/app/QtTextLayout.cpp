@@ -13,7 +13,23 @@ namespace {
 // metrics at the size itself would distort small texts.
 constexpr int kLayoutPx = 1000;
 
+// The Japanese families drawings name come from another system; the CJK fonts of this
+// one stand in for them, so Japanese texts get Japanese glyphs rather than boxes.
+void addSubstitutions() {
+    static const bool done = [] {
+        const QStringList cjk = {QStringLiteral("Noto Sans CJK JP"),
+                                 QStringLiteral("Noto Sans JP")};
+        for (const char* name :
+             {"Yu Gothic UI", "Yu Gothic", "Meiryo", "Meiryo UI",
+              "\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA", "MS Gothic", "MS UI Gothic"})
+            QFont::insertSubstitutions(QString::fromUtf8(name), cjk);
+        return true;
+    }();
+    (void)done;
+}
+
 QFont layoutFont(std::string_view family) {
+    addSubstitutions();
     QFont font(QString::fromUtf8(family.data(), qsizetype(family.size())));
     font.setPixelSize(kLayoutPx);
     font.setHintingPreference(QFont::PreferNoHinting);

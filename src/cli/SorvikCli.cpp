@@ -1,10 +1,14 @@
 #include "cli/SorvikCli.h"
 
+#include "app/QtTextLayout.h"
 #include "cli/CliProject.h"
+#include "cli/OffscreenApp.h"
 #include "cli/PrickCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/RenderCommand.h"
 #include "editor/ActionScript.h"
+#include "editor/TextCommands.h"
+#include "files/OptionsFile.h"
 #include "infra/FileIO.h"
 #include "infra/Version.h"
 #include "output/ExportDrawing.h"
@@ -97,6 +101,11 @@ int runActions(const std::string& in, const std::string& script, const std::stri
     }
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
+    // Texts typed by the script are laid out with the installed fonts, as in the window.
+    TOffscreenApp app;
+    TQtTextLayout textLayout;
+    ed.texts().FLayout = &textLayout;
+    ed.texts().FSettings.Family = chooseDefaultFont("", "en", textLayout.families());
     // Loading asks whether to delete duplicates; a script must not lose shapes unasked.
     prompts.Answers.push_back(TPromptAnswer::No);
     // "new" starts from an empty drawing, as the window does without a file.
@@ -126,6 +135,13 @@ int runActions(const std::string& in, const std::string& script, const std::stri
         return kExitFailure;
     }
     out << "Wrote " << ed.PathList.count() << " shapes to " << outFile << "\n";
+    return kExitOk;
+}
+
+int runFonts(std::ostream& out) {
+    TOffscreenApp app;
+    for (const std::string& family : systemFontFamilies())
+        out << family << "\n";
     return kExitOk;
 }
 
@@ -160,6 +176,8 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     convert->add_flag("--with-hidden-line-types", conv.WithHiddenLineTypes,
                       "Include the shapes the project keeps hidden (hidden layers)");
     convert->add_flag("--with-dash", conv.WithDash, "Write dash patterns");
+
+    CLI::App* fontsCmd = app.add_subcommand("fonts", "List the font families texts can be set in");
 
     std::string runIn, runScript, runOut;
     CLI::App* runCmd = app.add_subcommand("run", "Run editor commands on a project");
@@ -271,6 +289,8 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     if (*runCmd)
         return runActions(runIn, runScript, runOut, out, err);
+    if (*fontsCmd)
+        return runFonts(out);
     out << app.help();
     return kExitOk;
 }

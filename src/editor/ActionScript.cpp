@@ -1,5 +1,7 @@
 #include "editor/ActionScript.h"
 
+#include "editor/TextCommands.h"
+
 #include "editor/CanvasInput.h"
 #include "infra/NumberText.h"
 
@@ -180,6 +182,81 @@ void runView(TSV_Editor& ed, const std::string& item, const std::string& arg) {
     ed.FViewState.FOffset = TPointF::fromDouble(x, y);
 }
 
+// type:TEXT - what is typed into the text box, confirmed as Enter confirms it.
+void runType(TSV_Editor& ed, const std::string& item, const std::string& arg) {
+    TTextCommands& t = ed.texts();
+    if (t.state() == TTextCommands::TState::None)
+        throw TActionScriptError(item, "no text is being typed: click with the text tool "
+                                       "(tool:sbText) or on a text first");
+    t.confirmText(arg);
+}
+
+// font:FAMILY,SIZE[,ROTATION[,TRACKING[,RADIUS]]] - the Text tab's values; a text under
+// edit is laid out again with them.
+void runFont(TSV_Editor& ed, const std::string& item, const std::string& arg) {
+    std::vector<std::string> parts = split(arg, ',');
+    TTextSettings s = ed.texts().FSettings;
+    double v[4] = {s.FontSize, s.Rotation, s.Tracking, s.RadiusMm};
+    if (parts.size() < 2 || parts.size() > 5 || trim(parts[0]).empty())
+        throw TActionScriptError(item, "expected font:FAMILY,SIZE[,ROTATION[,TRACKING[,RADIUS]]]");
+    for (size_t i = 1; i < parts.size(); ++i)
+        if (!sv::parseRealText(trim(parts[i]), v[i - 1]))
+            throw TActionScriptError(item, "\"" + trim(parts[i]) + "\" is not a number");
+    if (!(v[0] > 0 && v[0] <= 1000))
+        throw TActionScriptError(item, "the size must be above 0 and at most 1000 mm");
+    if (!(v[2] >= 0.8 && v[2] <= 10))
+        throw TActionScriptError(item, "the tracking must be from 0.8 to 10");
+    if (!(v[3] >= 0 && v[3] <= 10000))
+        throw TActionScriptError(item, "the radius must be from 0 to 10000 mm");
+    if (!std::isfinite(v[1]))
+        throw TActionScriptError(item, "the rotation must be a number");
+    s.Family = trim(parts[0]);
+    s.FontSize = float(v[0]);
+    s.Rotation = float(v[1]);
+    s.Tracking = float(v[2]);
+    s.RadiusMm = float(v[3]);
+    ed.texts().changeSettings(s);
+}
+
+// dim:OPTION,... - the Dimension tab: single, inside, arrow, reverse (each alone switches
+// it on, NAME=0 or NAME=1 sets it), gap=MM, size=MM, precision=N, linetype=N (1-based).
+void runDimension(TSV_Editor& ed, const std::string& item, const std::string& arg) {
+    TDimensionSettings d = ed.texts().FDimension;
+    for (const std::string& raw : split(arg, ',')) {
+        const std::string opt = trim(raw);
+        const size_t eq = opt.find('=');
+        const std::string key = trim(opt.substr(0, eq));
+        const std::string value = eq == std::string::npos ? "1" : trim(opt.substr(eq + 1));
+        double v = 0;
+        if (!sv::parseRealText(value, v))
+            throw TActionScriptError(item, "\"" + value + "\" is not a number");
+        bool* flag = key == "single"    ? &d.SingleLine
+                     : key == "inside"  ? &d.TextInside
+                     : key == "arrow"   ? &d.ArrowOnly
+                     : key == "reverse" ? &d.TextReverse
+                                        : nullptr;
+        if (flag) {
+            if (v != 0 && v != 1)
+                throw TActionScriptError(item, key + " takes 0 or 1");
+            *flag = v == 1;
+        } else if (key == "gap" && v >= 0 && v <= 100) {
+            d.GapMm = float(v);
+        } else if (key == "size" && v >= 0.5 && v <= 200) {
+            d.FontSize = float(v);
+        } else if (key == "precision" && v >= 0 && v <= 6 && v == std::floor(v)) {
+            d.Precision = int(v);
+        } else if (key == "linetype" && v >= 1 && v <= ed.FPallet.count() && v == std::floor(v)) {
+            d.PalletIndex = int(v) - 1;
+        } else {
+            throw TActionScriptError(item, "unknown option or value out of range: \"" + opt +
+                                               "\" (single, inside, arrow, reverse, gap=0..100, "
+                                               "size=0.5..200, precision=0..6, linetype=1.." +
+                                               std::to_string(ed.FPallet.count()) + ")");
+        }
+    }
+    ed.texts().FDimension = d;
+}
+
 } // namespace
 
 void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::string& script) {
@@ -204,6 +281,18 @@ void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::strin
         }
         if (name == "mouse") {
             runMouse(ed, item, arg.value_or(""));
+            continue;
+        }
+        if (name == "type" || name == "font" || name == "dim") {
+            size_t errorsBefore = prompts.shownOf("error").size();
+            if (name == "type")
+                runType(ed, item, arg.value_or(""));
+            else if (name == "font")
+                runFont(ed, item, arg.value_or(""));
+            else
+                runDimension(ed, item, arg.value_or(""));
+            if (prompts.shownOf("error").size() > errorsBefore)
+                throw TActionScriptError(item, prompts.shownOf("error").back().Text);
             continue;
         }
         if (name == "tool") {

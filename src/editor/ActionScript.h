@@ -20,6 +20,10 @@
 //   key:K[:MODS]    a typed character or a key name (Escape, Enter, Delete, Left, F5, ...)
 //   iron:BLADE:PITCH[:BLADES]  choose the pricking iron and blade count (iron:D:4:2)
 //   view:SCALE,OFFX,OFFY       the view: pixels per mm and the origin's pixel position
+//   type:TEXT       typed into the text box and confirmed (after tool:sbText and a click)
+//   font:FAMILY,SIZE[,ROTATION[,TRACKING[,RADIUS]]]  the Text tab's values
+//   dim:OPTION,...  the Dimension tab: single, inside, arrow, reverse (NAME or NAME=0/1),
+//                   gap=MM, size=MM, precision=N, linetype=N
 // Mouse gestures are mapped through the view exactly as the window's mouse events are.
 //   yes, no, cancel the answer to the next question (unanswered questions take Yes)
 // Blanks around items are ignored. The first item that cannot run stops the script.
