@@ -84,6 +84,13 @@ TEST_F(TextTest, APlacedTextWithoutTypingLeavesTheDocumentAlone) {
     clicks(TToolKind::Text, {{0, 0}});
     EXPECT_TRUE(texts().confirmText("   "));
     EXPECT_EQ(texts().state(), TTextCommands::TState::Placed); // still waiting for text
+    // A setting changed before anything is typed is remembered, nothing is laid out.
+    TTextSettings s = texts().FSettings;
+    s.FontSize = 14;
+    texts().changeSettings(s);
+    ASSERT_NE(texts().placedText(), nullptr);
+    EXPECT_FALSE(texts().placedText()->isType(TSV_Path::kText));
+    EXPECT_TRUE(texts().placedText()->FData.isEmpty());
     ed.input().selectTool(TToolKind::Line);
     EXPECT_EQ(texts().state(), TTextCommands::TState::None);
     EXPECT_FALSE(texts().boxEnabled());
