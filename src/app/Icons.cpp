@@ -31,6 +31,7 @@ QString commandIconFile(const std::string& actionName) {
         {"sbOffset", "offset"},
         {"sbMentori", "roundcorner"},
         {"sbTrimming", "notch"},
+        {"sbMandala", "mandala"},
         {"actNewProject", "new"},
         {"actLoadProject", "open"},
         {"actSaveProject", "save"},

@@ -1,5 +1,6 @@
 #include "editor/ActionScript.h"
 
+#include "editor/Mandala.h"
 #include "editor/TextCommands.h"
 
 #include "editor/CanvasInput.h"
@@ -257,6 +258,53 @@ void runDimension(TSV_Editor& ed, const std::string& item, const std::string& ar
     ed.texts().FDimension = d;
 }
 
+// mandala:on, mandala:off, or options: sections=N, angle=DEG, center=X,Y, skip=0|1,
+// guides=TEXT (blank-separated radii), multiplier=F, relative=0|1.
+void runMandala(TSV_Editor& ed, const std::string& item, const std::string& arg) {
+    TMandalaCommands& m = ed.mandala();
+    if (arg == "on" || arg == "off") {
+        m.setMode(arg == "on");
+        return;
+    }
+    TMandalaSettings s = m.FSettings;
+    std::vector<std::string> parts = split(arg, ',');
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string opt = trim(parts[i]);
+        const size_t eq = opt.find('=');
+        if (eq == std::string::npos)
+            throw TActionScriptError(item, "expected on, off or NAME=VALUE options");
+        const std::string key = trim(opt.substr(0, eq)), value = trim(opt.substr(eq + 1));
+        double v = 0;
+        if (key == "guides") {
+            s.CircleTemplate = value;
+            continue;
+        }
+        if (!sv::parseRealText(value, v))
+            throw TActionScriptError(item, "\"" + value + "\" is not a number");
+        if (key == "sections" && v >= 2 && v <= 36 && v == std::floor(v)) {
+            s.Sections = int(v);
+        } else if (key == "angle" && v >= -180 && v <= 180) {
+            s.Rotation = float(v);
+        } else if (key == "center" && i + 1 < parts.size()) {
+            double y = 0;
+            if (!sv::parseRealText(trim(parts[++i]), y))
+                throw TActionScriptError(item, "center takes X,Y in mm");
+            s.Center = TPointF::fromDouble(v, y);
+        } else if ((key == "skip" || key == "relative") && (v == 0 || v == 1)) {
+            (key == "skip" ? s.SkipIntersections : s.RelativeDiameter) = v == 1;
+        } else if (key == "multiplier" && v >= 0.1 && v <= 100) {
+            s.CircleFactor = float(v);
+        } else {
+            throw TActionScriptError(item, "unknown option or value out of range: \"" + opt +
+                                               "\" (sections=2..36, angle=-180..180, "
+                                               "center=X,Y, skip=0|1, guides=R R ..., "
+                                               "multiplier=0.1..100, relative=0|1)");
+        }
+    }
+    m.FSettings = s;
+    m.readCircleTemplate();
+}
+
 } // namespace
 
 void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::string& script) {
@@ -281,6 +329,10 @@ void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::strin
         }
         if (name == "mouse") {
             runMouse(ed, item, arg.value_or(""));
+            continue;
+        }
+        if (name == "mandala") {
+            runMandala(ed, item, arg.value_or(""));
             continue;
         }
         if (name == "type" || name == "font" || name == "dim") {

@@ -22,6 +22,8 @@
 //   view:SCALE,OFFX,OFFY       the view: pixels per mm and the origin's pixel position
 //   type:TEXT       typed into the text box and confirmed (after tool:sbText and a click)
 //   font:FAMILY,SIZE[,ROTATION[,TRACKING[,RADIUS]]]  the Text tab's values
+//   mandala:on|off  mandala mode; mandala:sections=N,angle=DEG,center=X,Y,skip=0|1,
+//                   guides=R R ...,multiplier=F,relative=0|1 set the Mandala tab
 //   dim:OPTION,...  the Dimension tab: single, inside, arrow, reverse (NAME or NAME=0/1),
 //                   gap=MM, size=MM, precision=N, linetype=N
 // Mouse gestures are mapped through the view exactly as the window's mouse events are.

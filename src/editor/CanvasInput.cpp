@@ -1,5 +1,6 @@
 // The mouse protocol shared by every tool, and switching tools.
 #include "editor/CanvasInput.h"
+#include "editor/Mandala.h"
 #include "editor/TextCommands.h"
 
 #include "editor/ClipboardCommands.h"
@@ -93,16 +94,42 @@ void TCanvasInput::registerCommands() {
         {TToolKind::Offset, "Offset"},
         {TToolKind::Mentori, "Round Corners"},
         {TToolKind::Trimming, "Trim / Notch"},
+        {TToolKind::Text, "Text"},
+        {TToolKind::DimensionLine, "Dimension"},
+    };
+    // Tools that make no mandala sets are off while mandala mode is on.
+    auto noSets = [](TToolKind k) {
+        return k == TToolKind::Stitch || k == TToolKind::Mentori || k == TToolKind::CenterLine ||
+               k == TToolKind::DistMarkLine || k == TToolKind::Text ||
+               k == TToolKind::DimensionLine;
     };
     for (const TToolButton& b : buttons) {
         const TToolInfo& info = toolInfo(b.Kind);
         const TToolKind kind = b.Kind;
         const std::string letter(1, info.HotKey);
-        a.add(info.Button, b.Caption, [this, kind] { selectTool(kind); })
-            .tool(kind)
-            .hotKeys({letter.c_str()})
-            .checkedWhen([this, kind] { return FTool == kind; });
+        TCommand& c = a.add(info.Button, b.Caption, [this, kind] { selectTool(kind); })
+                          .tool(kind)
+                          .hotKeys({letter.c_str()})
+                          .checkedWhen([this, kind] { return FTool == kind; });
+        if (noSets(kind))
+            c.enabledWhen([this] { return !FEd.mandala().isOn(); });
     }
+    // "Q": the mandala tool switches the mode on; with the mode on it switches it off.
+    a.add("sbMandala", "Mandala",
+          [this] {
+              TMandalaCommands& m = FEd.mandala();
+              m.FSettings.CenterChangeMode = false;
+              if (m.isOn()) {
+                  m.setMode(false);
+                  selectTool(TToolKind::Select);
+              } else {
+                  selectTool(TToolKind::Mandala);
+              }
+              updateCommandStates();
+          })
+        .tool(TToolKind::Mandala)
+        .hotKeys({"Q"})
+        .checkedWhen([this] { return FTool == TToolKind::Mandala; });
 
     a.add("actBackToSelectMode", "Back To Select Mode", [this] {
          selectTool(TToolKind::Select);
@@ -212,6 +239,15 @@ void TCanvasInput::selectTool(TToolKind kind) {
         break;
     case TToolKind::Mandala:
         FEd.deselectAll();
+        FOptionTab = info.OptionTab;
+        if (!FMandalaToolUsed) {
+            // The first time, the view comes to the centre at scale 3.
+            FMandalaToolUsed = true;
+            TViewState& v = view();
+            v.FScale = TPointF(3, 3);
+            v.FOffset = v.FCanvasSize / 2 - FEd.mandala().FSettings.Center * 3;
+        }
+        FEd.mandala().setMode(true);
         break;
     default:
         break;
@@ -441,6 +477,9 @@ void TCanvasInput::leftClick(TPointF mousePx, const TModifiers& mods) {
     }
     if (!FShapeCreated) {
         clickSelect(mousePx, mods);
+        // Selecting a mandala member continues its set's pattern.
+        if (std::vector<TSV_Path*> sel = FEd.selectedShapes(); sel.size() == 1)
+            FEd.mandala().memberSelected(*sel.front());
         // A click that selected a text starts editing it; one that left the edited text
         // ends its editing.
         FEd.texts().selectionChanged();

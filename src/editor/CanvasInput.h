@@ -315,6 +315,7 @@ public:
     void snapTargets(TPaintContext& c) override;
     // The cross at a text placed but not yet typed.
     void textPlacement(TPaintContext& c) override;
+    void mandalaGuides(TPaintContext& c) override;
     void notchPreview(TPaintContext& c) override;
     // The selection-side drawings of the preview step: control point under edit, the
     // tangent marks of a dragged circle.
@@ -374,6 +375,7 @@ private:
     bool FShapeCreated = false;
     TToolKind FLastUsedTool = TToolKind::Select;
     bool FAnyToolUsed = false; // a tool other than select was chosen since the start
+    bool FMandalaToolUsed = false; // the first choice of the mandala tool frames the centre
     bool FIsOffsetMode = false;
     bool FIsMentoriMode = false;
     bool FIsCenterLineMode = false;

@@ -3,6 +3,7 @@
 // a click and hands the tool the snapped point in millimetres.
 #include "editor/CanvasInput.h"
 
+#include "editor/Mandala.h"
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/TextCommands.h"
@@ -460,6 +461,21 @@ public:
 
 // Adds a new shape on the active layer with its meeting points and shows it in the status
 // bar; selected when asked.
+// A figure of several shapes (a rectangle's sides, an ellipse's quarters) is turned into
+// the mandala's first section as one, by the section of its reference point.
+class TFigureScope {
+public:
+    TFigureScope(TSV_Editor& ed, TPointF reference) : FMandala(ed.mandala()) {
+        FMandala.FFigureReference = reference;
+    }
+    ~TFigureScope() { FMandala.FFigureReference.reset(); }
+    TFigureScope(const TFigureScope&) = delete;
+    TFigureScope& operator=(const TFigureScope&) = delete;
+
+private:
+    TMandalaCommands& FMandala;
+};
+
 TSV_Path& addNewShape(TCanvasInput& in, TEdit& edit, std::shared_ptr<TSV_Path> shape, bool select) {
     TSV_Editor& ed = in.editor();
     TSV_Path& s = edit.add(std::move(shape), ed.FActiveLayer);
@@ -583,8 +599,9 @@ protected:
             return true;
         }
         const TPointF topRight(q.X, a.Y), bottomLeft(a.X, q.Y);
-        // Four lines, one undo step.
+        // Four lines, one undo step; in mandala mode all four turn with the first corner.
         TEdit edit(ed());
+        TFigureScope figure(ed(), a);
         In.createLine(a, topRight);
         In.createLine(topRight, q);
         In.createLine(q, bottomLeft);
@@ -659,6 +676,7 @@ protected:
             const TPointF below = TPointF::fromDouble(c.X, c.Y + a.Ry);
             const TPointF right = TPointF::fromDouble(c.X + a.Rx, c.Y);
             TEdit edit(ed());
+            TFigureScope figure(ed(), c);
             for (const TBezierPiece& q : ellipseArcPieces(c, below, 2 * kPi, 0, right))
                 In.createBezier(q.St, q.Cp1, q.Cp2, q.Ep);
             edit.commit();
@@ -971,6 +989,10 @@ public:
 
 } // namespace
 
+void TCanvasInput::mandalaGuides(TPaintContext& c) {
+    FEd.mandala().paintGuides(c);
+}
+
 void TCanvasInput::textPlacement(TPaintContext& c) {
     const TSV_Path* placed = FEd.texts().placedText();
     if (!placed || placed->isType(TSV_Path::kText))
@@ -1042,6 +1064,19 @@ std::unique_ptr<TTool> makeTool(TToolKind kind, TCanvasInput& in) {
 
 TSV_Path* TCanvasInput::addDrawnShape(std::shared_ptr<TSV_Path> shape) {
     TEdit edit(FEd);
+    // In mandala mode what is drawn is repeated in every section as one set.
+    TMandalaCommands& mandala = FEd.mandala();
+    if (mandala.isOn() && (shape->isType(TSV_Path::kLine) || shape->isType(TSV_Path::kBezier) ||
+                           shape->isType(TSV_Path::kEllipse) || shape->isType(TSV_Path::kArc))) {
+        TSV_Path* member = mandala.makeSet(edit, std::move(shape), true);
+        edit.commit();
+        if (member) {
+            updateSelectionInfo();
+            showShapeStatus(*member);
+        }
+        FEd.view().repaintCanvas();
+        return member;
+    }
     TSV_Path& made = addNewShape(*this, edit, std::move(shape), true);
     edit.commit();
     FEd.view().repaintCanvas();

@@ -15,6 +15,24 @@ std::vector<TSV_Path*> TEditJournal::touchedShapes() const {
     return out;
 }
 
+std::vector<TSV_Path*> TEditJournal::changedShapes() const {
+    std::unordered_set<const TSV_Path*> addedOrRemoved;
+    for (const TEntry& e : FEntries)
+        if (e.Kind == TEntry::TKind::Added || e.Kind == TEntry::TKind::Removed)
+            addedOrRemoved.insert(e.Shape);
+    std::vector<TSV_Path*> out;
+    std::unordered_set<const TSV_Path*> seen;
+    for (const TEntry& e : FEntries)
+        if (e.Kind == TEntry::TKind::Changed && e.Shape && !addedOrRemoved.count(e.Shape) &&
+            seen.insert(e.Shape).second)
+            out.push_back(e.Shape);
+    return out;
+}
+
+std::vector<TSV_Path*> TEdit::changedShapes() const {
+    return FJournal.changedShapes();
+}
+
 namespace {
 TEditJournal& journalFor(TSV_Editor& ed, TEdit::TStep step) {
     if (step == TEdit::TStep::Pending)

@@ -84,6 +84,8 @@ public:
     // Puts back what this edit changed now, without waiting for the end of the scope.
     void cancel();
     bool isCommitted() const { return FDone && FCommitted; }
+    // The shapes changed in place so far in the whole edit (see TEditJournal).
+    std::vector<TSV_Path*> changedShapes() const;
     // Something was named, added, removed or the layers were touched.
     bool isTouched() const;
 
@@ -129,6 +131,9 @@ public:
     // The shapes changed, added or removed since the outermost edit opened, each once,
     // in the order they were first named. Removed ones are no longer in the document.
     std::vector<TSV_Path*> touchedShapes() const;
+    // The shapes changed in place since the outermost edit opened (not added, not
+    // removed), each once, in the order they were first named.
+    std::vector<TSV_Path*> changedShapes() const;
 
 private:
     friend class TEdit;

@@ -6,6 +6,7 @@
 #include "editor/BoxStitchCommands.h"
 #include "editor/CanvasInput.h"
 #include "editor/ClipboardCommands.h"
+#include "editor/Mandala.h"
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
@@ -40,6 +41,8 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     FBoxStitch = std::make_unique<TBoxStitchCommands>(*this);
     FBoxStitch->registerActions(FActions);
     FTexts = std::make_unique<TTextCommands>(*this);
+    FMandala = std::make_unique<TMandalaCommands>(*this);
+    FMandala->registerActions(FActions);
     FInput = std::make_unique<TCanvasInput>(*this);
     FPaintOptions.Hooks = FInput.get();
     FAutoSave = std::make_unique<TAutoSave>(*this);
@@ -110,7 +113,12 @@ void TSV_Editor::endChange(TSV_Path& shape) {
     if (shape.FGroupID != 0)
         PathList.forgetGroupBounds(shape.FGroupID);
     FHistory.markChanged(shape);
-    FCrossings.addIntersectionsOf(shape);
+    if (!skipsCrossings(shape))
+        FCrossings.addIntersectionsOf(shape);
+}
+
+bool TSV_Editor::skipsCrossings(const TSV_Path& shape) const {
+    return shape.FMandalaID > 0 && FMandala && FMandala->FSettings.SkipIntersections;
 }
 
 TSV_Path& TSV_Editor::addShape(std::shared_ptr<TSV_Path> shape, int layer) {
@@ -118,7 +126,8 @@ TSV_Path& TSV_Editor::addShape(std::shared_ptr<TSV_Path> shape, int layer) {
     PathList.add(std::move(shape), layer);
     if (s.FGroupID != 0)
         PathList.forgetGroupBounds(s.FGroupID);
-    FCrossings.addIntersectionsOf(s);
+    if (!skipsCrossings(s))
+        FCrossings.addIntersectionsOf(s);
     return s;
 }
 

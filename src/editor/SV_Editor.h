@@ -25,6 +25,7 @@ class TTransformCommands;
 class TClipboardCommands;
 class TStitchCommands;
 class TTextCommands;
+class TMandalaCommands;
 class TStitchOrderCommands;
 class TBoxStitchCommands;
 class TCanvasInput;
@@ -143,6 +144,8 @@ public:
     void endChange(TSV_Path& shape);
     // Appends the shape on `layer` and computes its meeting points.
     TSV_Path& addShape(std::shared_ptr<TSV_Path> shape, int layer);
+    // Mandala members while "Skip Intersection Calculation" is on get no meeting points.
+    bool skipsCrossings(const TSV_Path& shape) const;
     // Removes the shape with its meeting points. The reference is invalid afterwards.
     void deleteShape(TSV_Path& shape);
     // Removes the shape with its meeting points and hands the record over, with the
@@ -314,6 +317,8 @@ public:
     TCanvasInput& input() { return *FInput; }
     // Texts typed onto the drawing and the dimension tool's settings.
     TTextCommands& texts() { return *FTexts; }
+    // Mandala mode: sets of rotated copies that stay one thing.
+    TMandalaCommands& mandala() { return *FMandala; }
     // The iron and blade count chosen in the tree of irons, for every stitching command.
     void selectPrickingIron(const TPrickingIron* iron, int numOfBlades);
     // "Reverse": the inversion flag new holes get.
@@ -351,5 +356,6 @@ private:
     std::unique_ptr<TBoxStitchCommands> FBoxStitch;
     std::unique_ptr<TCanvasInput> FInput;
     std::unique_ptr<TTextCommands> FTexts;
+    std::unique_ptr<TMandalaCommands> FMandala;
     std::unique_ptr<TAutoSave> FAutoSave;
 };

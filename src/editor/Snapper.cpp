@@ -1,5 +1,7 @@
 #include "editor/Snapper.h"
 
+#include "editor/Mandala.h"
+
 #include "editor/CanvasInput.h"
 #include "editor/HitTester.h"
 #include "editor/StitchCommands.h"
@@ -105,6 +107,14 @@ std::optional<TPointF> TSnapper::snapSearch(TPointF p, bool skipSelected, bool h
     }
     for (const TIntersection& x : ed.stitches().FStitchIntersections)
         consider(x.FPoint);
+    // In mandala mode the guides come last, and the centre when nothing else is near.
+    const TMandalaCommands& mandala = ed.mandala();
+    if (mandala.isOn()) {
+        for (TPointF q : mandala.guideSnapPoints())
+            consider(q);
+        if (!best && !mandala.FSettings.CenterChangeMode)
+            consider(mandala.FSettings.Center);
+    }
 
     // The grid only catches what nothing else did. The select tool picks shapes rather
     // than places, so it sees the grid only while it drags ends or handles.

@@ -1,0 +1,256 @@
+#include "EditorFixture.h"
+#include "editor/CanvasInput.h"
+#include "editor/Edit.h"
+#include "editor/Mandala.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+bool near(TPointF a, TPointF b, float tol = 0.01f) {
+    return distance(a, b) < tol;
+}
+
+#define EXPECT_NEAR_PT(a, b)                                                                       \
+    EXPECT_TRUE(near((a), (b))) << "(" << (a).X << ", " << (a).Y << ") vs (" << (b).X << ", "      \
+                                << (b).Y << ")"
+
+class MandalaTest : public EditorTest {
+protected:
+    TMandalaCommands& mandala() { return ed.mandala(); }
+    void SetUp() override {
+        mandala().FSettings.Sections = 6;
+        mandala().FSettings.Center = {0, 0};
+        mandala().setMode(true);
+    }
+    TPointF px(TPointF mm) const { return ed.FViewState.realToScreen(mm); }
+    void click(TPointF mm) {
+        TMouseEvent ev{px(mm), TMouseButton::Left, {}};
+        ed.input().mouseMove(ev);
+        ed.input().mouseDown(ev);
+        ed.input().mouseUp(ev);
+    }
+    void draw(TToolKind tool, std::initializer_list<TPointF> mm) {
+        ed.input().selectTool(tool);
+        for (TPointF p : mm)
+            click(p);
+    }
+    std::vector<TSV_Path*> shapes(const char* type) {
+        std::vector<TSV_Path*> out;
+        for (const auto& s : ed.PathList.shapes())
+            if (s->isType(type))
+                out.push_back(s.get());
+        return out;
+    }
+    // The members' start points, in section order.
+    std::vector<TPointF> starts(int32_t setId) {
+        std::vector<std::pair<int, TPointF>> m;
+        for (const auto& s : ed.PathList.shapes())
+            if (s->FMandalaID == setId)
+                m.push_back({s->FMandalaSectionID, s->FStartPt});
+        std::sort(m.begin(), m.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        std::vector<TPointF> out;
+        for (auto& e : m)
+            out.push_back(e.second);
+        return out;
+    }
+};
+
+TPointF turned(TPointF p, double deg) {
+    return turnPointAboutCenter(p, {0, 0}, deg);
+}
+
+} // namespace
+
+// Six sections: a line from (10,1) to (20,1) is six lines, the drawn one selected, the
+// others turned by 60 .. 300 degrees; drawn in another section it gives the same six.
+TEST_F(MandalaTest, ALineBecomesSixTurnedLinesWhereverItIsDrawn) {
+    ed.FViewState.FShowGrid = false; // the clicks land exactly where asked
+    const size_t steps = ed.FHistory.undoCount();
+    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    std::vector<TSV_Path*> lines = shapes(TSV_Path::kLine);
+    ASSERT_EQ(lines.size(), 6u);
+    const int32_t set = lines.front()->FMandalaID;
+    EXPECT_GT(set, 0);
+    std::vector<TPointF> st = starts(set);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR_PT(st[size_t(i)], turned({10, 1}, 60.0 * i));
+    int selected = 0;
+    for (TSV_Path* l : lines) {
+        EXPECT_EQ(l->FMandalaID, set);
+        EXPECT_EQ(l->FNumMandalaSections, 6);
+        if (l->FSelected) {
+            ++selected;
+            EXPECT_NEAR_PT(l->FStartPt, TPointF(10, 1));
+        }
+    }
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(ed.FHistory.undoCount(), steps + 1);
+
+    // The same line drawn two sections further on.
+    ed.PathList.clearAll();
+    draw(TToolKind::Line, {turned({10, 1}, 120), turned({20, 1}, 120)});
+    lines = shapes(TSV_Path::kLine);
+    ASSERT_EQ(lines.size(), 6u);
+    st = starts(lines.front()->FMandalaID);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR_PT(st[size_t(i)], turned({10, 1}, 60.0 * i));
+}
+
+// A circle about the centre with 8 sections is 8 arcs of 45 degrees; a square drawn in
+// any section keeps its shape and is four sets, one per side.
+TEST_F(MandalaTest, CentredCircleBecomesArcsAndARectangleKeepsItsShape) {
+    mandala().FSettings.Sections = 8;
+    draw(TToolKind::Circle, {{0, 0}, {10, 10}});
+    std::vector<TSV_Path*> arcs = shapes(TSV_Path::kArc);
+    ASSERT_EQ(arcs.size(), 8u);
+    for (TSV_Path* a : arcs)
+        EXPECT_NEAR(std::abs(a->FSweepAngle), 45.f, 1e-3);
+
+    ed.PathList.clearAll();
+    mandala().FSettings.Sections = 6;
+    // Section 1 of 6 lies between 60 and 120 degrees.
+    const TPointF corner = turned({20, 0}, 80);
+    draw(TToolKind::Rect, {corner, corner + TPointF(10, 10)});
+    std::vector<TSV_Path*> lines = shapes(TSV_Path::kLine);
+    ASSERT_EQ(lines.size(), 24u);
+    std::set<int32_t> sets;
+    for (TSV_Path* l : lines) {
+        sets.insert(l->FMandalaID);
+        EXPECT_NEAR(distance(l->FStartPt, l->FEndPt), 10.0, 1e-3); // every side 10 mm
+    }
+    EXPECT_EQ(sets.size(), 4u);
+}
+
+// Changing one member (a drag of its end, a line type) changes every member in the same
+// undo step; undo brings the whole set back.
+TEST_F(MandalaTest, AChangeToOneMemberReachesEveryMemberInOneStep) {
+    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    TSV_Path* first = nullptr;
+    for (TSV_Path* l : shapes(TSV_Path::kLine))
+        if (l->FMandalaSectionID == 0)
+            first = l;
+    ASSERT_NE(first, nullptr);
+    const int32_t set = first->FMandalaID;
+    const size_t steps = ed.FHistory.undoCount();
+    {
+        TEdit edit(ed);
+        edit.change(*first).drawLinePath({10, 1}, {25, 5});
+        edit.commit();
+    }
+    EXPECT_EQ(ed.FHistory.undoCount(), steps + 1);
+    for (const auto& s : ed.PathList.shapes()) {
+        if (s->FMandalaID == set) {
+            EXPECT_NEAR_PT(s->FEndPt, turned({25, 5}, 60.0 * s->FMandalaSectionID));
+        }
+    }
+    ed.undo();
+    for (const auto& s : ed.PathList.shapes()) {
+        if (s->FMandalaID == set) {
+            EXPECT_NEAR_PT(s->FEndPt, turned({20, 1}, 60.0 * s->FMandalaSectionID));
+        }
+    }
+
+    ed.deselectAll();
+    for (const auto& s : ed.PathList.shapes())
+        if (s->FMandalaSectionID == 2)
+            ed.selectShape(*s, true);
+    ed.applyLineTypeToSelection(5);
+    for (const auto& s : ed.PathList.shapes())
+        EXPECT_EQ(s->FPalletIndex, 5) << s->FMandalaSectionID;
+}
+
+// Mirroring a member adds one mirrored set per set (whatever number of its members are
+// selected), one undo removes it; with two sections the mirror has an axis too.
+TEST_F(MandalaTest, MirrorAddsOneSetPerSetAndUndoesInOneStep) {
+    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    ed.actions().execute("actSelectAll");
+    ASSERT_TRUE(ed.actions().isEnabled("actMirrorMandalaItem"));
+    ed.actions().execute("actMirrorMandalaItem");
+    std::vector<TSV_Path*> lines = shapes(TSV_Path::kLine);
+    ASSERT_EQ(lines.size(), 12u);
+    // Section 0's bisector is at 30 degrees: (10,1) mirrors to (10,1) turned about it.
+    bool found = false;
+    for (TSV_Path* l : lines)
+        found |= near(l->FStartPt, mandalaMirror({10, 1}, {0, 0}, 6, 0, 0));
+    EXPECT_TRUE(found);
+    ed.undo();
+    EXPECT_EQ(shapes(TSV_Path::kLine).size(), 6u);
+
+    // Two sections: the bisector of section 0 is the 90 degree line.
+    EXPECT_NEAR_PT(mandalaMirror({10, 5}, {0, 0}, 2, 0, 0), TPointF(-10, 5));
+}
+
+// The arc mirror keeps the mirrored start as the start and turns the sweep round.
+TEST_F(MandalaTest, ArcMirrorKeepsStartAndNegatesTheSweep) {
+    auto arc = ed.newShape();
+    arc->drawArcPath({15, 5}, {3, 3}, {18, 5}, {15, 8}, 90);
+    {
+        TEdit edit(ed);
+        mandala().makeSet(edit, arc, true);
+        edit.commit();
+    }
+    TSV_Path* drawn = nullptr;
+    for (TSV_Path* a : shapes(TSV_Path::kArc))
+        if (a->FSelected)
+            drawn = a;
+    ASSERT_NE(drawn, nullptr);
+    const TPointF st = drawn->FStartPt, ep = drawn->FEndPt;
+    const float sweep = drawn->FSweepAngle;
+    ed.actions().execute("actMirrorMandalaItem");
+    TSV_Path* mirrored = nullptr;
+    for (TSV_Path* a : shapes(TSV_Path::kArc))
+        if (a->FMandalaID != drawn->FMandalaID && a->FMandalaSectionID == 0)
+            mirrored = a;
+    ASSERT_NE(mirrored, nullptr);
+    EXPECT_NEAR_PT(mirrored->FStartPt, mandalaMirror(st, {0, 0}, 6, 0, 0));
+    EXPECT_NEAR_PT(mirrored->FEndPt, mandalaMirror(ep, {0, 0}, 6, 0, 0));
+    EXPECT_FLOAT_EQ(mirrored->FSweepAngle, -sweep);
+}
+
+TEST(MandalaGeometry, CircleGuidesAndSections) {
+    EXPECT_EQ(mandalaCircleGuides("5, 10", true), (std::vector<double>{5, 15}));
+    EXPECT_EQ(mandalaCircleGuides("5, 10", false), (std::vector<double>{5, 10}));
+    EXPECT_EQ(mandalaCircleGuides("2.5 x -1 0 5", false), (std::vector<double>{2.5, 5}));
+    EXPECT_EQ(mandalaCircleGuides("5 10 10 15 20 30", true),
+              (std::vector<double>{5, 15, 25, 40, 60, 90}));
+    EXPECT_EQ(mandalaSectionOf({10, 1}, {0, 0}, 6, 0), 0);
+    EXPECT_EQ(mandalaSectionOf(turned({10, 1}, 130), {0, 0}, 6, 0), 2);
+    EXPECT_EQ(mandalaSectionOf(turned({10, 1}, 350), {0, 0}, 6, 0), 5);
+}
+
+// The multiplier scales the guides; switching the mode on with the centre off screen
+// brings the view to scale 3 around it.
+TEST_F(MandalaTest, GuidesMultiplierAndTheViewOnSwitching) {
+    mandala().FSettings.CircleTemplate = "5, 10";
+    mandala().FSettings.CircleFactor = 2;
+    mandala().readCircleTemplate();
+    EXPECT_EQ(mandala().FGuides, (std::vector<double>{10, 30}));
+    EXPECT_EQ(mandala().guideSnapPoints().size(), 2u * 12u);
+
+    mandala().setMode(false);
+    mandala().FSettings.Center = {5000, 5000};
+    mandala().setMode(true);
+    EXPECT_FLOAT_EQ(ed.FViewState.FScale.X, 3.f);
+    EXPECT_NEAR_PT(ed.FViewState.realToScreen({5000, 5000}), ed.FViewState.FCanvasSize / 2);
+}
+
+// Key "Q" switches the mode on (the mandala tool) and off again (the select tool); tools
+// that make no sets are off meanwhile.
+TEST_F(MandalaTest, QSwitchesTheModeAndDisablesToolsWithoutSets) {
+    mandala().setMode(false);
+    ed.input().keyDown(TKeyEvent{TKey::None, U'q', {}});
+    EXPECT_TRUE(mandala().isOn());
+    ed.commandStatesChanged();
+    EXPECT_FALSE(ed.actions().isEnabled("sbStitch"));
+    EXPECT_FALSE(ed.actions().isEnabled("sbText"));
+    EXPECT_TRUE(ed.actions().isEnabled("sbLine"));
+    ed.input().keyDown(TKeyEvent{TKey::None, U'q', {}});
+    EXPECT_FALSE(mandala().isOn());
+    EXPECT_TRUE(ed.input().isTool(TToolKind::Select));
+    EXPECT_TRUE(ed.actions().isEnabled("sbStitch"));
+}
