@@ -2,6 +2,8 @@
 // and the Bezier offset-support flag, on the editing session.
 #include "editor/OffsetCommands.h"
 
+#include "editor/Mandala.h"
+
 #include "document/ConnectedPaths.h"
 #include "document/LinePalette.h"
 #include "editor/SV_Editor.h"
@@ -166,9 +168,16 @@ bool TOffsetCommands::offsetShapes(TPointF mouse) {
         offsetsOfSelection(mouse, FEd.FPallet.currentLineValues(), false);
     if (!made.empty()) {
         TEdit edit(FEd);
+        // In mandala mode each offset is repeated in every section as a set of its own.
+        TMandalaCommands& mandala = FEd.mandala();
         for (auto& p : made) {
             p->updateId(FEd.nextId());
-            edit.add(p, FEd.FActiveLayer);
+            p->FMandalaID = 0;
+            if (mandala.isOn() && (p->isType(TSV_Path::kLine) || p->isType(TSV_Path::kBezier) ||
+                                   p->isType(TSV_Path::kEllipse) || p->isType(TSV_Path::kArc)))
+                mandala.makeSet(edit, p, false);
+            else
+                edit.add(p, FEd.FActiveLayer);
         }
         edit.commit();
     }
