@@ -31,6 +31,8 @@ QString commandIconFile(const std::string& actionName) {
         {"sbOffset", "offset"},
         {"sbMentori", "roundcorner"},
         {"sbTrimming", "notch"},
+        {"sbText", "text"},
+        {"sbDimensionLine", "dimension"},
         {"actNewProject", "new"},
         {"actLoadProject", "open"},
         {"actSaveProject", "save"},

@@ -9,6 +9,7 @@
 #include "app/dlgHotKeys.h"
 #include "app/frmSorvik.h"
 #include "editor/StitchCommands.h"
+#include "editor/TextCommands.h"
 #include "infra/TranslationImport.h"
 #include "infra/Version.h"
 
@@ -28,6 +29,7 @@
 #include "app/Icons.h"
 #include "app/dlgEditPallet.h"
 #include "app/dlgExportOptions.h"
+#include "app/dlgFontList.h"
 #include "app/dlgOptions.h"
 
 #include <set>
@@ -56,6 +58,23 @@ void TfrmSorvik::registerWindowCommands() {
     t.add(kActImportTranslationFile, "Import Translation TSV File...",
           [this] { importTranslationFile(); });
     t.add(kActEditPalette, "Edit Palette", [this] { editPalette(); });
+    t.add("actEditFontList", "Edit Available Font List", [this] { editFontList(); });
+    // The text and dimension tools' buttons, when the session's tool table has none yet:
+    // they join the tool column and the Tools menu like the other tools.
+    const std::pair<TToolKind, const char*> textTools[] = {
+        {TToolKind::Text, "Text"},
+        {TToolKind::DimensionLine, "Dimension"},
+    };
+    for (const auto& [kind, caption] : textTools) {
+        const TToolInfo& info = toolInfo(kind);
+        if (t.has(info.Button))
+            continue;
+        const std::string letter(1, info.HotKey);
+        t.add(info.Button, caption, [this, tool = kind] { FEd->input().selectTool(tool); })
+            .tool(kind)
+            .hotKeys({letter.c_str()})
+            .checkedWhen([this, tool = kind] { return FEd->input().currentTool() == tool; });
+    }
     t.add("actOpenDemoProject", "Open demo project", [this] { openDemoProject(true); });
     t.add("actPrint", "Print", [this] { printDrawing(false); }).keys({"Ctrl+P"});
     t.add("actExportAsPDF", "Export As PDF", [this] { printDrawing(true); });
@@ -84,6 +103,25 @@ void TfrmSorvik::registerWindowCommands() {
         if (dlg.unitChanged())
             setUnitMode(options().FUnitMode, true);
     });
+}
+
+void TfrmSorvik::editFontList() {
+    TfrmFontList dlg(FWindowValues.FFontFamilies, FEd->FLangID, this);
+    translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    FWindowValues.FFontFamilies = dlg.families();
+    FToolOptionTabs->setFontFamilies(FWindowValues.FFontFamilies);
+    // The new list's first family is the one chosen, as if picked from the box.
+    TTextCommands& tx = FEd->texts();
+    if (!FWindowValues.FFontFamilies.empty() &&
+        tx.FSettings.Family != FWindowValues.FFontFamilies.front()) {
+        TTextSettings s = tx.FSettings;
+        s.Family = FWindowValues.FFontFamilies.front();
+        tx.changeSettings(s);
+    }
+    FToolOptionTabs->refreshText();
+    repaintCanvas();
 }
 
 bool TfrmSorvik::editExportOptions(TExportOptions& options, TExportFormat format) {
