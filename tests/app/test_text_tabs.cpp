@@ -99,6 +99,9 @@ TEST(TextTab, TypingIntoTheBoxAddsATextShapeWithOutlines) {
     ASSERT_EQ(w.editor().texts().state(), TTextCommands::TState::Placed);
     EXPECT_TRUE(t.edText->isEnabled());
     EXPECT_TRUE(child<QPushButton>(w, "btnCancelTextEditing")->isEnabled());
+    // The box took the focus the session asked for, so typing can start at once.
+    EXPECT_FALSE(w.editor().texts().FBoxWantsFocus);
+    EXPECT_EQ(w.focusWidget(), t.edText);
     const size_t before = steps(w);
 
     // Letters typed into the box are text, not the canvas's tool keys.
