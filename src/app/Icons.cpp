@@ -31,6 +31,8 @@ QString commandIconFile(const std::string& actionName) {
         {"sbOffset", "offset"},
         {"sbMentori", "roundcorner"},
         {"sbTrimming", "notch"},
+        {"sbText", "text"},
+        {"sbDimensionLine", "dimension"},
         {"sbMandala", "mandala"},
         {"actNewProject", "new"},
         {"actLoadProject", "open"},

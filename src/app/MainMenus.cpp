@@ -9,6 +9,7 @@
 #include "app/dlgHotKeys.h"
 #include "app/frmSorvik.h"
 #include "editor/StitchCommands.h"
+#include "editor/TextCommands.h"
 #include "infra/TranslationImport.h"
 #include "infra/Version.h"
 
@@ -28,6 +29,7 @@
 #include "app/Icons.h"
 #include "app/dlgEditPallet.h"
 #include "app/dlgExportOptions.h"
+#include "app/dlgFontList.h"
 #include "app/dlgOptions.h"
 
 #include <set>
@@ -56,6 +58,7 @@ void TfrmSorvik::registerWindowCommands() {
     t.add(kActImportTranslationFile, "Import Translation TSV File...",
           [this] { importTranslationFile(); });
     t.add(kActEditPalette, "Edit Palette", [this] { editPalette(); });
+    t.add("actEditFontList", "Edit Available Font List", [this] { editFontList(); });
     t.add("actOpenDemoProject", "Open demo project", [this] { openDemoProject(true); });
     t.add("actPrint", "Print", [this] { printDrawing(false); }).keys({"Ctrl+P"});
     t.add("actExportAsPDF", "Export As PDF", [this] { printDrawing(true); });
@@ -84,6 +87,25 @@ void TfrmSorvik::registerWindowCommands() {
         if (dlg.unitChanged())
             setUnitMode(options().FUnitMode, true);
     });
+}
+
+void TfrmSorvik::editFontList() {
+    TfrmFontList dlg(FWindowValues.FFontFamilies, FEd->FLangID, this);
+    translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    FWindowValues.FFontFamilies = dlg.families();
+    FToolOptionTabs->setFontFamilies(FWindowValues.FFontFamilies);
+    // The new list's first family is the one chosen, as if picked from the box.
+    TTextCommands& tx = FEd->texts();
+    if (!FWindowValues.FFontFamilies.empty() &&
+        tx.FSettings.Family != FWindowValues.FFontFamilies.front()) {
+        TTextSettings s = tx.FSettings;
+        s.Family = FWindowValues.FFontFamilies.front();
+        tx.changeSettings(s);
+    }
+    FToolOptionTabs->refreshText();
+    repaintCanvas();
 }
 
 bool TfrmSorvik::editExportOptions(TExportOptions& options, TExportFormat format) {

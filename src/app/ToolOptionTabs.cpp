@@ -1,20 +1,24 @@
 #include "app/ToolOptionTabs.h"
 
 #include "app/DialogControls.h"
+#include "document/LineTypeEditor.h"
 #include "editor/CanvasInput.h"
 #include "editor/OffsetCommands.h"
 #include "editor/SV_Editor.h"
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
+#include "editor/TextCommands.h"
 #include "infra/MultiLang.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -27,9 +31,19 @@
 namespace {
 
 const char* const kPages[] = {
-    "Home",          "tabTop_Line",       "tabTop_Ellipse",     "tabTop_Rect",
-    "tabTop_Arc",    "tabTop_CenterLine", "tabTop_DistMarking", "tabTop_Pricking",
-    "tabTop_Offset", "tabTop_Mentori",    "tabTop_Trimming",
+    "Home",
+    "tabTop_Line",
+    "tabTop_Ellipse",
+    "tabTop_Rect",
+    "tabTop_Arc",
+    "tabTop_CenterLine",
+    "tabTop_DistMarking",
+    "tabTop_Pricking",
+    "tabTop_Offset",
+    "tabTop_Mentori",
+    "tabTop_Trimming",
+    "tabTop_Text",
+    "tabTop_Dimension",
 };
 
 // Wide enough for six inch decimals.
@@ -64,7 +78,7 @@ void TOptionNumberBox::setUnit(const TLengthFormatSettings& settings, bool nice)
     const TUnitMode target =
         FSpec.Length && settings.UnitMode == TUnitMode::umIN ? TUnitMode::umIN : TUnitMode::umMM;
     auto unitOf = [](TUnitMode m) { return m == TUnitMode::umIN ? kMmPerInch : 1.0; };
-    if (FBox.unitMode() != target && !nice) {
+    if (FBox.unitMode() != target && (!nice || FSpec.KeepOnUnitSwitch)) {
         // The same lengths as limits, so the stored value is never clamped by showing it.
         const double unit = unitOf(target);
         FBox.setMin(std::min(FSpec.Min / unit, FBox.min()));
@@ -208,6 +222,8 @@ TToolOptionTabs::TToolOptionTabs(TSV_Editor& ed, QWidget* parent)
     buildLinePages();
     buildToolPages();
     buildStitchPage();
+    buildTextPage();
+    buildDimensionPage();
     for (int i = 0; i < count(); ++i)
         static_cast<QHBoxLayout*>(widget(i)->layout())->addStretch(1);
     refresh();
@@ -467,6 +483,169 @@ void TToolOptionTabs::buildStitchPage() {
     FStitchPitch->setObjectName(QStringLiteral("lblPricking_Length"));
 }
 
+void TToolOptionTabs::buildTextPage() {
+    QWidget* page = widget(indexOf(findChild<QWidget*>("tabTop_Text")));
+    TTextCommands& tx = FEd.texts();
+
+    FTextBox = new QLineEdit;
+    FTextBox->setObjectName(QStringLiteral("edText"));
+    FTextBox->setMinimumWidth(160);
+    page->layout()->addWidget(FTextBox);
+    // Enter always takes the text; leaving the box only when something was typed, so that
+    // passing through it changes nothing. editingFinished follows returnPressed, and by then
+    // the box shows the session's text again, unmodified.
+    connect(FTextBox, &QLineEdit::returnPressed, this, [this] { confirmTypedText(); });
+    connect(FTextBox, &QLineEdit::editingFinished, this, [this] {
+        if (FTextBox->isModified())
+            confirmTypedText();
+    });
+    FCancelText = new QPushButton(QStringLiteral("Cancel"));
+    FCancelText->setObjectName(QStringLiteral("btnCancelTextEditing"));
+    page->layout()->addWidget(FCancelText);
+    connect(FCancelText, &QPushButton::clicked, this, [this] {
+        FEd.texts().endTextEntry();
+        refreshText();
+        FEd.view().repaintCanvas();
+    });
+
+    // Every box hands the session a whole new set of settings, once per confirmed value:
+    // an edited text is laid out again, one undo step.
+    auto setting = [&tx](float TTextSettings::*member) {
+        return std::pair{
+            std::function<double()>([&tx, member] { return double(tx.FSettings.*member); }),
+            std::function<void(double)>([&tx, member](double v) {
+                TTextSettings s = tx.FSettings;
+                s.*member = float(v);
+                if (!(s == tx.FSettings))
+                    tx.changeSettings(s);
+            })};
+    };
+    label(page, "lblTextFontSize", "Font Size:");
+    auto [sizeGet, sizeSet] = setting(&TTextSettings::FontSize);
+    addBox(page, {"nbFontSize", 1, 1000, 1}, sizeGet, sizeSet);
+    label(page, "lblTextRotation", "Rotation:");
+    auto [rotGet, rotSet] = setting(&TTextSettings::Rotation);
+    addBox(page, {"nbTextRotation", -180, 180, 1}, rotGet, rotSet);
+    label(page, "lblTextFont", "Font:");
+    FFontNames = new QComboBox;
+    FFontNames->setObjectName(QStringLiteral("cmbFontNames"));
+    FFontNames->setMinimumContentsLength(16);
+    FFontNames->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    page->layout()->addWidget(FFontNames);
+    // Only the user's choice: filling or refreshing the list never re-lays out a text.
+    connect(FFontNames, &QComboBox::activated, this, [this, &tx](int index) {
+        if (FRefreshing || index < 0)
+            return;
+        TTextSettings s = tx.FSettings;
+        s.Family = FFontNames->itemText(index).toStdString();
+        if (s == tx.FSettings)
+            return;
+        tx.changeSettings(s);
+        FEd.view().repaintCanvas();
+    });
+    label(page, "lblTextTracking", "Letter Spacing:");
+    auto [trackGet, trackSet] = setting(&TTextSettings::Tracking);
+    addBox(page, {"nbTextTracking", 0.8, 10, 2}, trackGet, trackSet);
+    label(page, "lblTextRadius", "Arc Radius:");
+    auto [radGet, radSet] = setting(&TTextSettings::RadiusMm);
+    addBox(page, {"nbTextRadius1", 0, 10000, 2, true, false, true}, radGet, radSet);
+}
+
+void TToolOptionTabs::buildDimensionPage() {
+    QWidget* page = widget(indexOf(findChild<QWidget*>("tabTop_Dimension")));
+    TDimensionSettings& d = FEd.texts().FDimension;
+
+    FDimPallet = new QComboBox;
+    FDimPallet->setObjectName(QStringLiteral("cmbDim_Pallet"));
+    for (int i = 0; i < FEd.FPallet.count(); ++i)
+        FDimPallet->addItem(QString::fromStdString(TLineTypeEditor::entryCaption(i)));
+    page->layout()->addWidget(FDimPallet);
+    connect(FDimPallet, &QComboBox::activated, this, [this, &d](int index) {
+        if (FRefreshing || index < 0)
+            return;
+        d.PalletIndex = index;
+        FEd.view().repaintCanvas();
+    });
+
+    label(page, "lblDim_Gap", "Gap:");
+    addBox(
+        page, {"nbDim_Gap1", 0, 100, 2, true, false}, [&d] { return double(d.GapMm); },
+        [&d](double v) { d.GapMm = float(v); });
+    label(page, "lblDMS_FontSize", "Font Size:");
+    addBox(
+        page, {"nbDMS_FontSize", 0.5, 200, 1}, [&d] { return double(d.FontSize); },
+        [&d](double v) { d.FontSize = float(v); });
+    // The table's English for this label is "Decimal Places:".
+    label(page, "lblDMS_Precision", "Decimal Places:");
+    addBox(
+        page, {"nbDMS_Precision", 0, 6, 0, false, true}, [&d] { return double(d.Precision); },
+        [&d](double v) { d.Precision = int(v); });
+
+    // The canvas keys S, I, W and R switch the same values; the boxes follow on refresh.
+    const struct {
+        const char* Name;
+        const char* Caption;
+        const char* Tip;
+        bool TDimensionSettings::*Field;
+    } checks[] = {
+        {"chkDms_SingleLine", "Single Line", "hotkey: S", &TDimensionSettings::SingleLine},
+        {"chkDms_TextInside", "Inside", "hotkey: I", &TDimensionSettings::TextInside},
+        {"chkDms_ArrowOnly", "Arrow Only", "hotkey: W", &TDimensionSettings::ArrowOnly},
+        {"chkDms_TextReverse", "Reverse Text", "hotkey: R", &TDimensionSettings::TextReverse},
+    };
+    for (const auto& c : checks) {
+        bool TDimensionSettings::*field = c.Field;
+        check(
+            page, c.Name, c.Caption, [&d, field] { return d.*field; },
+            [&d, field](bool on) { d.*field = on; });
+        auto* box = page->findChild<QCheckBox*>(QString::fromLatin1(c.Name));
+        box->setToolTip(QString::fromLatin1(c.Tip));
+    }
+    FDimInside = page->findChild<QCheckBox*>(QStringLiteral("chkDms_TextInside"));
+}
+
+void TToolOptionTabs::confirmTypedText() {
+    FTextBox->setModified(false);
+    FEd.texts().confirmText(FTextBox->text().toStdString());
+    refreshText();
+    FEd.view().repaintCanvas();
+}
+
+void TToolOptionTabs::refreshText() {
+    const TTextCommands& tx = FEd.texts();
+    {
+        QSignalBlocker block(FTextBox);
+        const QString text = QString::fromStdString(tx.boxText());
+        if (FTextBox->text() != text)
+            FTextBox->setText(text);
+        FTextBox->setModified(false);
+    }
+    refresh();
+    if (FEd.texts().FBoxWantsFocus) {
+        FEd.texts().FBoxWantsFocus = false;
+        FTextBox->setFocus(Qt::OtherFocusReason);
+        FTextBox->selectAll();
+    }
+}
+
+void TToolOptionTabs::setFontFamilies(const std::vector<std::string>& families) {
+    {
+        QSignalBlocker block(FFontNames);
+        FFontNames->clear();
+        for (const std::string& f : families)
+            FFontNames->addItem(QString::fromStdString(f));
+        FFontNames->setCurrentIndex(-1);
+    }
+    refresh();
+}
+
+std::vector<std::string> TToolOptionTabs::fontFamilies() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < FFontNames->count(); ++i)
+        out.push_back(FFontNames->itemText(i).toStdString());
+    return out;
+}
+
 // --- behaviour -------------------------------------------------------------------------------
 
 void TToolOptionTabs::showTab(const std::string& name) {
@@ -492,6 +671,22 @@ void TToolOptionTabs::refresh() {
     const TStitchCommands& st = FEd.stitches();
     FStitchCount->setText(QString::fromStdString(st.FNumOfStitchesText));
     FStitchPitch->setText(QString::fromStdString(st.FLengthText));
+
+    const TTextCommands& tx = FEd.texts();
+    const bool typing = tx.boxEnabled();
+    FTextBox->setEnabled(typing);
+    FCancelText->setEnabled(typing);
+    const int family = FFontNames->findText(QString::fromStdString(tx.FSettings.Family));
+    if (family >= 0 && family != FFontNames->currentIndex()) {
+        QSignalBlocker block(FFontNames);
+        FFontNames->setCurrentIndex(family);
+    }
+    if (FDimPallet->currentIndex() != tx.FDimension.PalletIndex) {
+        QSignalBlocker block(FDimPallet);
+        FDimPallet->setCurrentIndex(tx.FDimension.PalletIndex);
+    }
+    // The label goes inside only when there is a single line to put it beside.
+    FDimInside->setEnabled(tx.FDimension.SingleLine);
     FRefreshing = false;
 }
 

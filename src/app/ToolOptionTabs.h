@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class TMultiLang;
@@ -27,6 +29,9 @@ public:
         int Decimals;        // in millimetres; inch boxes show the inch decimals
         bool Length = false; // follows the length unit
         bool Whole = false;  // whole numbers only (counts)
+        // A unit switch shows the same length in the other unit instead of its nice value:
+        // for boxes whose value re-lays out a shape, so a switch never changes a drawing.
+        bool KeepOnUnitSwitch = false;
     };
     TOptionNumberBox(const TSpec& spec, std::function<double()> get,
                      std::function<void(double)> set);
@@ -87,6 +92,13 @@ public:
     std::string currentTab() const;
     // Controls follow the session; a box being typed into keeps its text.
     void refresh();
+    // The text box, the Text tab and the Dimension tab follow the session's text editing:
+    // the box shows the edited text and takes the focus when a new text was placed.
+    void refreshText();
+    // The families the Text tab's font box offers, in list order; the session's family is
+    // chosen when the list has it.
+    void setFontFamilies(const std::vector<std::string>& families);
+    std::vector<std::string> fontFamilies() const;
     // Captions in the language, "mm" in a caption becoming "in" in inch mode.
     void retranslate(const TMultiLang& table, const std::string& langId, bool inch);
 
@@ -115,6 +127,10 @@ private:
     void buildLinePages();
     void buildToolPages();
     void buildStitchPage();
+    void buildTextPage();
+    void buildDimensionPage();
+    // The typed text goes to the session (Enter, or the box left after a change).
+    void confirmTypedText();
     // Enter in a box: evaluate, then the box's own follow-up.
     void enter(TOptionNumberBox& box, const std::function<bool()>& after);
     void documentChanged();
@@ -124,5 +140,10 @@ private:
     std::vector<std::unique_ptr<TBinding>> FBindings; // check boxes and radio buttons
     QLabel* FStitchCount = nullptr;
     QLabel* FStitchPitch = nullptr;
+    QLineEdit* FTextBox = nullptr;
+    QComboBox* FFontNames = nullptr;
+    class QPushButton* FCancelText = nullptr;
+    QComboBox* FDimPallet = nullptr;
+    QCheckBox* FDimInside = nullptr;
     bool FRefreshing = false;
 };

@@ -19,6 +19,7 @@
 #include "editor/BoxStitchCommands.h"
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
+#include "editor/TextCommands.h"
 #include "editor/TransformCommands.h"
 #include "files/PrickingIronsFile.h"
 #include "infra/FileIO.h"
@@ -44,6 +45,7 @@
 #include <QToolBar>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -137,6 +139,7 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     applyLanguage(chooseStartupLanguage(FEd->FMultiLang, options().FLangID, platformLanguage()));
     options().FDefaultFont =
         chooseDefaultFont(options().FDefaultFont, FEd->FLangID, FWindowValues.FFontFamilies);
+    loadTextSettings();
 
     // Work a previous run left unsaved comes back unless this window was asked to open a
     // file or is an additional window (which must not take another window's file).
@@ -450,9 +453,50 @@ void TfrmSorvik::setUnitMode(TUnitMode mode, bool changed) {
     const bool switched = changed || options().FUnitMode != mode;
     options().SetUnitMode(mode);
     showLengthUnit(switched);
+    if (switched)
+        applyDimensionPrecision();
     retranslate();
     updateCoordinateInfo();
     repaintCanvas();
+}
+
+void TfrmSorvik::applyDimensionPrecision() {
+    FEd->texts().FDimension.Precision = options().FUnitMode == TUnitMode::umIN ? 4 : 2;
+    if (FToolOptionTabs)
+        FToolOptionTabs->refresh();
+}
+
+void TfrmSorvik::loadTextSettings() {
+    TTextCommands& tx = FEd->texts();
+    tx.FLayout = &FTextLayout;
+    tx.FSettings.Family = options().FDefaultFont;
+    tx.FSettings.FontSize = float(FWindowValues.FTextFontSize);
+    TDimensionSettings& d = tx.FDimension;
+    d.PalletIndex = FWindowValues.FDimensionLineType;
+    d.GapMm = float(FWindowValues.FDimensionGap);
+    d.FontSize = float(FWindowValues.FDimensionFontSize);
+    d.Precision = FWindowValues.FDimensionPrecision;
+    if (FToolOptionTabs)
+        FToolOptionTabs->setFontFamilies(FWindowValues.FFontFamilies);
+}
+
+void TfrmSorvik::storeTextSettings() {
+    const TTextCommands& tx = FEd->texts();
+    if (!tx.FSettings.Family.empty())
+        options().FDefaultFont = tx.FSettings.Family;
+    // The file keeps text sizes up to 100 mm; a larger one would be read back as damaged
+    // and lost, so the largest the file keeps is written instead.
+    FWindowValues.FTextFontSize = std::clamp(double(tx.FSettings.FontSize), 1.0, 100.0);
+    const TDimensionSettings& d = tx.FDimension;
+    FWindowValues.FDimensionLineType = d.PalletIndex;
+    FWindowValues.FDimensionGap = double(d.GapMm);
+    FWindowValues.FDimensionFontSize = double(d.FontSize);
+    FWindowValues.FDimensionPrecision = d.Precision;
+}
+
+void TfrmSorvik::textEditingChanged() {
+    if (FToolOptionTabs)
+        FToolOptionTabs->refreshText();
 }
 
 void TfrmSorvik::updateWindowTitle(const QString& fileName) {
@@ -502,6 +546,8 @@ void TfrmSorvik::showEvent(QShowEvent* event) {
     // size; frame it again now that it has.
     if (!FShownOnce && FEd->PathList.count() > 0)
         resetView();
+    if (!FShownOnce)
+        applyDimensionPrecision();
     FShownOnce = true;
 }
 
@@ -522,6 +568,7 @@ void TfrmSorvik::shutdown() {
     if (FEd->FDataFolder.empty())
         return;
     options().FLangID = FEd->FLangID;
+    storeTextSettings();
     FWindowValues.FSelectedFont = options().FDefaultFont;
     // Each write on its own: a failed options file must not cost the user's irons.
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QtTextLayout.h"
 #include "editor/CanvasInput.h"
 #include "editor/Painting.h"
 #include "editor/SV_Editor.h"
@@ -69,6 +70,7 @@ public:
     void statusChanged() override;
     void popupMenu(const std::string& menuName, TPointF at) override;
     bool editExportOptions(TExportOptions& options, TExportFormat format) override;
+    void textEditingChanged() override;
 
     QWidget* canvas() const;
     TSV_Editor& editor() { return *FEd; }
@@ -135,6 +137,10 @@ public:
     void editPalette();
     // "Open demo project": asks to save first when `askFirst`.
     bool openDemoProject(bool askFirst);
+    // "Edit Available Font List": the list the Text tab's font box offers, modal.
+    void editFontList();
+    // The Text and Dimension tabs' values, kept in the options file between runs.
+    const TOptionsWindowValues& windowValues() const { return FWindowValues; }
     // Print (Ctrl+P) and Export As PDF: the preview, then the print dialog or a PDF file.
     void printDrawing(bool toPdf);
     // The print pages the canvas shows with F7, from the document's print lists.
@@ -174,9 +180,16 @@ private:
     void registerWindowCommands();
     void setBackground(bool black);
     void setUnitMode(TUnitMode mode, bool changed = false);
+    // The dimension labels' decimal places that suit the unit: 4 for inches, 2 for mm.
+    void applyDimensionPrecision();
+    // The text and dimension tools' values from the options file, and back before writing.
+    void loadTextSettings();
+    void storeTextSettings();
     void importTranslationFile();
 
     std::unique_ptr<TQtPrompts> FOwnPrompts;
+    // The session lays texts out with Qt's fonts; it lives longer than the session.
+    TQtTextLayout FTextLayout;
     std::unique_ptr<TSV_Editor> FEd;
     TOptionsWindowValues FWindowValues;
     TOptionsReadResult FOptionsRead;

@@ -114,6 +114,8 @@ TEST(Icons, EveryToolAndMainBarCommandHasItsOwnIconAndItsCaptionAsToolTip) {
         EXPECT_EQ(a->toolTip().toStdString(), c->Caption + " (" + c->HotKeys[0] + ")");
     }
     EXPECT_EQ(w.action("sbLine")->toolTip().toStdString(), "Line (L)");
+    EXPECT_EQ(w.action("sbText")->toolTip().toStdString(), "Text (T)");
+    EXPECT_EQ(w.action("sbDimensionLine")->toolTip().toStdString(), "Dimension (#)");
     EXPECT_EQ(w.action("actUndo")->toolTip().toStdString(), "Undo (Ctrl+Z)");
     EXPECT_EQ(w.action("actLoadProject")->toolTip().toStdString(), "Load Project (Ctrl+O)");
     EXPECT_EQ(w.action("actExportAsDXF")->toolTip().toStdString(), "Export As DXF");
@@ -139,6 +141,8 @@ TEST(Icons, ToolTipsFollowTheLanguage) {
     EXPECT_EQ(w.action("actUndo")->toolTip().toStdString(), "Annuler (Ctrl+Z)");
     w.applyLanguage("en");
     EXPECT_EQ(w.action("sbLine")->toolTip().toStdString(), "Line (L)");
+    EXPECT_EQ(w.action("sbText")->toolTip().toStdString(), "Text (T)");
+    EXPECT_EQ(w.action("sbDimensionLine")->toolTip().toStdString(), "Dimension (#)");
 }
 
 // Light and dark desktop themes: the icons are drawn in the colour of the captions, in the

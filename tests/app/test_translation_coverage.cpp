@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "app/dlgEditPallet.h"
 #include "app/dlgExportOptions.h"
+#include "app/dlgFontList.h"
 #include "app/dlgHotKeys.h"
 #include "app/dlgMoveOrCopy.h"
 #include "app/dlgOptions.h"
@@ -98,9 +99,10 @@ TEST(TranslationCoverage, EveryCaptionOfTheWindowAndItsDialogsHasAKey) {
     TfrmPreview preview(w.editor(), settings);
     TPrickingIronToolbox model(w.editor().FPrickingIronGroups);
     TfrmChangeStitchingHoleType irons(model, TToolboxPrompts{});
-    for (QDialog* d :
-         std::initializer_list<QDialog*>{&options, &exportOptions, &moveOrCopy, &shapeSize,
-                                         &lengthAdjust, &palette, &hotKeys, &preview, &irons})
+    TfrmFontList fontList({"Serif"}, "en");
+    for (QDialog* d : std::initializer_list<QDialog*>{&options, &exportOptions, &moveOrCopy,
+                                                      &shapeSize, &lengthAdjust, &palette, &hotKeys,
+                                                      &preview, &irons, &fontList})
         EXPECT_EQ(missingFromTable(captionedNames(*d)), "") << d->objectName().toStdString();
 }
 
