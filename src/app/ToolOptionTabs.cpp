@@ -543,10 +543,10 @@ void TToolOptionTabs::buildTextPage() {
         tx.changeSettings(s);
         FEd.view().repaintCanvas();
     });
-    label(page, "lblTextTracking", "Letter Spacing:");
+    label(page, "lblTextTracking", "Tracking:");
     auto [trackGet, trackSet] = setting(&TTextSettings::Tracking);
     addBox(page, {"nbTextTracking", 0.8, 10, 2}, trackGet, trackSet);
-    label(page, "lblTextRadius", "Arc Radius:");
+    label(page, "lblTextRadius", "Radius:");
     auto [radGet, radSet] = setting(&TTextSettings::RadiusMm);
     addBox(page, {"nbTextRadius1", 0, 10000, 2, true, false, true}, radGet, radSet);
 }
@@ -575,8 +575,7 @@ void TToolOptionTabs::buildDimensionPage() {
     addBox(
         page, {"nbDMS_FontSize", 0.5, 200, 1}, [&d] { return double(d.FontSize); },
         [&d](double v) { d.FontSize = float(v); });
-    // The table's English for this label is "Decimal Places:".
-    label(page, "lblDMS_Precision", "Decimal Places:");
+    label(page, "lblDMS_Precision", "Precision:");
     addBox(
         page, {"nbDMS_Precision", 0, 6, 0, false, true}, [&d] { return double(d.Precision); },
         [&d](double v) { d.Precision = int(v); });
