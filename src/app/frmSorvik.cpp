@@ -469,7 +469,8 @@ void TfrmSorvik::applyDimensionPrecision() {
 void TfrmSorvik::loadTextSettings() {
     TTextCommands& tx = FEd->texts();
     tx.FLayout = &FTextLayout;
-    tx.FSettings.Family = options().FDefaultFont;
+    // The default family when the list has it, else what stands in for it here.
+    tx.FSettings.Family = fontListChoice(options().FDefaultFont, FWindowValues.FFontFamilies);
     tx.FSettings.FontSize = float(FWindowValues.FTextFontSize);
     TDimensionSettings& d = tx.FDimension;
     d.PalletIndex = FWindowValues.FDimensionLineType;

@@ -105,7 +105,8 @@ int runActions(const std::string& in, const std::string& script, const std::stri
     TOffscreenApp app;
     TQtTextLayout textLayout;
     ed.texts().FLayout = &textLayout;
-    ed.texts().FSettings.Family = chooseDefaultFont("", "en", textLayout.families());
+    const std::vector<std::string> families = textLayout.families();
+    ed.texts().FSettings.Family = fontListChoice(chooseDefaultFont("", "en", families), families);
     // Loading asks whether to delete duplicates; a script must not lose shapes unasked.
     prompts.Answers.push_back(TPromptAnswer::No);
     // "new" starts from an empty drawing, as the window does without a file.

@@ -64,6 +64,25 @@ std::string chooseDefaultFont(const std::string& current, const std::string& lan
     return "Arial";
 }
 
+std::string fontListChoice(const std::string& wanted, const std::vector<std::string>& families) {
+    auto has = [&](const std::string& f) {
+        return std::find(families.begin(), families.end(), f) != families.end();
+    };
+    if (has(wanted))
+        return wanted;
+    static const std::vector<std::string> latin = {"Liberation Sans", "Nimbus Sans", "Arimo",
+                                                   "DejaVu Sans"};
+    static const std::vector<std::string> japanese = {"Noto Sans CJK JP", "Noto Sans JP",
+                                                      "IPAGothic", "Liberation Sans"};
+    const bool isLatin = wanted.empty() || static_cast<unsigned char>(wanted.front()) < 0x80;
+    const bool isJapaneseName = !isLatin || wanted.rfind("Yu Gothic", 0) == 0 ||
+                                wanted.rfind("Meiryo", 0) == 0 || wanted.rfind("MS ", 0) == 0;
+    for (const std::string& f : isJapaneseName ? japanese : latin)
+        if (has(f))
+            return f;
+    return families.empty() ? std::string() : families.front();
+}
+
 namespace sv::options {
 
 std::string boolValue(bool value) {

@@ -100,6 +100,11 @@ std::vector<std::string> normalizeFontFamilies(std::vector<std::string> families
 // else "Helvetica" when the list has it, else "Arial". A non-empty current value stays.
 std::string chooseDefaultFont(const std::string& current, const std::string& langId,
                               const std::vector<std::string>& families);
+// The entry of the font list that texts start in: `wanted` when the list has it; else the
+// installed family that stands in for it on this system (Liberation or Nimbus Sans for
+// Arial and Helvetica, Noto Sans CJK for the Japanese families); else the first entry; ""
+// for an empty list.
+std::string fontListChoice(const std::string& wanted, const std::vector<std::string>& families);
 
 // What reading found, for the log and for tests.
 struct TOptionsReadResult {

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -275,7 +277,10 @@ TEST(TextTab, SettingsComeFromTheOptionsFileAndGoBackIntoIt) {
         TfrmSorvik w(f.startup());
         TTextCommands& tx = w.editor().texts();
         EXPECT_NE(tx.FLayout, nullptr);
-        EXPECT_EQ(tx.FSettings.Family, w.options().FDefaultFont);
+        // The default family, or the installed one that stands in for it, from the list.
+        const std::vector<std::string> list = w.toolOptionTabs()->fontFamilies();
+        EXPECT_EQ(tx.FSettings.Family, fontListChoice(w.options().FDefaultFont, list));
+        EXPECT_NE(std::find(list.begin(), list.end(), tx.FSettings.Family), list.end());
         tx.FSettings.FontSize = 500; // more than the file keeps
         tx.FDimension.GapMm = 2.5f;
         tx.FDimension.FontSize = 4;

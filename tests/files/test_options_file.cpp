@@ -621,6 +621,16 @@ TEST(FontFamilies, NormalizeAndChooseDefault) {
     EXPECT_EQ(chooseDefaultFont("", "ja", {}), "\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA");
     EXPECT_EQ(chooseDefaultFont("", "en", {"Arial", "Helvetica"}), "Helvetica");
     EXPECT_EQ(chooseDefaultFont("", "en", {"Verdana"}), "Arial");
+    // The list's entry texts start in: the wanted family, else its stand-in, else the first.
+    EXPECT_EQ(fontListChoice("Arial", {"Arial", "Liberation Sans"}), "Arial");
+    EXPECT_EQ(fontListChoice("Arial", {"C059", "DejaVu Sans", "Liberation Sans"}),
+              "Liberation Sans");
+    EXPECT_EQ(fontListChoice("\xE3\x83\xA1\xE3\x82\xA4\xE3\x83\xAA\xE3\x82\xAA",
+                             {"DejaVu Sans", "Noto Sans CJK JP"}),
+              "Noto Sans CJK JP");
+    EXPECT_EQ(fontListChoice("Yu Gothic UI", {"Noto Sans JP", "Liberation Sans"}), "Noto Sans JP");
+    EXPECT_EQ(fontListChoice("Arial", {"C059", "Z003"}), "C059");
+    EXPECT_EQ(fontListChoice("Arial", {}), "");
 }
 
 TEST_F(OptionsFileTest, GarbageFilesNeverCrash) {
