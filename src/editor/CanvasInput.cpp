@@ -33,7 +33,7 @@ const std::vector<TToolInfo>& toolTable() {
         {TToolKind::Arc, "sbArc", 'V', "tabTop_Arc"},
         {TToolKind::Trimming, "sbTrimming", '!', "tabTop_Trimming"},
         {TToolKind::DimensionLine, "sbDimensionLine", '#', "tabTop_Dimension"},
-        {TToolKind::Mandala, "sbMandala", 'Q', "Home"},
+        {TToolKind::Mandala, "sbMandala", 'Q', "tabTop_Mandara"},
         {TToolKind::LeatherSimulator, "sbLeatherSimulator", 'U', "Home"},
     };
     return table;
