@@ -254,3 +254,30 @@ TEST_F(MandalaTest, QSwitchesTheModeAndDisablesToolsWithoutSets) {
     EXPECT_TRUE(ed.input().isTool(TToolKind::Select));
     EXPECT_TRUE(ed.actions().isEnabled("sbStitch"));
 }
+
+// A set is saved and read back as one: after reopening, a change to a member still
+// reaches the others.
+TEST_F(MandalaTest, ASetSurvivesSaveAndReload) {
+    ed.FViewState.FShowGrid = false;
+    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    const std::string file = (tempDir() / "set.svk").string();
+    prompts.FileNames.push_back(file);
+    ASSERT_TRUE(ed.saveProjectAs());
+    prompts.Answers.push_back(TPromptAnswer::No); // keep duplicates, if asked
+    ASSERT_TRUE(ed.loadProject(file));
+    std::vector<TSV_Path*> lines = shapes(TSV_Path::kLine);
+    ASSERT_EQ(lines.size(), 6u);
+    TSV_Path* second = nullptr;
+    for (TSV_Path* l : lines)
+        if (l->FMandalaSectionID == 1)
+            second = l;
+    ASSERT_NE(second, nullptr);
+    {
+        TEdit edit(ed);
+        edit.change(*second).drawLinePath(turned({12, 2}, 60), turned({22, 2}, 60));
+        edit.commit();
+    }
+    for (const auto& s : ed.PathList.shapes()) {
+        EXPECT_NEAR_PT(s->FStartPt, turned({12, 2}, 60.0 * s->FMandalaSectionID));
+    }
+}
