@@ -2,11 +2,13 @@
 #include "editor/CanvasInput.h"
 #include "editor/Edit.h"
 #include "editor/Mandala.h"
+#include "editor/OffsetCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace {
@@ -280,4 +282,38 @@ TEST_F(MandalaTest, ASetSurvivesSaveAndReload) {
     for (const auto& s : ed.PathList.shapes()) {
         EXPECT_NEAR_PT(s->FStartPt, turned({12, 2}, 60.0 * s->FMandalaSectionID));
     }
+}
+
+// Grouping a member with another shape puts the whole set in the group; an offset of a
+// member in mandala mode is a set of its own.
+TEST_F(MandalaTest, GroupAndOffsetReachTheWholeSet) {
+    ed.FViewState.FShowGrid = false;
+    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    mandala().setMode(false);
+    TSV_Path& other = line({40, 40}, {50, 40});
+    mandala().setMode(true);
+    ed.deselectAll();
+    for (const auto& s : ed.PathList.shapes())
+        if (s->FMandalaSectionID == 3 || s.get() == &other)
+            ed.selectShape(*s, true);
+    ASSERT_TRUE(ed.actions().isEnabled("actCreateGroup"));
+    ed.actions().execute("actCreateGroup");
+    const int32_t group = other.FGroupID;
+    EXPECT_NE(group, 0);
+    for (const auto& s : ed.PathList.shapes())
+        EXPECT_EQ(s->FGroupID, group) << s->FMandalaSectionID;
+
+    ed.actions().execute("actUngroup");
+    ed.deselectAll();
+    for (const auto& s : ed.PathList.shapes())
+        if (s->FMandalaSectionID == 0 && s->FMandalaID > 0)
+            ed.selectShape(*s, true);
+    ASSERT_TRUE(ed.offsets().offsetShapes({15, 5}));
+    std::map<int32_t, int> members;
+    for (const auto& s : ed.PathList.shapes())
+        if (s->FMandalaID > 0)
+            ++members[s->FMandalaID];
+    ASSERT_EQ(members.size(), 2u); // the set and its offset's set
+    for (const auto& [id, count] : members)
+        EXPECT_EQ(count, 6) << id;
 }
