@@ -539,7 +539,7 @@ void TCanvasInput::followWithPastedShapes(TPointF before, TPointF mouseMm) {
     if (!FGestureEdit)
         FGestureEdit = std::make_unique<TEdit>(FEd);
     for (TSV_Path* s : FEd.selectedShapes()) {
-        FEd.transforms().moveShape(FGestureEdit->change(*s), d, true);
+        FEd.transforms().moveShape(FGestureEdit->change(*s), d);
         FGestureEdit->changed(*s);
     }
 }

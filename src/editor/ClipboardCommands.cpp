@@ -236,7 +236,7 @@ std::vector<TSV_Path*> pasteShapeCopies(TSV_Editor& ed, TEdit& edit, TTransformC
         // Outside mandala mode a copy is a plain shape; dropped before the move so that
         // it does not carry a set centre along.
         n->FMandalaID = 0;
-        transforms.moveShape(*n, d, false);
+        transforms.moveShape(*n, d);
         n->updateId(ed.nextId());
         if (n->isType(TSV_Path::kHole))
             holeIds[s->FID] = n->FID;

@@ -7,6 +7,7 @@
 // ends (their points come back, one undo step). A drag that is abandoned lets the edit
 // go, which puts every dragged shape back exactly as it was.
 #include "editor/CanvasInput.h"
+#include "editor/Mandala.h"
 
 #include "editor/TransformCommands.h"
 
@@ -244,9 +245,12 @@ void TCanvasInput::moveSelectionTo(TPointF mousePx, const TModifiers& mods) {
     FEd.FRotationCenter += d;
     TTransformCommands& tr = FEd.transforms();
     for (TSV_Path* s : sel) {
-        tr.moveShape(*s, d, false);
+        tr.moveShape(*s, d);
         forgetGroupBoundsOf(FEd, *s);
     }
+    // The rest of each dragged set follows as the mouse moves, not only at the release.
+    if (FGestureEdit)
+        FEd.mandala().follow(*FGestureEdit, sel);
 }
 
 bool TCanvasInput::endMove(TPointF mousePx, const TModifiers&) {
@@ -423,9 +427,12 @@ void TCanvasInput::edgeDragTo(TPointF mousePx, const TModifiers& mods) {
             float h = std::max(kMinEllipseSize, 2 * std::abs(target.Y - s->FCenter.Y));
             s->drawEllipsePath(s->FCenter, w, h);
         } else if (s->isType(TSV_Path::kDot) || s->isType(TSV_Path::kHole)) {
-            tr.moveShape(*s, target - s->FCenter, false);
+            tr.moveShape(*s, target - s->FCenter);
         }
         forgetGroupBoundsOf(FEd, *s);
+        // The matching end of every member of a dragged set follows live.
+        if (FGestureEdit && s->FMandalaID > 0)
+            FEd.mandala().follow(*FGestureEdit, {s});
     }
 }
 

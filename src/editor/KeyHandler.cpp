@@ -235,7 +235,7 @@ void TCanvasInput::moveSelectionByKey(TArrowKey key, const TModifiers& mods) {
         return;
     TEdit edit(FEd);
     for (TSV_Path* s : selected) {
-        FEd.transforms().moveShape(edit.change(*s), d, true);
+        FEd.transforms().moveShape(edit.change(*s), d);
         edit.changed(*s);
     }
     edit.commit();

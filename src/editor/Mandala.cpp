@@ -256,6 +256,28 @@ void TMandalaCommands::updateSet(TEdit& edit, TSV_Path& p) {
     }
 }
 
+void TMandalaCommands::follow(TEdit& edit, const std::vector<TSV_Path*>& moved) {
+    std::set<int32_t> done;
+    for (TSV_Path* s : moved)
+        if (s->FMandalaID > 0 && done.insert(s->FMandalaID).second)
+            updateSet(edit, *s);
+}
+
+void TMandalaCommands::adoptAsNewSet(TEdit& edit, TSV_Path& copy) {
+    const int n = copy.FNumMandalaSections;
+    if (n < 2) {
+        copy.FMandalaID = 0;
+        return;
+    }
+    const TPointF ref = copy.isType(TSV_Path::kLine) || copy.isType(TSV_Path::kBezier) ||
+                                copy.isType(TSV_Path::kArc)
+                            ? copy.FStartPt
+                            : copy.getMinMaxRect().CenterPoint();
+    copy.FMandalaID = FEd.nextId();
+    copy.FMandalaSectionID = mandalaSectionOf(ref, copy.FMandalaCenter, n, copy.FMandalaRotation);
+    updateSet(edit, copy);
+}
+
 void TMandalaCommands::memberSelected(const TSV_Path& m) {
     if (m.FMandalaID <= 0)
         return;

@@ -81,6 +81,11 @@ public:
 
     // Every other member of `member`'s set rebuilt from it, through `edit`.
     void updateSet(TEdit& edit, TSV_Path& member);
+    // While a drag holds its edit open the sets follow it live: each set of `moved` once.
+    void follow(TEdit& edit, const std::vector<TSV_Path*>& moved);
+    // `copy` (just added, a copy of a member) becomes a set of its own: a new set id, the
+    // section its place lies in, and the other members made round it.
+    void adoptAsNewSet(TEdit& edit, TSV_Path& copy);
 
     // Selecting a member continues its set's pattern: its centre, count and angle.
     void memberSelected(const TSV_Path& member);

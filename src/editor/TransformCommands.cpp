@@ -1,6 +1,7 @@
 // Moving, turning, scaling, flipping, aligning, mirroring, reordering and resizing the
 // selected shapes.
 #include "editor/TransformCommands.h"
+#include "editor/Mandala.h"
 #include "editor/TextCommands.h"
 
 #include "editor/ClipboardCommands.h"
@@ -186,7 +187,7 @@ int TTransformCommands::crossingsAt(const TSV_Path& shape, TPointF pt) const {
 
 // --- translation -------------------------------------------------------------------------
 
-void TTransformCommands::moveShape(TSV_Path& s, TPointF d, bool updateMandala) {
+void TTransformCommands::moveShape(TSV_Path& s, TPointF d) {
     const std::string& t = s.FShapeType;
     if (t == TSV_Path::kLine) {
         s.drawLinePath(s.FStartPt + d, s.FEndPt + d);
@@ -214,11 +215,10 @@ void TTransformCommands::moveShape(TSV_Path& s, TPointF d, bool updateMandala) {
         return;
     }
     if (s.FMandalaID > 0) {
+        // The set's centre goes with the member; the edit carries the rest of the set.
         s.FMandalaCenter += d;
         FLastMandalaCenter = s.FMandalaCenter;
     }
-    if (updateMandala)
-        rebuildMandala(s);
 }
 
 // --- rotation and scaling ----------------------------------------------------------------
@@ -286,9 +286,6 @@ bool TTransformCommands::rotateShapes(const std::vector<TSV_Path*>& list, bool t
             s.FRotation += float(angleDeg);
         }
     });
-    for (TSV_Path* s : changed)
-        if (s->FMandalaID > 0)
-            rebuildMandala(*s);
     FEd.view().repaintCanvas();
     edit.commit();
     return true;
@@ -442,8 +439,6 @@ void TTransformCommands::flipSelection(bool horizontally) {
             continue;
         flipShape(edit.change(*s), c, horizontally);
         edit.changed(*s);
-        if (s->FMandalaID > 0)
-            rebuildMandala(*s);
     }
     if (!edit.isTouched())
         return;
@@ -497,7 +492,7 @@ void TTransformCommands::alignSelection(TAlign how) {
     {
         TBusyScope busy(FEd.prompts());
         for (auto& [s, d] : moves) {
-            moveShape(edit.change(*s), d, true);
+            moveShape(edit.change(*s), d);
             edit.changed(*s);
         }
     }
@@ -580,11 +575,10 @@ int TTransformCommands::mirrorShapes(const std::vector<TSV_Path*>& list, const T
         // The copy does not join its source's thread.
         n->FNextStitchID = -1;
         n->FPrevStitchID = -1;
-        if (n->FMandalaID != 0)
-            n->FMandalaID = FEd.nextId();
         TSV_Path& copy = edit.add(n, FEd.FActiveLayer);
+        // The mirror image of a set member is a set of its own.
         if (copy.FMandalaID != 0)
-            rebuildMandala(copy);
+            FEd.mandala().adoptAsNewSet(edit, copy);
         ++added;
     }
     if (added > 0)
@@ -915,9 +909,6 @@ bool TTransformCommands::setEllipseDiameters(double diameterMm) {
     edit.changeEach(changed, [&](TSV_Path& s) {
         s.drawEllipsePath(s.FCenter, float(diameterMm), float(diameterMm));
     });
-    for (TSV_Path* s : changed)
-        if (s->FMandalaID > 0)
-            rebuildMandala(*s);
     FEd.view().repaintCanvas();
     edit.commit();
     return true;
@@ -943,9 +934,6 @@ bool TTransformCommands::setArcSizes(double sweepDeg, double radiusMm) {
         float r = float(radiusMm);
         s.drawArcPath(s.FCenter, {r, r}, st, ep, float(sweepDeg));
     });
-    for (TSV_Path* s : changed)
-        if (s->FMandalaID > 0)
-            rebuildMandala(*s);
     FEd.view().repaintCanvas();
     edit.commit();
     return true;
@@ -1014,7 +1002,7 @@ bool TTransformCommands::moveOrCopyWithSetDistance(TPointF dMm, bool copy) {
             return false;
         {
             TBusyScope busy(FEd.prompts());
-            edit.changeEach(moved, [&](TSV_Path& s) { moveShape(s, dMm, true); });
+            edit.changeEach(moved, [&](TSV_Path& s) { moveShape(s, dMm); });
         }
         // A latched pivot stayed where the shapes were.
         FEd.FIsRotationCenterSpecified = false;

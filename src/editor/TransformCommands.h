@@ -72,7 +72,7 @@ public:
     // --- single-shape operations (no protocol, no snapshot: callers bracket them) ---
     // Translates one shape by d. With `updateMandala` the other members of its mandala
     // set are rebuilt.
-    void moveShape(TSV_Path& s, TPointF d, bool updateMandala);
+    void moveShape(TSV_Path& s, TPointF d);
     // Mirrors the shape at the vertical line x = pivot.X (horizontally) or the
     // horizontal line y = pivot.Y. False for the types a flip leaves alone (TEXT, ...).
     bool flipShape(TSV_Path& s, TPointF pivot, bool horizontally);
@@ -175,9 +175,6 @@ private:
     void editShapeSizeInDialog(const TSV_Path& first);
     void flipSelection(bool horizontally);
     void reorderSelection(bool toFront);
-    // The mandala code rebuilds the other members of the shape's set from it; until
-    // mandala mode exists there is nothing to rebuild.
-    void rebuildMandala(TSV_Path& /*shape*/) {}
     float dotRadiusOf(const TSV_Path& dot) const;
     // Meeting points of `shape` recorded at `pt`.
     int crossingsAt(const TSV_Path& shape, TPointF pt) const;

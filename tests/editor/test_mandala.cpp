@@ -317,3 +317,51 @@ TEST_F(MandalaTest, GroupAndOffsetReachTheWholeSet) {
     for (const auto& [id, count] : members)
         EXPECT_EQ(count, 6) << id;
 }
+
+// Dragging one member's end with the mouse moves the matching end of every member, live
+// while the mouse moves, as one undo step; the mirror image of a member by line symmetry
+// is a set of its own.
+TEST_F(MandalaTest, DraggingAMembersEndMovesEveryMatchingEnd) {
+    ed.FViewState.FShowGrid = false;
+    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    ed.input().selectTool(TToolKind::Select);
+    ed.deselectAll();
+    click({15, 1}); // the member is selected first; then its end is grabbed
+    const size_t steps = ed.FHistory.undoCount();
+    TMouseEvent down{px({20, 1}), TMouseButton::Left, {}};
+    ed.input().mouseMove(down);
+    ed.input().mouseDown(down);
+    TMouseEvent mid{px({22, 3}), TMouseButton::Left, {}};
+    ed.input().mouseMove(mid);
+    for (const auto& s : ed.PathList.shapes()) {
+        EXPECT_NEAR_PT(s->FEndPt, turned({22, 3}, 60.0 * s->FMandalaSectionID));
+    }
+    TMouseEvent up{px({25, 5}), TMouseButton::Left, {}};
+    ed.input().mouseMove(up);
+    ed.input().mouseUp(up);
+    for (const auto& s : ed.PathList.shapes()) {
+        EXPECT_NEAR_PT(s->FEndPt, turned({25, 5}, 60.0 * s->FMandalaSectionID));
+        EXPECT_NEAR_PT(s->FStartPt, turned({10, 1}, 60.0 * s->FMandalaSectionID));
+    }
+    EXPECT_EQ(ed.FHistory.undoCount(), steps + 1);
+}
+
+TEST_F(MandalaTest, TheMirrorImageOfAMemberIsASetOfItsOwn) {
+    ed.FViewState.FShowGrid = false;
+    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    mandala().setMode(false);
+    TSV_Path& axis = line({30, -50}, {30, 50});
+    (void)axis;
+    ed.input().selectTool(TToolKind::Select);
+    ed.deselectAll();
+    click({15, 1});
+    ed.actions().execute("actLineSymmetry");
+    click({30, 20});
+    std::map<int32_t, int> members;
+    for (const auto& s : ed.PathList.shapes())
+        if (s->FMandalaID > 0)
+            ++members[s->FMandalaID];
+    ASSERT_EQ(members.size(), 2u);
+    for (const auto& [id, count] : members)
+        EXPECT_EQ(count, 6) << id;
+}
