@@ -1,6 +1,8 @@
 // Copy, cut and paste through the shared clipboard file.
 #include "editor/ClipboardCommands.h"
 
+#include "editor/Mandala.h"
+
 #include "editor/TransformCommands.h"
 #include "files/ProjectFile.h"
 #include "files/ShapeJson.h"
@@ -259,6 +261,24 @@ std::vector<TSV_Path*> pasteShapeCopies(TSV_Editor& ed, TEdit& edit, TTransformC
     std::vector<TSV_Path*> added;
     for (auto& n : copies)
         added.push_back(&edit.add(std::move(n), ed.FActiveLayer));
+    // In mandala mode every pasted line, curve, arc and off-centre ellipse is repeated
+    // round the current centre as a set; dots, holes, texts and outlines stay single.
+    TMandalaCommands& mandala = ed.mandala();
+    if (mandala.isOn()) {
+        for (TSV_Path* n : added) {
+            // An ellipse about the centre would only be stacked on itself.
+            const bool repeats = n->isType(TSV_Path::kLine) || n->isType(TSV_Path::kBezier) ||
+                                 n->isType(TSV_Path::kArc) ||
+                                 (n->isType(TSV_Path::kEllipse) &&
+                                  distance(n->FCenter, mandala.FSettings.Center) > 0.1);
+            if (!repeats)
+                continue;
+            n->FMandalaCenter = mandala.FSettings.Center;
+            n->FNumMandalaSections = mandala.FSettings.Sections;
+            n->FMandalaRotation = mandala.FSettings.Rotation;
+            mandala.adoptAsNewSet(edit, *n);
+        }
+    }
     return added;
 }
 
@@ -275,6 +295,22 @@ bool TClipboardCommands::pasteShapes(TPointF offset) {
         b = TRectF(std::min(b.Left, r.Left), std::min(b.Top, r.Top), std::max(b.Right, r.Right),
                    std::max(b.Bottom, r.Bottom));
         sources.push_back(s.get());
+    }
+    // In mandala mode a set is pasted as one member, the one of its lowest section; its
+    // set is made again round the current centre.
+    if (FEd.mandala().isOn()) {
+        std::map<int32_t, int32_t> lowest;
+        for (const TSV_Path* s : sources)
+            if (s->FMandalaID > 0) {
+                auto [it, fresh] = lowest.emplace(s->FMandalaID, s->FMandalaSectionID);
+                if (!fresh)
+                    it->second = std::min(it->second, s->FMandalaSectionID);
+            }
+        std::set<int32_t> taken;
+        std::erase_if(sources, [&](const TSV_Path* s) {
+            return s->FMandalaID > 0 && (s->FMandalaSectionID != lowest[s->FMandalaID] ||
+                                         !taken.insert(s->FMandalaID).second);
+        });
     }
     TPointF d = offset;
     if (FUseMousePasteMode) {

@@ -365,3 +365,24 @@ TEST_F(MandalaTest, TheMirrorImageOfAMemberIsASetOfItsOwn) {
     for (const auto& [id, count] : members)
         EXPECT_EQ(count, 6) << id;
 }
+
+// Pasted in mandala mode, a set comes back as one new set round the current centre and a
+// plain line becomes a set; outside the mode the copies are plain shapes.
+TEST_F(MandalaTest, PasteInMandalaModeMakesSets) {
+    ed.FViewState.FShowGrid = false;
+    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    ed.actions().execute("actSelectAll");
+    ed.actions().execute("actCopyToClipboard");
+    ed.actions().execute("actPasteFromClipboard");
+    std::map<int32_t, int> members;
+    for (const auto& s : ed.PathList.shapes())
+        ++members[s->FMandalaID];
+    EXPECT_EQ(members.size(), 2u);
+    for (const auto& [id, count] : members) {
+        EXPECT_GT(id, 0);
+        EXPECT_EQ(count, 6);
+    }
+    mandala().setMode(false);
+    ed.actions().execute("actPasteFromClipboard");
+    EXPECT_EQ(ed.PathList.count(), 12u + 6u);
+}
