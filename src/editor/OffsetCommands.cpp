@@ -522,6 +522,13 @@ bool TOffsetCommands::trimAt(TPointF q) {
 bool TOffsetCommands::trimAt(TSV_Path& shape, TPointF q) {
     bool done = false;
     TEdit edit(FEd);
+    // A trimmed mandala member takes its set along: what is left of it becomes a set (or
+    // several) of its own, and the untrimmed members go.
+    const int32_t setId = shape.FMandalaID;
+    const TPointF setCentre = shape.FMandalaCenter;
+    const int setSections = shape.FNumMandalaSections;
+    const float setRotation = shape.FMandalaRotation;
+    const int32_t idsBefore = FEd.PathList.FLastID;
     if (shape.isType(TSV_Path::kLine)) {
         done = trimLine(edit, shape, q);
     } else if (shape.isType(TSV_Path::kBezier)) {
@@ -541,6 +548,23 @@ bool TOffsetCommands::trimAt(TSV_Path& shape, TPointF q) {
     }
     if (!done)
         return false;
+    if (setId > 0 && setSections >= 2) {
+        std::vector<TSV_Path*> pieces, others;
+        for (const auto& s : FEd.PathList.shapes()) {
+            if (s->FID > idsBefore && s->FMandalaID == 0)
+                pieces.push_back(s.get());
+            else if (s->FMandalaID == setId)
+                (s.get() == &shape ? pieces : others).push_back(s.get());
+        }
+        for (TSV_Path* o : others)
+            edit.remove(*o);
+        for (TSV_Path* p : pieces) {
+            p->FMandalaCenter = setCentre;
+            p->FNumMandalaSections = setSections;
+            p->FMandalaRotation = setRotation;
+            FEd.mandala().adoptAsNewSet(edit, *p);
+        }
+    }
     FEd.view().repaintCanvas();
     edit.commit();
     return true;

@@ -386,3 +386,36 @@ TEST_F(MandalaTest, PasteInMandalaModeMakesSets) {
     ed.actions().execute("actPasteFromClipboard");
     EXPECT_EQ(ed.PathList.count(), 12u + 6u);
 }
+
+// Trimming one member trims the whole set: what is left is a set of its own.
+TEST_F(MandalaTest, TrimmingAMemberTrimsItsSet) {
+    ed.FViewState.FShowGrid = false;
+    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    mandala().setMode(false);
+    line({15, -5}, {15, 5});
+    ed.takeUndoSnapshot();
+    mandala().setMode(true);
+    TSV_Path* first = nullptr;
+    for (const auto& s : ed.PathList.shapes())
+        if (s->FMandalaID > 0 && s->FMandalaSectionID == 0)
+            first = s.get();
+    ASSERT_NE(first, nullptr);
+    const size_t steps = ed.FHistory.undoCount();
+    ASSERT_TRUE(ed.offsets().trimAt(*first, {12, 1}));
+    EXPECT_EQ(ed.FHistory.undoCount(), steps + 1);
+    std::map<int32_t, int> members;
+    for (const auto& s : ed.PathList.shapes())
+        if (s->FMandalaID > 0) {
+            ++members[s->FMandalaID];
+            // What is left runs from the crossing to the far end (either way round).
+            const TPointF a = turned({15, 1}, 60.0 * s->FMandalaSectionID);
+            const TPointF b = turned({20, 1}, 60.0 * s->FMandalaSectionID);
+            EXPECT_TRUE((near(s->FStartPt, a) && near(s->FEndPt, b)) ||
+                        (near(s->FStartPt, b) && near(s->FEndPt, a)))
+                << s->FMandalaSectionID;
+        }
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members.begin()->second, 6);
+    ed.undo();
+    EXPECT_EQ(ed.PathList.count(), 7u);
+}
