@@ -79,6 +79,12 @@ void TfrmSorvik::registerWindowCommands() {
     for (const TWebLink& link : kWebLinks)
         t.add(link.Action, link.Caption,
               [url = link.Url] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(url))); });
+    // The mandala guide, in Japanese for Japanese and in English otherwise.
+    t.add("actHowToUseMandala", "How to use Mandala Mode", [this] {
+        QDesktopServices::openUrl(QUrl(QString::fromUtf8(FEd->FLangID == "ja"
+                                                             ? kMandalaGuideUrlJa
+                                                             : kMandalaGuideUrl)));
+    });
     t.add("actOpenOptions", "Settings...", [this] {
         TfrmOptions dlg(this);
         if (!dlg.run(options()))

@@ -167,6 +167,7 @@ const std::vector<TMenuLayout>& menuLayout() {
         {"miHelp",
          "Help",
          {{"actViewHotKeyList"},
+          {"actHowToUseMandala"},
           {"-"},
           {"actVisitWebsite"},
           {"actVisitFAQ"},

@@ -44,6 +44,8 @@ struct TWebLink {
     const char* Caption;
     const char* Url;
 };
+inline constexpr const char* kMandalaGuideUrl = "https://sorvik.org/guide/mandala/";
+inline constexpr const char* kMandalaGuideUrlJa = "https://sorvik.org/ja/guide/mandala/";
 inline constexpr TWebLink kWebLinks[] = {
     {"actVisitWebsite", "Check Updates On Website", "https://sorvik.org/"},
     {"actVisitFAQ", "Read Frequently Asked Questions (FAQ)", "https://sorvik.org/faq/"},
