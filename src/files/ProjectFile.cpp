@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -286,17 +288,161 @@ TReadShape readShape(const json& el, size_t index, const TReadContext& ctx) {
     return out;
 }
 
-void readShapes(const json& root, TShapeList& doc, const TReadContext& ctx) {
+// The shapes of the file as the reader met them while the text was parsed, each read
+// from its own small element on the spot, so that the whole array never exists as a
+// document tree. The first element that cannot be read ends the reading of shapes; its
+// error is thrown where the reader would meet it if it read the file's parts in their
+// fixed order (after the meta and the layers), see readShapes.
+struct TStreamedShapes {
+    std::vector<TReadShape> Read;
+    std::exception_ptr Error;
+
+    void reset() {
+        Read.clear();
+        Error = nullptr;
+    }
+    void element(const json& el, const TReadContext& ctx) {
+        if (Error)
+            return;
+        try {
+            Read.push_back(readShape(el, Read.size(), ctx));
+        } catch (...) {
+            Error = std::current_exception();
+        }
+    }
+};
+
+// SAX events of the whole file, building a document tree of everything except the
+// elements of the root's "shapes" array: that array stays empty in the tree, and each
+// of its elements is built alone, handed to TStreamedShapes and dropped. The tree of the
+// rest is exactly what a parse of the whole text gives (same builder, same handling of
+// repeated keys: a later "shapes" replaces an earlier one), and so are the errors.
+class TProjectSax {
+public:
+    using TBuilder = nlohmann::detail::json_sax_dom_parser<json>;
+
+    TProjectSax(json& root, TStreamedShapes& shapes, const TReadContext& ctx)
+        : FRootBuilder(root), FShapes(shapes), FCtx(ctx) {}
+
+    bool null() {
+        return value([](TBuilder& b) { return b.null(); });
+    }
+    bool boolean(bool v) {
+        return value([v](TBuilder& b) { return b.boolean(v); });
+    }
+    bool number_integer(json::number_integer_t v) {
+        return value([v](TBuilder& b) { return b.number_integer(v); });
+    }
+    bool number_unsigned(json::number_unsigned_t v) {
+        return value([v](TBuilder& b) { return b.number_unsigned(v); });
+    }
+    bool number_float(json::number_float_t v, const json::string_t& text) {
+        return value([v, &text](TBuilder& b) { return b.number_float(v, text); });
+    }
+    bool string(json::string_t& v) {
+        return value([&v](TBuilder& b) { return b.string(v); });
+    }
+    bool binary(json::binary_t& v) {
+        return value([&v](TBuilder& b) { return b.binary(v); });
+    }
+    bool key(json::string_t& k) {
+        if (FDepth == 1 && FRootIsObject && !FElement) {
+            FShapesNext = k == "shapes";
+            if (FShapesNext)
+                FShapes.reset(); // a repeated "shapes" replaces the earlier one
+        }
+        return builder().key(k);
+    }
+    bool start_object(std::size_t n) {
+        if (FDepth == 0)
+            FRootIsObject = true;
+        if (FDepth == 1)
+            FShapesNext = false;
+        beginElementIfDue();
+        ++FDepth;
+        return builder().start_object(n);
+    }
+    bool end_object() {
+        bool ok = builder().end_object();
+        --FDepth;
+        endElementIfDone();
+        return ok;
+    }
+    bool start_array(std::size_t n) {
+        beginElementIfDue();
+        const bool shapesArray = FDepth == 1 && FRootIsObject && FShapesNext && !FElement;
+        FShapesNext = false;
+        ++FDepth;
+        bool ok = builder().start_array(n);
+        if (shapesArray)
+            FInShapes = true;
+        return ok;
+    }
+    bool end_array() {
+        if (FInShapes && FDepth == kShapeElementDepth && !FElement)
+            FInShapes = false;
+        bool ok = builder().end_array();
+        --FDepth;
+        endElementIfDone();
+        return ok;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        return builder().parse_error(position, token, ex);
+    }
+
+private:
+    // Root object (1), "shapes" array (2): its elements begin at this depth.
+    static constexpr int kShapeElementDepth = 2;
+
+    TBuilder& builder() { return FElement ? *FElement : FRootBuilder; }
+
+    void beginElementIfDue() {
+        if (FInShapes && !FElement && FDepth == kShapeElementDepth) {
+            FElementValue = json();
+            FElement.emplace(FElementValue);
+        }
+    }
+    void endElementIfDone() {
+        if (FElement && FDepth == kShapeElementDepth) {
+            FElement.reset();
+            FShapes.element(FElementValue, FCtx);
+            FElementValue = json();
+        }
+    }
+    template <class Add> bool value(Add add) {
+        if (FDepth == 1)
+            FShapesNext = false;
+        beginElementIfDue();
+        bool ok = add(builder());
+        endElementIfDone();
+        return ok;
+    }
+
+    TBuilder FRootBuilder;
+    TStreamedShapes& FShapes;
+    const TReadContext& FCtx;
+    std::optional<TBuilder> FElement; // building one element of "shapes"
+    json FElementValue;
+    int FDepth = 0;
+    bool FRootIsObject = false;
+    bool FShapesNext = false; // the root's next value is its "shapes"
+    bool FInShapes = false;   // inside the root's "shapes" array
+};
+
+void readShapes(const json& root, TStreamedShapes& streamed, TShapeList& doc) {
     const json* shapes = rootArray(root, "shapes");
     if (!shapes)
         return;
+    if (streamed.Error)
+        std::rethrow_exception(streamed.Error);
     // Shapes that get a new id, in file order: a negative id, an id an earlier shape of
     // the file already has, or a curve made from an oval. Ids are only remembered for
     // shapes that are kept, so a dropped shape never forces a later one to change id.
     std::vector<TSV_Path*> needNewId;
     std::unordered_set<int32_t> seen;
-    for (size_t i = 0; i < shapes->size(); ++i) {
-        TReadShape read = readShape((*shapes)[i], i, ctx);
+    seen.reserve(streamed.Read.size());
+    for (TReadShape& read : streamed.Read) {
         for (auto& s : read.Shapes) {
             if (read.Replaced || s->FID < 0 || !seen.insert(s->FID).second)
                 needNewId.push_back(s.get());
@@ -304,6 +450,7 @@ void readShapes(const json& root, TShapeList& doc, const TReadContext& ctx) {
             doc.add(std::move(s), layer);
         }
     }
+    streamed.Read.clear();
     doc.recalcLastId();
     for (TSV_Path* s : needNewId)
         s->updateId(doc.nextId());
@@ -555,11 +702,23 @@ TProjectData readProjectText(std::string_view bytes, const std::string& projectF
                              const std::vector<TDrawPallet>& pallets, TPrickingIronGroups& irons,
                              const TLineValues& currentLineValues, const TMultiLang* multiLang,
                              const std::string& langId) {
-    std::string text = projectTextToUtf8(bytes);
+    // Text already in UTF-8 is read where it lies; only UTF-16 is converted into a copy.
+    std::string converted;
+    std::string_view text;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        converted = projectTextToUtf8(bytes);
+        text = converted;
+    } else {
+        text = bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes;
+    }
     checkJsonLimits(text);
+
+    TReadContext ctx{pallets, irons, currentLineValues};
+    TStreamedShapes streamed;
     json root;
     try {
-        root = json::parse(text);
+        TProjectSax sax(root, streamed, ctx);
+        json::sax_parse(text.begin(), text.end(), &sax);
     } catch (const json::parse_error& e) {
         throw TNotProjectFileError(std::string("Not a project file: ") + e.what());
     } catch (const json::exception& e) {
@@ -579,10 +738,9 @@ TProjectData readProjectText(std::string_view bytes, const std::string& projectF
         doc.deleteLayer(id);
     doc.clearPrintPagesInfo();
 
-    TReadContext ctx{pallets, irons, currentLineValues};
     readMeta(root, doc);
     readLayers(root, doc);
-    readShapes(root, doc, ctx);
+    readShapes(root, streamed, doc);
     readBackdrops(root, data.Backdrops, projectFolder);
     readPrintAreas(root, doc);
     repairStitchLinks(doc);
