@@ -17,6 +17,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -232,14 +233,25 @@ struct TReadShape {
     bool Replaced = false; // the shapes are new curves that need ids
 };
 
-TReadShape readShape(const json& el, size_t index, const TReadContext& ctx) {
+const json* memberOf(const json& el, const char* key) {
+    return findKey(el, key);
+}
+const json* memberOf(const TShapeMembers& el, const char* key) {
+    return el.find(key);
+}
+
+// One element of "shapes": a parsed JSON value, or the members of an object gathered
+// while it was parsed.
+template <class Element>
+TReadShape readShape(const Element& el, size_t index, const TReadContext& ctx) {
     const TLineValues& lv = ctx.LineValues;
     auto shape = std::make_unique<TSV_Path>(-1, lv.Color, lv.Thickness, lv.Dash, -1);
     try {
-        if (!el.is_object())
-            throw TKeyError("", "expected a shape object, found " + describeJsonValue(el));
+        if constexpr (std::is_same_v<Element, json>)
+            if (!el.is_object())
+                throw TKeyError("", "expected a shape object, found " + describeJsonValue(el));
         const TPrickingIron* iron = nullptr;
-        if (const json* pr = findKey(el, "pr")) {
+        if (const json* pr = memberOf(el, "pr")) {
             try {
                 iron = ctx.Irons.resolveShapeReference(*pr);
             } catch (const std::exception& e) {
@@ -301,7 +313,7 @@ struct TStreamedShapes {
         Read.clear();
         Error = nullptr;
     }
-    void element(const json& el, const TReadContext& ctx) {
+    template <class Element> void element(const Element& el, const TReadContext& ctx) {
         if (Error)
             return;
         try {
@@ -313,10 +325,12 @@ struct TStreamedShapes {
 };
 
 // SAX events of the whole file, building a document tree of everything except the
-// elements of the root's "shapes" array: that array stays empty in the tree, and each
-// of its elements is built alone, handed to TStreamedShapes and dropped. The tree of the
-// rest is exactly what a parse of the whole text gives (same builder, same handling of
-// repeated keys: a later "shapes" replaces an earlier one), and so are the errors.
+// elements of the root's "shapes" array: that array stays empty in the tree. An element
+// that is an object leaves only the members a shape reads (TShapeMembers, each value built
+// as the tree would hold it); any other element is built alone. Either is handed to
+// TStreamedShapes and dropped. The tree of the rest is exactly what a parse of the whole
+// text gives (same builder, same handling of repeated keys: a later "shapes" replaces an
+// earlier one), and so are the errors.
 class TProjectSax {
 public:
     using TBuilder = nlohmann::detail::json_sax_dom_parser<json>;
@@ -325,105 +339,166 @@ public:
         : FRootBuilder(root), FShapes(shapes), FCtx(ctx) {}
 
     bool null() {
-        return value([](TBuilder& b) { return b.null(); });
+        return value([](TBuilder& b) { return b.null(); }, [] { return json(); });
     }
     bool boolean(bool v) {
-        return value([v](TBuilder& b) { return b.boolean(v); });
+        return value([v](TBuilder& b) { return b.boolean(v); }, [v] { return json(v); });
     }
     bool number_integer(json::number_integer_t v) {
-        return value([v](TBuilder& b) { return b.number_integer(v); });
+        return value([v](TBuilder& b) { return b.number_integer(v); }, [v] { return json(v); });
     }
     bool number_unsigned(json::number_unsigned_t v) {
-        return value([v](TBuilder& b) { return b.number_unsigned(v); });
+        return value([v](TBuilder& b) { return b.number_unsigned(v); }, [v] { return json(v); });
     }
     bool number_float(json::number_float_t v, const json::string_t& text) {
-        return value([v, &text](TBuilder& b) { return b.number_float(v, text); });
+        return value([v, &text](TBuilder& b) { return b.number_float(v, text); },
+                     [v] { return json(v); });
     }
     bool string(json::string_t& v) {
-        return value([&v](TBuilder& b) { return b.string(v); });
+        return value([&v](TBuilder& b) { return b.string(v); }, [&v] { return json(v); });
     }
     bool binary(json::binary_t& v) {
-        return value([&v](TBuilder& b) { return b.binary(v); });
+        return value([&v](TBuilder& b) { return b.binary(v); }, [&v] { return json(v); });
     }
     bool key(json::string_t& k) {
-        if (FDepth == 1 && FRootIsObject && !FElement) {
+        if (FMembersMode && FDepth == kMemberDepth && !FBuilding) {
+            FSlot = TShapeMembers::slotOf(k);
+            return true;
+        }
+        if (FDepth == 1 && FRootIsObject && !FBuilding && !FMembersMode) {
             FShapesNext = k == "shapes";
             if (FShapesNext)
                 FShapes.reset(); // a repeated "shapes" replaces the earlier one
         }
-        return builder().key(k);
+        return builderOrSkip([&k](TBuilder& b) { return b.key(k); });
     }
     bool start_object(std::size_t n) {
         if (FDepth == 0)
             FRootIsObject = true;
         if (FDepth == 1)
             FShapesNext = false;
-        beginElementIfDue();
+        if (FInShapes && !FBuilding && !FMembersMode && FDepth == kElementDepth) {
+            // A shape object: only its members are kept.
+            ++FDepth;
+            FMembersMode = true;
+            FSlot = -1;
+            return true;
+        }
+        beginValueIfDue();
         ++FDepth;
-        return builder().start_object(n);
+        return builderOrSkip([n](TBuilder& b) { return b.start_object(n); });
     }
     bool end_object() {
-        bool ok = builder().end_object();
+        if (FMembersMode && !FBuilding && FDepth == kMemberDepth) {
+            --FDepth;
+            FMembersMode = false;
+            FShapes.element(FMembers, FCtx);
+            FMembers.clear();
+            return true;
+        }
+        bool ok = builderOrSkip([](TBuilder& b) { return b.end_object(); });
         --FDepth;
-        endElementIfDone();
+        endValueIfDone();
         return ok;
     }
     bool start_array(std::size_t n) {
-        beginElementIfDue();
-        const bool shapesArray = FDepth == 1 && FRootIsObject && FShapesNext && !FElement;
+        beginValueIfDue();
+        const bool shapesArray =
+            FDepth == 1 && FRootIsObject && FShapesNext && !FBuilding && !FMembersMode;
         FShapesNext = false;
         ++FDepth;
-        bool ok = builder().start_array(n);
+        bool ok = builderOrSkip([n](TBuilder& b) { return b.start_array(n); });
         if (shapesArray)
             FInShapes = true;
         return ok;
     }
     bool end_array() {
-        if (FInShapes && FDepth == kShapeElementDepth && !FElement)
+        if (FInShapes && FDepth == kElementDepth && !FBuilding && !FMembersMode)
             FInShapes = false;
-        bool ok = builder().end_array();
+        bool ok = builderOrSkip([](TBuilder& b) { return b.end_array(); });
         --FDepth;
-        endElementIfDone();
+        endValueIfDone();
         return ok;
     }
     template <class Exception>
     bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
-        return builder().parse_error(position, token, ex);
+        return FRootBuilder.parse_error(position, token, ex);
     }
 
 private:
-    // Root object (1), "shapes" array (2): its elements begin at this depth.
-    static constexpr int kShapeElementDepth = 2;
+    // Root object (1), "shapes" array (2): its elements begin at this depth, and the
+    // members of an element that is an object at the next.
+    static constexpr int kElementDepth = 2;
+    static constexpr int kMemberDepth = 3;
 
-    TBuilder& builder() { return FElement ? *FElement : FRootBuilder; }
-
-    void beginElementIfDue() {
-        if (FInShapes && !FElement && FDepth == kShapeElementDepth) {
+    // Where the value that begins now goes: a whole element that is no object, or the
+    // value of a member a shape reads, is built on its own; the value of a member it
+    // does not read is skipped.
+    void beginValueIfDue() {
+        if (FBuilding)
+            return;
+        if (FMembersMode && FDepth == kMemberDepth) {
+            if (FSlot >= 0) {
+                FBuilder.emplace(FMembers.slot(FSlot));
+                FBuilding = true;
+                FBuildDepth = kMemberDepth;
+            } else {
+                FSkipping = true;
+            }
+        } else if (FInShapes && !FMembersMode && FDepth == kElementDepth) {
             FElementValue = json();
-            FElement.emplace(FElementValue);
+            FBuilder.emplace(FElementValue);
+            FBuilding = true;
+            FBuildDepth = kElementDepth;
         }
     }
-    void endElementIfDone() {
-        if (FElement && FDepth == kShapeElementDepth) {
-            FElement.reset();
+    void endValueIfDone() {
+        if (FSkipping && FDepth == kMemberDepth) {
+            FSkipping = false;
+            return;
+        }
+        if (!FBuilding || FDepth != FBuildDepth)
+            return;
+        FBuilder.reset();
+        FBuilding = false;
+        if (FBuildDepth == kElementDepth) {
             FShapes.element(FElementValue, FCtx);
             FElementValue = json();
         }
     }
-    template <class Add> bool value(Add add) {
+    template <class Event> bool builderOrSkip(Event event) {
+        if (FBuilding)
+            return event(*FBuilder);
+        if (FSkipping || FMembersMode)
+            return true;
+        return event(FRootBuilder);
+    }
+    template <class Add, class Make> bool value(Add add, Make make) {
         if (FDepth == 1)
             FShapesNext = false;
-        beginElementIfDue();
-        bool ok = add(builder());
-        endElementIfDone();
+        if (FMembersMode && !FBuilding && !FSkipping && FDepth == kMemberDepth) {
+            // A plain member value: straight into its slot, as the builder would make it.
+            if (FSlot >= 0)
+                FMembers.slot(FSlot) = make();
+            return true;
+        }
+        beginValueIfDue();
+        bool ok = builderOrSkip(add);
+        endValueIfDone();
         return ok;
     }
 
     TBuilder FRootBuilder;
     TStreamedShapes& FShapes;
     const TReadContext& FCtx;
-    std::optional<TBuilder> FElement; // building one element of "shapes"
+    std::optional<TBuilder> FBuilder; // building one element, or one member's value
+    bool FBuilding = false;
+    int FBuildDepth = 0;
     json FElementValue;
+    TShapeMembers FMembers;
+    bool FMembersMode = false; // inside an element that is an object
+    int FSlot = -1;            // the slot of the member whose value comes next
+    bool FSkipping = false;    // inside the value of a member no shape reads
     int FDepth = 0;
     bool FRootIsObject = false;
     bool FShapesNext = false; // the root's next value is its "shapes"

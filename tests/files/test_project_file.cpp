@@ -832,6 +832,11 @@ TEST(ProjectFile, BadFilesGiveErrorsNamingThePlace) {
 TEST(ProjectFile, ShapesReadDuringParsingReportAsTheWholeFileWould) {
     const std::string line = lineObject(7, {0, 0}, {10, 0}).dump();
     const std::string layers = std::string(R"("layers":)") + kOneLayer;
+    // The line with a member added after its others, or before them.
+    auto lineWith = [&line](const std::string& member, bool first) {
+        return first ? "{" + member + "," + line.substr(1)
+                     : line.substr(0, line.size() - 1) + "," + member + "}";
+    };
     struct Case {
         const char* what;
         std::string text;
@@ -864,6 +869,18 @@ TEST(ProjectFile, ShapesReadDuringParsingReportAsTheWholeFileWould) {
         {"\"shapes\" inside another object is no drawing",
          "{" + layers + R"(,"meta":{"shapes":[5],"memo":"m"},"x":{"shapes":[)" + line + "]}}", '-',
          "", 0},
+        {"a member no shape reads, holding nested values",
+         "{" + layers + R"(,"shapes":[)" +
+             lineWith(R"("zz":{"a":[1,{"b":[2,"w"]}],"w":5})", false) + "]}",
+         '-', "", 1},
+        {"a repeated member: the later bad value counts",
+         "{" + layers + R"(,"shapes":[)" + lineWith(R"("w":"wide")", false) + "]}", 'E',
+         "Shape 0: key \"w\": expected a real number, found \"wide\"", 0},
+        {"a repeated member: the later good value counts",
+         "{" + layers + R"(,"shapes":[)" + lineWith(R"("w":"wide")", true) + "]}", '-', "", 1},
+        {"a member's value of the wrong kind",
+         "{" + layers + R"(,"shapes":[)" + lineWith(R"("sp":{"x":1})", false) + "]}", 'E',
+         "Shape 0: key \"sp\"", 0},
         {"\"shapes\" as the value of a key inside the array",
          "{" + layers + R"(,"shapes":[)" + line + R"(],"backdrops":[{"shapes":[5]}]})", '-', "", 1},
     };
