@@ -362,7 +362,7 @@ public:
     }
     bool key(json::string_t& k) {
         if (FMembersMode && FDepth == kMemberDepth && !FBuilding) {
-            FSlot = TShapeMembers::slotOf(k);
+            FSlot = FMembers.parsedSlotOf(k);
             return true;
         }
         if (FDepth == 1 && FRootIsObject && !FBuilding && !FMembersMode) {
@@ -742,10 +742,11 @@ std::string projectFileText(const TShapeList& doc, const std::vector<TBackdropRe
         throw TProjectFileError(std::string("Print areas: ") + e.what());
     }
     w.endObject();
-    std::string text;
-    text.reserve(kUtf8Bom.size() + w.text().size() + kCrLf.size());
-    text += kUtf8Bom;
-    text += w.text();
+    // The mark goes in front of the writer's own text rather than into a copy of it: a
+    // large drawing's text is tens of megabytes.
+    std::string text = w.take();
+    text.reserve(kUtf8Bom.size() + text.size() + kCrLf.size());
+    text.insert(0, kUtf8Bom);
     text += kCrLf;
     return text;
 }

@@ -298,12 +298,26 @@ json& TShapeMembers::slot(int i) {
     return v;
 }
 
+int TShapeMembers::slotOf(std::string_view key, int& hint) {
+    // Files and loadJson take the keys in nearly the same order: the key after the last
+    // one found is tried before the table.
+    int i = hint < kShapeKeyCount && key == kShapeKeys[hint] ? hint : slotOf(key);
+    if (i >= 0)
+        hint = i + 1;
+    return i;
+}
+
+int TShapeMembers::parsedSlotOf(std::string_view key) {
+    return slotOf(key, FParseHint);
+}
+
 const json* TShapeMembers::find(const char* key) const {
-    int i = slotOf(key);
+    int i = slotOf(key, FFindHint);
     return i >= 0 && FPresent[size_t(i)] ? &FValues[size_t(i)] : nullptr;
 }
 
 void TShapeMembers::clear() {
+    FParseHint = FFindHint = 0;
     for (size_t i = 0; i < FValues.size(); ++i)
         if (FPresent[i]) {
             FPresent[i] = 0;

@@ -52,6 +52,8 @@ public:
 
     // The slot of a key that loadJson (or its caller, for "pr") reads; -1 for any other.
     static int slotOf(std::string_view key);
+    // slotOf for the parser, which meets the keys of one object in turn.
+    int parsedSlotOf(std::string_view key);
     // The emptied value of slot `i`, now present, for the parser to fill.
     nlohmann::ordered_json& slot(int i);
     // The member, or nullptr when the object had no such key.
@@ -60,8 +62,12 @@ public:
     void clear();
 
 private:
+    static int slotOf(std::string_view key, int& hint);
+
     std::vector<nlohmann::ordered_json> FValues;
     std::vector<char> FPresent;
+    int FParseHint = 0;
+    mutable int FFindHint = 0;
 };
 
 // loadJson of an object whose members were gathered into `members`.
