@@ -102,20 +102,20 @@ measure to_dxf "$CLI" "$CLI" convert big.svk sorvik.dxf
 measure open "$CLI" "$CLI" info big.svk
 measure open4 "$CLI" "$CLI" info big4.svk
 measure convert_svk "$CLI" "$CLI" convert big.svk resaved.svk
-# Reading and writing the project alone, in one process: the save against the open.
-best_read="" best_write=""
+# Opening and saving the project in one process, without the window: the save against
+# the open (reading and finding the meeting points, as the editor opens a file).
+best_read="" best_open="" best_write=""
+less() { "$PY" -c "import sys; sys.exit(0 if $1 < $2 else 1)"; }
 for ((i = 0; i < RUNS; i++)); do
-    read -r _ r _ w n < <("$TPF" big.svk saved.svk)
-    if [[ -z $best_read ]] || "$PY" -c "import sys; sys.exit(0 if $r < $best_read else 1)"; then
-        best_read=$r
-    fi
-    if [[ -z $best_write ]] || "$PY" -c "import sys; sys.exit(0 if $w < $best_write else 1)"; then
-        best_write=$w
-    fi
+    read -r _ r _ o _ w n < <("$TPF" big.svk saved.svk)
+    if [[ -z $best_read ]] || less "$r" "$best_read"; then best_read=$r; fi
+    if [[ -z $best_open ]] || less "$o" "$best_open"; then best_open=$o; fi
+    if [[ -z $best_write ]] || less "$w" "$best_write"; then best_write=$w; fi
 done
 echo "read_project $best_read -" >>"$RESULTS"
+echo "open_project $best_open -" >>"$RESULTS"
 echo "write_project $best_write -" >>"$RESULTS"
-echo "  read_project: $best_read s, write_project: $best_write s ($n shapes)"
+echo "  read_project: $best_read s, open_project: $best_open s, write_project: $best_write s ($n shapes)"
 rm -rf "$INK_HOME"
 
 "$PY" - "$RESULTS" "$WORK" "$PIECES" <<'EOF'
@@ -152,8 +152,9 @@ labels = {
     "open": "sorvik-cli info (open)",
     "open4": "sorvik-cli info, 4x pieces",
     "convert_svk": "sorvik-cli convert to .svk (open + save)",
-    "read_project": "read the project alone",
-    "write_project": "write the project alone (save)",
+    "read_project": "read the project (in process)",
+    "open_project": "open: read + meeting points (in process)",
+    "write_project": "save the project (in process)",
 }
 print()
 print(f"{pieces} pieces: big.svk {size_mb('big.svk'):.1f} MB, big.svg {size_mb('big.svg'):.1f} MB")
@@ -179,8 +180,7 @@ goals = [
     ("open of 4x pieces / open", ratio(secs("open4"), secs("open")), 5),
     ("convert to SVG / rsvg-convert time", ratio(secs("to_svg"), secs("rsvg")), 1),
     ("convert to DXF / rsvg-convert time", ratio(secs("to_dxf"), secs("rsvg")), 1),
-    ("save / open (write / read the project)",
-     ratio(secs("write_project"), secs("read_project")), 1 / 2),
+    ("save / open (in process)", ratio(secs("write_project"), secs("open_project")), 1 / 2),
     ("print to PDF / Inkscape PDF time", ratio(secs("print"), secs("inkscape_pdf")), 1 / 2),
     ("PDF size / Inkscape's", ratio(size_mb("sorvik.pdf"), size_mb("inkscape.pdf")), 3),
 ]

@@ -1,11 +1,14 @@
-// Times reading a project file and writing it back, the two library calls alone (no
-// meeting points, no window), for bench/large_drawing.sh:
+// Times opening a project file and saving it back without a window, for
+// bench/large_drawing.sh:
 //
 //   time_project_file IN.svk OUT.svk
 //
-// prints "read SECONDS write SECONDS SHAPES" on one line. The reading resolves line types
-// and irons as sorvik-cli does.
+// prints "read SECONDS open SECONDS write SECONDS SHAPES" on one line: reading the file
+// (line types and irons resolved as sorvik-cli does), the whole opening (reading and
+// finding the meeting points of the shapes, as the editor does when it opens a file) and
+// writing the file.
 
+#include "document/Crossings.h"
 #include "document/LinePalette.h"
 #include "files/ProjectFile.h"
 #include "stitching/PrickingIron.h"
@@ -29,10 +32,14 @@ int main(int argc, char** argv) {
         TProjectData data =
             readProjectFile(argv[1], pallet.entries(), irons, pallet.currentLineValues());
         const auto t1 = clock::now();
-        writeProjectFile(argv[2], data);
+        TDocumentCrossings crossings(data.Document);
+        crossings.addAllInOrder();
         const auto t2 = clock::now();
-        std::printf("read %.3f write %.3f %zu\n", std::chrono::duration<double>(t1 - t0).count(),
-                    std::chrono::duration<double>(t2 - t1).count(), data.Document.count());
+        writeProjectFile(argv[2], data);
+        const auto t3 = clock::now();
+        auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
+        std::printf("read %.3f open %.3f write %.3f %zu\n", seconds(t1 - t0), seconds(t2 - t0),
+                    seconds(t3 - t2), data.Document.count());
     } catch (const std::exception& e) {
         std::cerr << "time_project_file: " << e.what() << "\n";
         return 1;
