@@ -355,6 +355,11 @@ public:
                      [v] { return json(v); });
     }
     bool string(json::string_t& v) {
+        if (FMembersMode && !FBuilding && !FSkipping && FDepth == kMemberDepth) {
+            if (FSlot >= 0)
+                FMembers.setString(FSlot, v);
+            return true;
+        }
         return value([&v](TBuilder& b) { return b.string(v); }, [&v] { return json(v); });
     }
     bool binary(json::binary_t& v) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string_view>
@@ -292,10 +293,18 @@ int TShapeMembers::slotOf(std::string_view key) {
 }
 
 json& TShapeMembers::slot(int i) {
+    // The caller replaces the whole value, so a repeated key replaces the earlier value
+    // as in a parsed object; what an earlier object left in the slot is only storage.
     FPresent[size_t(i)] = 1;
-    json& v = FValues[size_t(i)];
-    v = json(); // a repeated key replaces the earlier value, as in a parsed object
-    return v;
+    return FValues[size_t(i)];
+}
+
+void TShapeMembers::setString(int i, const std::string& text) {
+    json& v = slot(i);
+    if (v.is_string())
+        v.get_ref<std::string&>().assign(text); // keeps the string's storage
+    else
+        v = text;
 }
 
 int TShapeMembers::slotOf(std::string_view key, int& hint) {
@@ -317,10 +326,7 @@ const json* TShapeMembers::find(const char* key) const {
 }
 
 void TShapeMembers::clear() {
+    // The values stay as storage for the next object's members of the same kind.
     FParseHint = FFindHint = 0;
-    for (size_t i = 0; i < FValues.size(); ++i)
-        if (FPresent[i]) {
-            FPresent[i] = 0;
-            FValues[i] = json();
-        }
+    std::fill(FPresent.begin(), FPresent.end(), 0);
 }

@@ -54,8 +54,10 @@ public:
     static int slotOf(std::string_view key);
     // slotOf for the parser, which meets the keys of one object in turn.
     int parsedSlotOf(std::string_view key);
-    // The emptied value of slot `i`, now present, for the parser to fill.
+    // The value of slot `i`, now present, for the parser to replace whole.
     nlohmann::ordered_json& slot(int i);
+    // Slot `i` set to a string.
+    void setString(int i, const std::string& text);
     // The member, or nullptr when the object had no such key.
     const nlohmann::ordered_json* find(const char* key) const;
     // Every slot empty again, for the next object.
