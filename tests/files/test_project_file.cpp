@@ -895,6 +895,24 @@ TEST(ProjectFile, ShapesReadDuringParsingReportAsTheWholeFileWould) {
     }
 }
 
+// Each shape gets only its own members: nothing a shape before it had carries over.
+TEST(ProjectFile, ShapesReadDuringParsingKeepTheirOwnMembers) {
+    json first = lineObject(1, {0, 0}, {10, 0});
+    first["nm"] = "first";
+    first["w"] = "2.5";
+    json second = lineObject(2, {0, 5}, {10, 5});
+    second.erase("nm");
+    second["w"] = 4;
+    json root = {{"layers", json::parse(kOneLayer)}, {"shapes", {first, second}}};
+    TReader r;
+    TProjectData data = r.readJson(root);
+    ASSERT_EQ(data.Document.count(), 2u);
+    EXPECT_EQ(data.Document[0].FName, "first");
+    EXPECT_EQ(data.Document[1].FName, "");
+    EXPECT_FLOAT_EQ(data.Document[0].FWidth, 2.5f);
+    EXPECT_FLOAT_EQ(data.Document[1].FWidth, 4.0f);
+}
+
 TEST(ProjectFile, DamagedPictureIsLeftOutWithTheShapesRead) {
     // Bad Base64, or Base64 of something that is no archive: one picture is lost, not
     // the drawing.
