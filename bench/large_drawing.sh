@@ -59,6 +59,8 @@ print(f"{max(0.5, round('"$WIDTH_PX"' / w, 1)):.1f}")')
 RESULTS="$WORK/results.txt"
 : >"$RESULTS"
 
+is_less() { "$PY" -c "import sys; sys.exit(0 if $1 < $2 else 1)"; }
+
 # measure NAME TOOL COMMAND...: the fastest of RUNS runs, "NAME SECONDS PEAK_KB" into
 # RESULTS; a missing TOOL or a failing command is recorded as such.
 measure() {
@@ -69,27 +71,32 @@ measure() {
         echo "  $name: $tool is not installed"
         return
     fi
-    local best="" bestKb="" i
+    local best="" bestCpu="" bestKb="" i
     for ((i = 0; i < RUNS; i++)); do
-        if ! "$TIME" -f "%e %M" -o "$WORK/time.txt" "$@" >"$WORK/out.txt" 2>&1; then
+        if ! "$TIME" -f "%e %U %S %M" -o "$WORK/time.txt" "$@" >"$WORK/out.txt" 2>&1; then
             echo "$name failed" >>"$RESULTS"
             echo "  $name: failed: $(tail -n 3 "$WORK/out.txt")"
             return
         fi
-        read -r s kb <"$WORK/time.txt"
-        if [[ -z $best ]] || "$PY" -c "import sys; sys.exit(0 if $s < $best else 1)"; then
+        read -r s user sys kb <"$WORK/time.txt"
+        if [[ -z $best ]] || is_less "$s" "$best"; then
             best=$s
             bestKb=$kb
         fi
+        cpu=$("$PY" -c "print(f'{$user + $sys:.2f}')")
+        if [[ -z $bestCpu ]] || is_less "$cpu" "$bestCpu"; then bestCpu=$cpu; fi
     done
-    echo "$name $best $bestKb" >>"$RESULTS"
-    echo "  $name: $best s, $((bestKb / 1024)) MB"
+    echo "$name $best $bestKb $bestCpu" >>"$RESULTS"
+    echo "  $name: $best s (cpu $bestCpu s), $((bestKb / 1024)) MB"
 }
 
 # Inkscape keeps its preferences in a fresh home, so every run starts alike.
 INK_HOME=$(mktemp -d)
 
-echo "Timing ($RUNS runs each, fastest kept; scale $SCALE px/mm):"
+# Other work on the machine stretches wall times; the load is printed with the table, and
+# the processor time (user + system) is kept beside them.
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "Timing ($RUNS runs each, fastest kept; scale $SCALE px/mm; load $LOAD_BEFORE):"
 measure render "$CLI" "$CLI" render --scale "$SCALE" big.svk sorvik.png
 measure rsvg rsvg-convert rsvg-convert -w "$WIDTH_PX" big.svg -o rsvg.png
 measure inkscape_png inkscape env HOME="$INK_HOME" inkscape big.svg --export-type=png \
@@ -105,23 +112,23 @@ measure convert_svk "$CLI" "$CLI" convert big.svk resaved.svk
 # Opening and saving the project in one process, without the window: the save against
 # the open (reading and finding the meeting points, as the editor opens a file).
 best_read="" best_open="" best_write=""
-less() { "$PY" -c "import sys; sys.exit(0 if $1 < $2 else 1)"; }
 for ((i = 0; i < RUNS; i++)); do
     read -r _ r _ o _ w n < <("$TPF" big.svk saved.svk)
-    if [[ -z $best_read ]] || less "$r" "$best_read"; then best_read=$r; fi
-    if [[ -z $best_open ]] || less "$o" "$best_open"; then best_open=$o; fi
-    if [[ -z $best_write ]] || less "$w" "$best_write"; then best_write=$w; fi
+    if [[ -z $best_read ]] || is_less "$r" "$best_read"; then best_read=$r; fi
+    if [[ -z $best_open ]] || is_less "$o" "$best_open"; then best_open=$o; fi
+    if [[ -z $best_write ]] || is_less "$w" "$best_write"; then best_write=$w; fi
 done
-echo "read_project $best_read -" >>"$RESULTS"
-echo "open_project $best_open -" >>"$RESULTS"
-echo "write_project $best_write -" >>"$RESULTS"
+echo "read_project $best_read - $best_read" >>"$RESULTS"
+echo "open_project $best_open - $best_open" >>"$RESULTS"
+echo "write_project $best_write - $best_write" >>"$RESULTS"
 echo "  read_project: $best_read s, open_project: $best_open s, write_project: $best_write s ($n shapes)"
 rm -rf "$INK_HOME"
 
-"$PY" - "$RESULTS" "$WORK" "$PIECES" <<'EOF'
+"$PY" - "$RESULTS" "$WORK" "$PIECES" "$LOAD_BEFORE" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'EOF'
 import os, sys
 
 results, work, pieces = sys.argv[1], sys.argv[2], int(sys.argv[3])
+load_before, load_after = sys.argv[4], sys.argv[5]
 rows = {}
 for line in open(results):
     parts = line.split()
@@ -130,6 +137,10 @@ for line in open(results):
 def secs(name):
     r = rows.get(name)
     return float(r[0]) if r and r[0] not in ("missing", "failed") else None
+
+def cpu(name):
+    r = rows.get(name)
+    return float(r[2]) if r and r[0] not in ("missing", "failed") else None
 
 def mb(name):
     r = rows.get(name)
@@ -158,8 +169,9 @@ labels = {
 }
 print()
 print(f"{pieces} pieces: big.svk {size_mb('big.svk'):.1f} MB, big.svg {size_mb('big.svg'):.1f} MB")
+print(f"load average before {load_before}, after {load_after} (1, 5, 15 min)")
 print()
-print(f"{'what':44} {'seconds':>8} {'peak MB':>8}")
+print(f"{'what':44} {'seconds':>8} {'cpu s':>6} {'peak MB':>8}")
 for key, label in labels.items():
     r = rows.get(key)
     if r is None:
@@ -168,29 +180,37 @@ for key, label in labels.items():
         print(f"{label:44} {r[0] + (' ' + r[1] if len(r) > 1 else ''):>17}")
         continue
     m = mb(key)
-    print(f"{label:44} {float(r[0]):8.2f} {('%.0f' % m) if m is not None else '-':>8}")
+    print(f"{label:44} {float(r[0]):8.2f} {float(r[2]):6.2f} "
+          f"{('%.0f' % m) if m is not None else '-':>8}")
 
 def ratio(a, b):
     return a / b if a is not None and b else None
 
 goals = [
-    ("open+paint / rsvg-convert time", ratio(secs("render"), secs("rsvg")), 1 / 3),
-    ("open+paint / Inkscape PNG time", ratio(secs("render"), secs("inkscape_png")), 1 / 5),
-    ("peak memory / Inkscape's", ratio(mb("render"), mb("inkscape_png")), 1 / 3),
-    ("open of 4x pieces / open", ratio(secs("open4"), secs("open")), 5),
-    ("convert to SVG / rsvg-convert time", ratio(secs("to_svg"), secs("rsvg")), 1),
-    ("convert to DXF / rsvg-convert time", ratio(secs("to_dxf"), secs("rsvg")), 1),
-    ("save / open (in process)", ratio(secs("write_project"), secs("open_project")), 1 / 2),
-    ("print to PDF / Inkscape PDF time", ratio(secs("print"), secs("inkscape_pdf")), 1 / 2),
-    ("PDF size / Inkscape's", ratio(size_mb("sorvik.pdf"), size_mb("inkscape.pdf")), 3),
+    ("open+paint / rsvg-convert time", "render", "rsvg", 1 / 3),
+    ("open+paint / Inkscape PNG time", "render", "inkscape_png", 1 / 5),
+    ("peak memory / Inkscape's", None, None, 1 / 3),
+    ("open of 4x pieces / open", "open4", "open", 5),
+    ("convert to SVG / rsvg-convert time", "to_svg", "rsvg", 1),
+    ("convert to DXF / rsvg-convert time", "to_dxf", "rsvg", 1),
+    ("save / open (in process)", "write_project", "open_project", 1 / 2),
+    ("print to PDF / Inkscape PDF time", "print", "inkscape_pdf", 1 / 2),
+    ("PDF size / Inkscape's", None, None, 3),
 ]
 print()
-print(f"{'goal':40} {'ratio':>7} {'at most':>8}  met")
-for name, value, limit in goals:
+print(f"{'goal (met: by wall time)':40} {'ratio':>7} {'cpu':>6} {'at most':>8}  met")
+for name, a, b, limit in goals:
+    if name.startswith("peak memory"):
+        value, by_cpu = ratio(mb("render"), mb("inkscape_png")), None
+    elif name.startswith("PDF size"):
+        value, by_cpu = ratio(size_mb("sorvik.pdf"), size_mb("inkscape.pdf")), None
+    else:
+        value, by_cpu = ratio(secs(a), secs(b)), ratio(cpu(a), cpu(b))
     if value is None:
-        print(f"{name:40} {'-':>7} {limit:8.2f}  n/a (a tool is missing or failed)")
+        print(f"{name:40} {'-':>7} {'-':>6} {limit:8.2f}  n/a (a tool is missing or failed)")
         continue
     # The PDF size must stay below its limit; the others may reach theirs.
     met = value < limit if name.startswith("PDF size") else value <= limit
-    print(f"{name:40} {value:7.2f} {limit:8.2f}  {'yes' if met else 'NO'}")
+    cpu_text = f"{by_cpu:6.2f}" if by_cpu is not None else f"{'-':>6}"
+    print(f"{name:40} {value:7.2f} {cpu_text} {limit:8.2f}  {'yes' if met else 'NO'}")
 EOF

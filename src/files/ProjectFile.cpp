@@ -715,7 +715,14 @@ void TBackdropRecord::setPicture(std::string png) {
 }
 
 std::string projectFileText(const TShapeList& doc, const std::vector<TBackdropRecord>& backdrops) {
-    TJsonWriter w;
+    // The text of a shape is well under this; reserving it once keeps a drawing of tens
+    // of megabytes from being copied again and again while it grows.
+    constexpr size_t kBytesPerShape = 1280;
+    TJsonWriter w(kUtf8Bom);
+    size_t pictures = 0;
+    for (const TBackdropRecord& b : backdrops)
+        pictures += b.ZipBmp.size() + b.Png.size() * 2;
+    w.reserve(doc.count() * kBytesPerShape + pictures + doc.FMemo.size() * 6 + 65536);
     w.beginObject();
     w.key("meta").beginObject();
     w.key("file_type").string(kProductName);
@@ -747,11 +754,7 @@ std::string projectFileText(const TShapeList& doc, const std::vector<TBackdropRe
         throw TProjectFileError(std::string("Print areas: ") + e.what());
     }
     w.endObject();
-    // The mark goes in front of the writer's own text rather than into a copy of it: a
-    // large drawing's text is tens of megabytes.
     std::string text = w.take();
-    text.reserve(kUtf8Bom.size() + text.size() + kCrLf.size());
-    text.insert(0, kUtf8Bom);
     text += kCrLf;
     return text;
 }
