@@ -46,7 +46,11 @@ bool nearOutline(const TSV_Path& p, TPointF q, double tol) {
 
 // Everything of a shape that a meeting rule can reach: its outline's bounds, its ends
 // (the end-to-end rule uses the recorded ends) and, for a circle, the whole circle (the
-// exact segment-circle test uses the nominal radius).
+// exact segment-circle test uses the nominal radius). A shape no meeting rule looks at
+// (a hole, a dot, a text) reaches only its outline: the hit test and the snapping look
+// no further than its bounds, and the ends such records carry need not be places at all
+// (a hole's end stays at the origin, and with it in the reach every hole of a large
+// drawing would be filed in the list every query looks through).
 TRectF reachOf(TSV_Path& p) {
     TRectF r = p.getBoundary(false).normalized();
     auto grow = [&r](TPointF q) {
@@ -55,6 +59,8 @@ TRectF reachOf(TSV_Path& p) {
         r.Right = std::max(r.Right, q.X);
         r.Bottom = std::max(r.Bottom, q.Y);
     };
+    if (!countsForCrossings(p))
+        return r;
     if (!p.isType(TSV_Path::kEllipse)) {
         grow(p.FStartPt);
         grow(p.FEndPt);

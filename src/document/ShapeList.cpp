@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 TShapeList::TShapeList(const TMultiLang* AMultilang, std::string ALangID)
     : FMultiLang(AMultilang), FLangID(std::move(ALangID)) {
@@ -241,8 +242,32 @@ std::vector<size_t> TShapeList::duplicatePositions(int& found) const {
             ++markedShapes;
         }
     };
-    using TCell = std::tuple<int32_t, std::string, int64_t, int64_t>;
-    std::map<TCell, std::vector<size_t>> cells;
+    // A cell: layer, type (numbered in order of appearance; a drawing has a handful) and
+    // the anchor's grid coordinates.
+    struct TCell {
+        int32_t Layer;
+        uint32_t Type;
+        int64_t X, Y;
+        bool operator==(const TCell&) const = default;
+    };
+    struct TCellHash {
+        size_t operator()(const TCell& c) const {
+            uint64_t h = uint64_t(uint32_t(c.Layer)) * 0x9E3779B97F4A7C15ull ^ c.Type;
+            h = (h ^ uint64_t(c.X)) * 0xBF58476D1CE4E5B9ull;
+            h = (h ^ uint64_t(c.Y)) * 0x94D049BB133111EBull;
+            return size_t(h ^ (h >> 31));
+        }
+    };
+    std::vector<const std::string*> types;
+    auto typeNumber = [&types](const std::string& t) {
+        for (size_t k = 0; k < types.size(); ++k)
+            if (*types[k] == t)
+                return uint32_t(k);
+        types.push_back(&t);
+        return uint32_t(types.size() - 1);
+    };
+    std::unordered_map<TCell, std::vector<size_t>, TCellHash> cells;
+    cells.reserve(FShapes.size());
     std::map<std::tuple<int32_t, std::string, std::string>, std::vector<size_t>> byOutline;
     std::vector<std::optional<TCell>> cellOf(FShapes.size());
     for (size_t i = 0; i < FShapes.size(); ++i) {
@@ -252,7 +277,7 @@ std::vector<size_t> TShapeList::duplicatePositions(int& found) const {
             continue;
         }
         if (std::optional<TPointF> a = duplicateAnchor(s)) {
-            TCell c{s.FLayerID, s.FShapeType, int64_t(std::floor(a->X / kCellMm)),
+            TCell c{s.FLayerID, typeNumber(s.FShapeType), int64_t(std::floor(a->X / kCellMm)),
                     int64_t(std::floor(a->Y / kCellMm))};
             cells[c].push_back(i);
             cellOf[i] = c;
@@ -261,10 +286,10 @@ std::vector<size_t> TShapeList::duplicatePositions(int& found) const {
     for (size_t i = 0; i < FShapes.size(); ++i) {
         if (!cellOf[i])
             continue;
-        const auto& [layer, type, cx, cy] = *cellOf[i];
+        const TCell& c = *cellOf[i];
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy) {
-                auto it = cells.find({layer, type, cx + dx, cy + dy});
+                auto it = cells.find({c.Layer, c.Type, c.X + dx, c.Y + dy});
                 if (it == cells.end())
                     continue;
                 for (size_t j : it->second)

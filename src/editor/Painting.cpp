@@ -175,7 +175,13 @@ bool TPainter::shapeStroke(const TSV_Path& s) {
 void TPainter::shapes(bool holes) {
     TShapeList& doc = C.Ed.PathList;
     const TPaintOptions& o = C.Options;
-    const float slack = kOnScreenSlackPx / scale();
+    // A printed stroke is as wide as the line type's thickness times the print factor,
+    // in device pixels: the widest one may reach that far into the sheet from outside.
+    float printedStrokePx = 0;
+    if (C.Printing())
+        for (const auto& s : doc.shapes())
+            printedStrokePx = std::max(printedStrokePx, o.PrintLineFactor * s->FThickness);
+    const float slack = (kOnScreenSlackPx + printedStrokePx) / scale();
     const TRectF view(C.VisibleRect.Left - slack, C.VisibleRect.Top - slack,
                       C.VisibleRect.Right + slack, C.VisibleRect.Bottom + slack);
     for (size_t i = 0; i < doc.count(); ++i) {
@@ -188,8 +194,10 @@ void TPainter::shapes(bool holes) {
             continue;
         // A plain overlap of the bounds with the view: the looser row-or-column test of
         // the range selection would draw whole bands of an off-screen drawing, and its
-        // corner test for holes misses a hole larger than the view.
-        if (!o.IsPrinting && !overlaps(s.getBoundary(false).normalized(), view))
+        // corner test for holes misses a hole larger than the view. A printed sheet is a
+        // view too: what lies beyond it cannot show, and written into a PDF page it would
+        // only make the file as large as the whole drawing.
+        if (!overlaps(s.getBoundary(false).normalized(), view))
             continue;
         bool leatherShown = !s.FCatalogGUID.isEmpty() && o.SimulatorOn && o.FillOn;
         if (!C.Ed.FPallet.isLineTypeVisible(s) && !leatherShown)

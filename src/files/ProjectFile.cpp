@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -230,14 +233,25 @@ struct TReadShape {
     bool Replaced = false; // the shapes are new curves that need ids
 };
 
-TReadShape readShape(const json& el, size_t index, const TReadContext& ctx) {
+const json* memberOf(const json& el, const char* key) {
+    return findKey(el, key);
+}
+const json* memberOf(const TShapeMembers& el, const char* key) {
+    return el.find(key);
+}
+
+// One element of "shapes": a parsed JSON value, or the members of an object gathered
+// while it was parsed.
+template <class Element>
+TReadShape readShape(const Element& el, size_t index, const TReadContext& ctx) {
     const TLineValues& lv = ctx.LineValues;
     auto shape = std::make_unique<TSV_Path>(-1, lv.Color, lv.Thickness, lv.Dash, -1);
     try {
-        if (!el.is_object())
-            throw TKeyError("", "expected a shape object, found " + describeJsonValue(el));
+        if constexpr (std::is_same_v<Element, json>)
+            if (!el.is_object())
+                throw TKeyError("", "expected a shape object, found " + describeJsonValue(el));
         const TPrickingIron* iron = nullptr;
-        if (const json* pr = findKey(el, "pr")) {
+        if (const json* pr = memberOf(el, "pr")) {
             try {
                 iron = ctx.Irons.resolveShapeReference(*pr);
             } catch (const std::exception& e) {
@@ -286,17 +300,229 @@ TReadShape readShape(const json& el, size_t index, const TReadContext& ctx) {
     return out;
 }
 
-void readShapes(const json& root, TShapeList& doc, const TReadContext& ctx) {
+// The shapes of the file as the reader met them while the text was parsed, each read
+// from its own small element on the spot, so that the whole array never exists as a
+// document tree. The first element that cannot be read ends the reading of shapes; its
+// error is thrown where the reader would meet it if it read the file's parts in their
+// fixed order (after the meta and the layers), see readShapes.
+struct TStreamedShapes {
+    std::vector<TReadShape> Read;
+    std::exception_ptr Error;
+
+    void reset() {
+        Read.clear();
+        Error = nullptr;
+    }
+    template <class Element> void element(const Element& el, const TReadContext& ctx) {
+        if (Error)
+            return;
+        try {
+            Read.push_back(readShape(el, Read.size(), ctx));
+        } catch (...) {
+            Error = std::current_exception();
+        }
+    }
+};
+
+// SAX events of the whole file, building a document tree of everything except the
+// elements of the root's "shapes" array: that array stays empty in the tree. An element
+// that is an object leaves only the members a shape reads (TShapeMembers, each value built
+// as the tree would hold it); any other element is built alone. Either is handed to
+// TStreamedShapes and dropped. The tree of the rest is exactly what a parse of the whole
+// text gives (same builder, same handling of repeated keys: a later "shapes" replaces an
+// earlier one), and so are the errors.
+class TProjectSax {
+public:
+    using TBuilder = nlohmann::detail::json_sax_dom_parser<json>;
+
+    TProjectSax(json& root, TStreamedShapes& shapes, const TReadContext& ctx)
+        : FRootBuilder(root), FShapes(shapes), FCtx(ctx) {}
+
+    bool null() {
+        return value([](TBuilder& b) { return b.null(); }, [] { return json(); });
+    }
+    bool boolean(bool v) {
+        return value([v](TBuilder& b) { return b.boolean(v); }, [v] { return json(v); });
+    }
+    bool number_integer(json::number_integer_t v) {
+        return value([v](TBuilder& b) { return b.number_integer(v); }, [v] { return json(v); });
+    }
+    bool number_unsigned(json::number_unsigned_t v) {
+        return value([v](TBuilder& b) { return b.number_unsigned(v); }, [v] { return json(v); });
+    }
+    bool number_float(json::number_float_t v, const json::string_t& text) {
+        return value([v, &text](TBuilder& b) { return b.number_float(v, text); },
+                     [v] { return json(v); });
+    }
+    bool string(json::string_t& v) {
+        if (FMembersMode && !FBuilding && !FSkipping && FDepth == kMemberDepth) {
+            if (FSlot >= 0)
+                FMembers.setString(FSlot, v);
+            return true;
+        }
+        return value([&v](TBuilder& b) { return b.string(v); }, [&v] { return json(v); });
+    }
+    bool binary(json::binary_t& v) {
+        return value([&v](TBuilder& b) { return b.binary(v); }, [&v] { return json(v); });
+    }
+    bool key(json::string_t& k) {
+        if (FMembersMode && FDepth == kMemberDepth && !FBuilding) {
+            FSlot = FMembers.parsedSlotOf(k);
+            return true;
+        }
+        if (FDepth == 1 && FRootIsObject && !FBuilding && !FMembersMode) {
+            FShapesNext = k == "shapes";
+            if (FShapesNext)
+                FShapes.reset(); // a repeated "shapes" replaces the earlier one
+        }
+        return builderOrSkip([&k](TBuilder& b) { return b.key(k); });
+    }
+    bool start_object(std::size_t n) {
+        if (FDepth == 0)
+            FRootIsObject = true;
+        if (FDepth == 1)
+            FShapesNext = false;
+        if (FInShapes && !FBuilding && !FMembersMode && FDepth == kElementDepth) {
+            // A shape object: only its members are kept.
+            ++FDepth;
+            FMembersMode = true;
+            FSlot = -1;
+            return true;
+        }
+        beginValueIfDue();
+        ++FDepth;
+        return builderOrSkip([n](TBuilder& b) { return b.start_object(n); });
+    }
+    bool end_object() {
+        if (FMembersMode && !FBuilding && FDepth == kMemberDepth) {
+            --FDepth;
+            FMembersMode = false;
+            FShapes.element(FMembers, FCtx);
+            FMembers.clear();
+            return true;
+        }
+        bool ok = builderOrSkip([](TBuilder& b) { return b.end_object(); });
+        --FDepth;
+        endValueIfDone();
+        return ok;
+    }
+    bool start_array(std::size_t n) {
+        beginValueIfDue();
+        const bool shapesArray =
+            FDepth == 1 && FRootIsObject && FShapesNext && !FBuilding && !FMembersMode;
+        FShapesNext = false;
+        ++FDepth;
+        bool ok = builderOrSkip([n](TBuilder& b) { return b.start_array(n); });
+        if (shapesArray)
+            FInShapes = true;
+        return ok;
+    }
+    bool end_array() {
+        if (FInShapes && FDepth == kElementDepth && !FBuilding && !FMembersMode)
+            FInShapes = false;
+        bool ok = builderOrSkip([](TBuilder& b) { return b.end_array(); });
+        --FDepth;
+        endValueIfDone();
+        return ok;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        return FRootBuilder.parse_error(position, token, ex);
+    }
+
+private:
+    // Root object (1), "shapes" array (2): its elements begin at this depth, and the
+    // members of an element that is an object at the next.
+    static constexpr int kElementDepth = 2;
+    static constexpr int kMemberDepth = 3;
+
+    // Where the value that begins now goes: a whole element that is no object, or the
+    // value of a member a shape reads, is built on its own; the value of a member it
+    // does not read is skipped.
+    void beginValueIfDue() {
+        if (FBuilding)
+            return;
+        if (FMembersMode && FDepth == kMemberDepth) {
+            if (FSlot >= 0) {
+                FBuilder.emplace(FMembers.slot(FSlot));
+                FBuilding = true;
+                FBuildDepth = kMemberDepth;
+            } else {
+                FSkipping = true;
+            }
+        } else if (FInShapes && !FMembersMode && FDepth == kElementDepth) {
+            FElementValue = json();
+            FBuilder.emplace(FElementValue);
+            FBuilding = true;
+            FBuildDepth = kElementDepth;
+        }
+    }
+    void endValueIfDone() {
+        if (FSkipping && FDepth == kMemberDepth) {
+            FSkipping = false;
+            return;
+        }
+        if (!FBuilding || FDepth != FBuildDepth)
+            return;
+        FBuilder.reset();
+        FBuilding = false;
+        if (FBuildDepth == kElementDepth) {
+            FShapes.element(FElementValue, FCtx);
+            FElementValue = json();
+        }
+    }
+    template <class Event> bool builderOrSkip(Event event) {
+        if (FBuilding)
+            return event(*FBuilder);
+        if (FSkipping || FMembersMode)
+            return true;
+        return event(FRootBuilder);
+    }
+    template <class Add, class Make> bool value(Add add, Make make) {
+        if (FDepth == 1)
+            FShapesNext = false;
+        if (FMembersMode && !FBuilding && !FSkipping && FDepth == kMemberDepth) {
+            // A plain member value: straight into its slot, as the builder would make it.
+            if (FSlot >= 0)
+                FMembers.slot(FSlot) = make();
+            return true;
+        }
+        beginValueIfDue();
+        bool ok = builderOrSkip(add);
+        endValueIfDone();
+        return ok;
+    }
+
+    TBuilder FRootBuilder;
+    TStreamedShapes& FShapes;
+    const TReadContext& FCtx;
+    std::optional<TBuilder> FBuilder; // building one element, or one member's value
+    bool FBuilding = false;
+    int FBuildDepth = 0;
+    json FElementValue;
+    TShapeMembers FMembers;
+    bool FMembersMode = false; // inside an element that is an object
+    int FSlot = -1;            // the slot of the member whose value comes next
+    bool FSkipping = false;    // inside the value of a member no shape reads
+    int FDepth = 0;
+    bool FRootIsObject = false;
+    bool FShapesNext = false; // the root's next value is its "shapes"
+    bool FInShapes = false;   // inside the root's "shapes" array
+};
+
+void readShapes(const json& root, TStreamedShapes& streamed, TShapeList& doc) {
     const json* shapes = rootArray(root, "shapes");
     if (!shapes)
         return;
+    if (streamed.Error)
+        std::rethrow_exception(streamed.Error);
     // Shapes that get a new id, in file order: a negative id, an id an earlier shape of
     // the file already has, or a curve made from an oval. Ids are only remembered for
     // shapes that are kept, so a dropped shape never forces a later one to change id.
     std::vector<TSV_Path*> needNewId;
     std::unordered_set<int32_t> seen;
-    for (size_t i = 0; i < shapes->size(); ++i) {
-        TReadShape read = readShape((*shapes)[i], i, ctx);
+    seen.reserve(streamed.Read.size());
+    for (TReadShape& read : streamed.Read) {
         for (auto& s : read.Shapes) {
             if (read.Replaced || s->FID < 0 || !seen.insert(s->FID).second)
                 needNewId.push_back(s.get());
@@ -304,6 +530,7 @@ void readShapes(const json& root, TShapeList& doc, const TReadContext& ctx) {
             doc.add(std::move(s), layer);
         }
     }
+    streamed.Read.clear();
     doc.recalcLastId();
     for (TSV_Path* s : needNewId)
         s->updateId(doc.nextId());
@@ -488,7 +715,14 @@ void TBackdropRecord::setPicture(std::string png) {
 }
 
 std::string projectFileText(const TShapeList& doc, const std::vector<TBackdropRecord>& backdrops) {
-    TJsonWriter w;
+    // The text of a shape is well under this; reserving it once keeps a drawing of tens
+    // of megabytes from being copied again and again while it grows.
+    constexpr size_t kBytesPerShape = 1280;
+    TJsonWriter w(kUtf8Bom);
+    size_t pictures = 0;
+    for (const TBackdropRecord& b : backdrops)
+        pictures += b.ZipBmp.size() + b.Png.size() * 2;
+    w.reserve(doc.count() * kBytesPerShape + pictures + doc.FMemo.size() * 6 + 65536);
     w.beginObject();
     w.key("meta").beginObject();
     w.key("file_type").string(kProductName);
@@ -520,10 +754,7 @@ std::string projectFileText(const TShapeList& doc, const std::vector<TBackdropRe
         throw TProjectFileError(std::string("Print areas: ") + e.what());
     }
     w.endObject();
-    std::string text;
-    text.reserve(kUtf8Bom.size() + w.text().size() + kCrLf.size());
-    text += kUtf8Bom;
-    text += w.text();
+    std::string text = w.take();
     text += kCrLf;
     return text;
 }
@@ -555,11 +786,23 @@ TProjectData readProjectText(std::string_view bytes, const std::string& projectF
                              const std::vector<TDrawPallet>& pallets, TPrickingIronGroups& irons,
                              const TLineValues& currentLineValues, const TMultiLang* multiLang,
                              const std::string& langId) {
-    std::string text = projectTextToUtf8(bytes);
+    // Text already in UTF-8 is read where it lies; only UTF-16 is converted into a copy.
+    std::string converted;
+    std::string_view text;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        converted = projectTextToUtf8(bytes);
+        text = converted;
+    } else {
+        text = bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes;
+    }
     checkJsonLimits(text);
+
+    TReadContext ctx{pallets, irons, currentLineValues};
+    TStreamedShapes streamed;
     json root;
     try {
-        root = json::parse(text);
+        TProjectSax sax(root, streamed, ctx);
+        json::sax_parse(text.begin(), text.end(), &sax);
     } catch (const json::parse_error& e) {
         throw TNotProjectFileError(std::string("Not a project file: ") + e.what());
     } catch (const json::exception& e) {
@@ -579,10 +822,9 @@ TProjectData readProjectText(std::string_view bytes, const std::string& projectF
         doc.deleteLayer(id);
     doc.clearPrintPagesInfo();
 
-    TReadContext ctx{pallets, irons, currentLineValues};
     readMeta(root, doc);
     readLayers(root, doc);
-    readShapes(root, doc, ctx);
+    readShapes(root, streamed, doc);
     readBackdrops(root, data.Backdrops, projectFolder);
     readPrintAreas(root, doc);
     repairStitchLinks(doc);

@@ -6,7 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -153,61 +158,175 @@ std::string toJson(const TSV_Path& shape) {
     return w.take();
 }
 
+namespace {
+
+// requiredKey and optionalKey over any way of finding a member.
+template <class Find, class Read>
+auto required(const Find& find, const char* key, Read read)
+    -> decltype(read(std::declval<const json&>())) {
+    const json* v = find(key);
+    if (!v)
+        throw TKeyError(key, TKeyError::kMissing);
+    try {
+        return read(*v);
+    } catch (const TValueError& e) {
+        throw TKeyError(key, e.what());
+    }
+}
+
+template <class Find, class Read, class T>
+auto optional(const Find& find, const char* key, Read read, T fallback)
+    -> decltype(read(std::declval<const json&>())) {
+    if (!find(key))
+        return fallback;
+    return required(find, key, read);
+}
+
+// Fills the record from the members `find` gives (nullptr for a missing one), in one
+// fixed order, so the first key that fails is the same whichever way the members were
+// gathered.
+template <class Find> void loadMembers(TSV_Path& s, const Find& find, const TPrickingIron* iron) {
+    s.FID = required(find, "id", readInt);
+    s.FShapeType = required(find, "type", readString);
+    s.FStartPt = required(find, "sp", readPoint);
+    s.FEndPt = required(find, "ep", readPoint);
+    s.FCenter = required(find, "ct", readPoint);
+    s.FWidth = required(find, "w", readSingle);
+    s.FHeight = required(find, "h", readSingle);
+    s.FColor = required(find, "color", readColor);
+    s.FDash = required(find, "dash", readDash);
+    s.FOpacity = optional(find, "opc", readSingle, 0.5f);
+    s.FData = required(find, "path", readPath);
+    s.FRotation = required(find, "rt", readSingle);
+    s.FStitchType = required(find, "st", readString);
+    s.FStitchInversed = required(find, "inv", readBool);
+    s.FBezierCp1 = required(find, "bz1", readPoint);
+    s.FBezierCp2 = required(find, "bz2", readPoint);
+    s.FThickness = required(find, "thk", readSingle);
+    s.FLine_param_a = required(find, "la", readSingle);
+    s.FLine_param_b = required(find, "lb", readSingle);
+    s.FIsVerticalLine = required(find, "iv", readBool);
+    s.FIsHorizontalLine = required(find, "ih", readBool);
+    s.FStartAngle = required(find, "sta", readSingle);
+    s.FSweepAngle = required(find, "swa", readSingle);
+    s.FPrickingIron = iron;
+    s.FText = optional(find, "tx", readString, "");
+    s.FFontSize = optional(find, "fs", readSingle, 10.0f);
+    s.FFontFamily = optional(find, "ff", readString, "Meiryo UI");
+    s.FTextStretch = optional(find, "txst", readSingle, 1.0f);
+    s.FTextRadius = optional(find, "txrd", readSingle, 0.0f);
+    s.FGUID = find("guid") ? required(find, "guid", readGuid) : TGuid::newGuid();
+    s.FName = optional(find, "nm", readString, "");
+    s.FGroupID = optional(find, "gid", readInt, 0);
+    s.FIsDimensionLine = optional(find, "dim", readBool, false);
+    s.FShowArrowSt = optional(find, "arst", readBool, false);
+    s.FShowArrowEd = optional(find, "ared", readBool, false);
+    s.FStitchIn = optional(find, "StcIn", readPoint, TPointF());
+    s.FStitchOut = optional(find, "StcOut", readPoint, TPointF());
+    s.FPrevStitchID = optional(find, "PrevStId", readInt, -1);
+    s.FNextStitchID = optional(find, "NextStId", readInt, -1);
+    s.FMandalaID = optional(find, "manid", readInt, 0);
+    s.FMandalaSectionID = optional(find, "msecid", readInt, 0);
+    s.FMandalaCenter = optional(find, "mdrctr", readPoint, TPointF());
+    s.FNumMandalaSections = optional(find, "nummndl", readInt, 0);
+    s.FMandalaRotation = optional(find, "mdrrtt", readSingle, 0.0f);
+    s.FLayerID = optional(find, "layer", readInt, 0);
+    s.FPalletIndex = optional(find, "plidx", readInt, -1);
+    s.FCatalogGUID = optional(find, "ctlg", readGuid, TGuid::empty());
+    s.FCatalogRotation = optional(find, "ctlgrt", readSingle, 0.0f);
+    s.FShowBezierOffsetSupport = optional(find, "sbzos", readBool, false);
+    s.FThreadColor = optional(find, "thcl", readColor, TSV_Path::kDefaultThreadColor);
+    s.FAlwaysShowStitchSimulator = optional(find, "asss", readBool, false);
+    s.FCatalogScale = optional(find, "ctlgscl", readPoint, TPointF(1, 1));
+    // The path data was replaced wholesale; cached bounds belong to the old one.
+    s.resetBoundary();
+}
+
+} // namespace
+
 void loadJson(TSV_Path& s, const json& obj, const TPrickingIron* iron) {
     if (!obj.is_object())
         throw TKeyError("", "expected a shape object, found " + describeJsonValue(obj));
-    s.FID = requiredKey(obj, "id", readInt);
-    s.FShapeType = requiredKey(obj, "type", readString);
-    s.FStartPt = requiredKey(obj, "sp", readPoint);
-    s.FEndPt = requiredKey(obj, "ep", readPoint);
-    s.FCenter = requiredKey(obj, "ct", readPoint);
-    s.FWidth = requiredKey(obj, "w", readSingle);
-    s.FHeight = requiredKey(obj, "h", readSingle);
-    s.FColor = requiredKey(obj, "color", readColor);
-    s.FDash = requiredKey(obj, "dash", readDash);
-    s.FOpacity = optionalKey(obj, "opc", readSingle, 0.5f);
-    s.FData = requiredKey(obj, "path", readPath);
-    s.FRotation = requiredKey(obj, "rt", readSingle);
-    s.FStitchType = requiredKey(obj, "st", readString);
-    s.FStitchInversed = requiredKey(obj, "inv", readBool);
-    s.FBezierCp1 = requiredKey(obj, "bz1", readPoint);
-    s.FBezierCp2 = requiredKey(obj, "bz2", readPoint);
-    s.FThickness = requiredKey(obj, "thk", readSingle);
-    s.FLine_param_a = requiredKey(obj, "la", readSingle);
-    s.FLine_param_b = requiredKey(obj, "lb", readSingle);
-    s.FIsVerticalLine = requiredKey(obj, "iv", readBool);
-    s.FIsHorizontalLine = requiredKey(obj, "ih", readBool);
-    s.FStartAngle = requiredKey(obj, "sta", readSingle);
-    s.FSweepAngle = requiredKey(obj, "swa", readSingle);
-    s.FPrickingIron = iron;
-    s.FText = optionalKey(obj, "tx", readString, "");
-    s.FFontSize = optionalKey(obj, "fs", readSingle, 10.0f);
-    s.FFontFamily = optionalKey(obj, "ff", readString, "Meiryo UI");
-    s.FTextStretch = optionalKey(obj, "txst", readSingle, 1.0f);
-    s.FTextRadius = optionalKey(obj, "txrd", readSingle, 0.0f);
-    s.FGUID = findKey(obj, "guid") ? requiredKey(obj, "guid", readGuid) : TGuid::newGuid();
-    s.FName = optionalKey(obj, "nm", readString, "");
-    s.FGroupID = optionalKey(obj, "gid", readInt, 0);
-    s.FIsDimensionLine = optionalKey(obj, "dim", readBool, false);
-    s.FShowArrowSt = optionalKey(obj, "arst", readBool, false);
-    s.FShowArrowEd = optionalKey(obj, "ared", readBool, false);
-    s.FStitchIn = optionalKey(obj, "StcIn", readPoint, TPointF());
-    s.FStitchOut = optionalKey(obj, "StcOut", readPoint, TPointF());
-    s.FPrevStitchID = optionalKey(obj, "PrevStId", readInt, -1);
-    s.FNextStitchID = optionalKey(obj, "NextStId", readInt, -1);
-    s.FMandalaID = optionalKey(obj, "manid", readInt, 0);
-    s.FMandalaSectionID = optionalKey(obj, "msecid", readInt, 0);
-    s.FMandalaCenter = optionalKey(obj, "mdrctr", readPoint, TPointF());
-    s.FNumMandalaSections = optionalKey(obj, "nummndl", readInt, 0);
-    s.FMandalaRotation = optionalKey(obj, "mdrrtt", readSingle, 0.0f);
-    s.FLayerID = optionalKey(obj, "layer", readInt, 0);
-    s.FPalletIndex = optionalKey(obj, "plidx", readInt, -1);
-    s.FCatalogGUID = optionalKey(obj, "ctlg", readGuid, TGuid::empty());
-    s.FCatalogRotation = optionalKey(obj, "ctlgrt", readSingle, 0.0f);
-    s.FShowBezierOffsetSupport = optionalKey(obj, "sbzos", readBool, false);
-    s.FThreadColor = optionalKey(obj, "thcl", readColor, TSV_Path::kDefaultThreadColor);
-    s.FAlwaysShowStitchSimulator = optionalKey(obj, "asss", readBool, false);
-    s.FCatalogScale = optionalKey(obj, "ctlgscl", readPoint, TPointF(1, 1));
-    // The path data was replaced wholesale; cached bounds belong to the old one.
-    s.resetBoundary();
+    loadMembers(
+        s, [&obj](const char* key) { return findKey(obj, key); }, iron);
+}
+
+void loadJson(TSV_Path& s, const TShapeMembers& members, const TPrickingIron* iron) {
+    loadMembers(
+        s, [&members](const char* key) { return members.find(key); }, iron);
+}
+
+// --- members gathered one by one ---
+
+namespace {
+
+// Every key loadJson reads, and "pr" (the hole's iron, which the caller resolves).
+constexpr const char* kShapeKeys[] = {
+    "id",       "type",     "sp",    "ep",     "ct",     "w",       "h",      "color", "dash",
+    "opc",      "path",     "rt",    "st",     "inv",    "bz1",     "bz2",    "thk",   "la",
+    "lb",       "iv",       "ih",    "sta",    "swa",    "tx",      "fs",     "ff",    "txst",
+    "txrd",     "guid",     "nm",    "gid",    "dim",    "arst",    "ared",   "StcIn", "StcOut",
+    "PrevStId", "NextStId", "manid", "msecid", "mdrctr", "nummndl", "mdrrtt", "layer", "plidx",
+    "ctlg",     "ctlgrt",   "sbzos", "thcl",   "asss",   "ctlgscl", "pr"};
+constexpr int kShapeKeyCount = int(std::size(kShapeKeys));
+
+const std::unordered_map<std::string_view, int>& slotIndex() {
+    static const std::unordered_map<std::string_view, int> index = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int i = 0; i < kShapeKeyCount; ++i)
+            m.emplace(kShapeKeys[i], i);
+        return m;
+    }();
+    return index;
+}
+
+} // namespace
+
+TShapeMembers::TShapeMembers()
+    : FValues(size_t(kShapeKeyCount)), FPresent(size_t(kShapeKeyCount), 0) {}
+TShapeMembers::~TShapeMembers() = default;
+
+int TShapeMembers::slotOf(std::string_view key) {
+    const auto& index = slotIndex();
+    auto it = index.find(key);
+    return it == index.end() ? -1 : it->second;
+}
+
+json& TShapeMembers::slot(int i) {
+    // The caller replaces the whole value, so a repeated key replaces the earlier value
+    // as in a parsed object; what an earlier object left in the slot is only storage.
+    FPresent[size_t(i)] = 1;
+    return FValues[size_t(i)];
+}
+
+void TShapeMembers::setString(int i, const std::string& text) {
+    json& v = slot(i);
+    if (v.is_string())
+        v.get_ref<std::string&>().assign(text); // keeps the string's storage
+    else
+        v = text;
+}
+
+int TShapeMembers::slotOf(std::string_view key, int& hint) {
+    // Files and loadJson take the keys in nearly the same order: the key after the last
+    // one found is tried before the table.
+    int i = hint < kShapeKeyCount && key == kShapeKeys[hint] ? hint : slotOf(key);
+    if (i >= 0)
+        hint = i + 1;
+    return i;
+}
+
+int TShapeMembers::parsedSlotOf(std::string_view key) {
+    return slotOf(key, FParseHint);
+}
+
+const json* TShapeMembers::find(const char* key) const {
+    int i = slotOf(key, FFindHint);
+    return i >= 0 && FPresent[size_t(i)] ? &FValues[size_t(i)] : nullptr;
+}
+
+void TShapeMembers::clear() {
+    // The values stay as storage for the next object's members of the same kind.
+    FParseHint = FFindHint = 0;
+    std::fill(FPresent.begin(), FPresent.end(), 0);
 }

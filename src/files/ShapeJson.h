@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The JSON object of one shape: the unit of project files, template files and the
 // clipboard file alike.
@@ -37,6 +38,42 @@ std::string toJson(const TSV_Path& shape);
 // callers read into a fresh record and drop it on error.
 void loadJson(TSV_Path& shape, const nlohmann::ordered_json& obj,
               const TPrickingIron* iron = nullptr);
+
+// The members of one shape object that loadJson reads, gathered one at a time while a
+// file is parsed, so that a reader of many shapes never builds the object itself: each
+// known key has a slot, other keys are not kept (loadJson skips them anyway), and a
+// repeated key replaces the earlier value as it does in a parsed object.
+class TShapeMembers {
+public:
+    TShapeMembers();
+    ~TShapeMembers();
+    TShapeMembers(const TShapeMembers&) = delete;
+    TShapeMembers& operator=(const TShapeMembers&) = delete;
+
+    // The slot of a key that loadJson (or its caller, for "pr") reads; -1 for any other.
+    static int slotOf(std::string_view key);
+    // slotOf for the parser, which meets the keys of one object in turn.
+    int parsedSlotOf(std::string_view key);
+    // The value of slot `i`, now present, for the parser to replace whole.
+    nlohmann::ordered_json& slot(int i);
+    // Slot `i` set to a string.
+    void setString(int i, const std::string& text);
+    // The member, or nullptr when the object had no such key.
+    const nlohmann::ordered_json* find(const char* key) const;
+    // Every slot empty again, for the next object.
+    void clear();
+
+private:
+    static int slotOf(std::string_view key, int& hint);
+
+    std::vector<nlohmann::ordered_json> FValues;
+    std::vector<char> FPresent;
+    int FParseHint = 0;
+    mutable int FFindHint = 0;
+};
+
+// loadJson of an object whose members were gathered into `members`.
+void loadJson(TSV_Path& shape, const TShapeMembers& members, const TPrickingIron* iron = nullptr);
 
 // The catalog scale is written only when it is at least this far from (1, 1).
 inline constexpr double kCatalogScaleTolerance = 0.001;

@@ -149,7 +149,8 @@ std::optional<TDashStyle> parseDashText(std::string_view text) {
 }
 
 void writeReal(TJsonWriter& w, double value) {
-    w.string(realText(finiteForWriting(value)));
+    char buf[kNumberTextCapacity];
+    w.string({buf, formatRealTextTo(buf, finiteForWriting(value))});
 }
 
 void writeInt(TJsonWriter& w, int64_t value) {
@@ -173,11 +174,13 @@ void writeGuid(TJsonWriter& w, const TGuid& guid) {
 }
 
 void writePoint(TJsonWriter& w, TPointF p) {
-    std::string x = realText(finiteForWriting(p.X));
-    std::string y = realText(finiteForWriting(p.Y));
+    // Both checked before anything is written.
+    char x[kNumberTextCapacity], y[kNumberTextCapacity];
+    const size_t nx = formatRealTextTo(x, finiteForWriting(p.X));
+    const size_t ny = formatRealTextTo(y, finiteForWriting(p.Y));
     w.beginArray();
-    w.raw(x);
-    w.raw(y);
+    w.raw({x, nx});
+    w.raw({y, ny});
     w.endArray();
 }
 

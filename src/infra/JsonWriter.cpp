@@ -38,11 +38,26 @@ uint32_t decodeUtf8(std::string_view s, size_t& i) {
 }
 } // namespace
 
-std::string jsonQuote(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
+namespace {
+
+bool isPlain(uint8_t c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+}
+
+// `s` quoted with the escapes of jsonQuote, appended to `out`.
+void appendQuoted(std::string& out, std::string_view s) {
     out += '"';
     for (size_t i = 0; i < s.size();) {
+        // Runs of characters written as they are go in one piece.
+        size_t run = i;
+        while (run < s.size() && isPlain(uint8_t(s[run])))
+            ++run;
+        if (run > i) {
+            out.append(s.data() + i, run - i);
+            i = run;
+            if (i == s.size())
+                break;
+        }
         uint8_t c = uint8_t(s[i]);
         if (c >= 0x80) {
             uint32_t cp = decodeUtf8(s, i);
@@ -86,6 +101,14 @@ std::string jsonQuote(std::string_view s) {
         }
     }
     out += '"';
+}
+
+} // namespace
+
+std::string jsonQuote(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    appendQuoted(out, s);
     return out;
 }
 
@@ -129,7 +152,7 @@ TJsonWriter& TJsonWriter::endArray() {
 
 TJsonWriter& TJsonWriter::key(std::string_view name) {
     separate();
-    FText += jsonQuote(name);
+    appendQuoted(FText, name);
     FText += ':';
     FAfterKey = true;
     return *this;
@@ -137,7 +160,7 @@ TJsonWriter& TJsonWriter::key(std::string_view name) {
 
 TJsonWriter& TJsonWriter::string(std::string_view utf8) {
     separate();
-    FText += jsonQuote(utf8);
+    appendQuoted(FText, utf8);
     return *this;
 }
 

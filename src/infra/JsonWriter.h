@@ -13,6 +13,13 @@ namespace sv {
 // surrogate pairs), numbers as the caller formats them. The result is pure ASCII.
 class TJsonWriter {
 public:
+    TJsonWriter() = default;
+    // A writer whose text begins with `prefix` (a byte-order mark), written as it is.
+    explicit TJsonWriter(std::string_view prefix) : FText(prefix) {}
+
+    // Room for this many bytes of text, so that a long text is not moved while it grows.
+    void reserve(size_t bytes) { FText.reserve(bytes); }
+
     TJsonWriter& beginObject();
     TJsonWriter& endObject();
     TJsonWriter& beginArray();

@@ -1,40 +1,65 @@
 #include "infra/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace sv {
 
-std::string formatGeneral(double value, int digits) {
+size_t formatGeneralTo(char* buf, double value, int digits) {
+    auto put = [buf](std::string_view t) {
+        std::copy(t.begin(), t.end(), buf);
+        return t.size();
+    };
     if (std::isnan(value))
-        return "NAN";
+        return put("NAN");
     if (std::isinf(value))
-        return value > 0 ? "INF" : "-INF";
+        return put(value > 0 ? "INF" : "-INF");
     if (value == 0)
-        return "0";
+        return put("0");
     // to_chars is locale-independent and several times faster than printf, which matters
     // when a big drawing's outlines are written as text.
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    std::string s(buf, res.ptr);
-    auto e = s.find('e');
-    if (e == std::string::npos)
-        return s;
-    std::string mantissa = s.substr(0, e);
-    std::string exponent = s.substr(e + 1);
-    bool negative = !exponent.empty() && exponent[0] == '-';
-    size_t first = (exponent[0] == '-' || exponent[0] == '+') ? 1 : 0;
-    while (first + 1 < exponent.size() && exponent[first] == '0')
-        ++first;
-    return mantissa + "E" + (negative ? "-" : "") + exponent.substr(first);
+    char* end = buf + kNumberTextCapacity;
+    auto res = std::to_chars(buf, end, value, std::chars_format::general, digits);
+    char* e = std::find(buf, res.ptr, 'e');
+    if (e == res.ptr)
+        return size_t(res.ptr - buf);
+    // "1.5e+20" -> "1.5E20", "1e-07" -> "1E-7".
+    const char* digit = e + 1;
+    const bool negative = *digit == '-';
+    if (*digit == '-' || *digit == '+')
+        ++digit;
+    while (digit + 1 < res.ptr && *digit == '0')
+        ++digit;
+    char* out = e;
+    *out++ = 'E';
+    if (negative)
+        *out++ = '-';
+    // Moving left within the buffer, never past the digit being read.
+    while (digit < res.ptr)
+        *out++ = *digit++;
+    return size_t(out - buf);
+}
+
+std::string formatGeneral(double value, int digits) {
+    char buf[kNumberTextCapacity];
+    return std::string(buf, formatGeneralTo(buf, value, digits));
+}
+
+size_t formatRealTextTo(char* buf, double value) {
+    size_t n = formatGeneralTo(buf, value, 17);
+    const std::string_view s(buf, n);
+    if (std::isfinite(value) && s.find('.') == std::string_view::npos &&
+        s.find('E') == std::string_view::npos) {
+        buf[n++] = '.';
+        buf[n++] = '0';
+    }
+    return n;
 }
 
 std::string formatRealText(double value) {
-    std::string s = formatGeneral(value, 17);
-    if (std::isfinite(value) && s.find('.') == std::string::npos &&
-        s.find('E') == std::string::npos)
-        s += ".0";
-    return s;
+    char buf[kNumberTextCapacity];
+    return std::string(buf, formatRealTextTo(buf, value));
 }
 
 std::string_view trimBlanks(std::string_view t) {

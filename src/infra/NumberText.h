@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,12 @@ namespace sv {
 // Negative zero is written as "0". NaN and infinities are written as "NAN", "INF", "-INF".
 std::string formatGeneral(double value, int digits = 15);
 
+// Room for any text of formatGeneral and formatRealText.
+inline constexpr size_t kNumberTextCapacity = 64;
+// formatGeneral written into `buf` (kNumberTextCapacity chars); returns its length. For
+// writers of many numbers: no string is made per number.
+size_t formatGeneralTo(char* buf, double value, int digits = 15);
+
 } // namespace sv
 
 namespace sv {
@@ -20,6 +27,8 @@ namespace sv {
 // back the same float or double), and ".0" appended when the text has neither "." nor
 // "E", so 0 is "0.0", 4 is "4.0" and the float nearest 3.38 is "3.380000114440918".
 std::string formatRealText(double value);
+// formatRealText written into `buf` (kNumberTextCapacity chars); returns its length.
+size_t formatRealTextTo(char* buf, double value);
 
 // Reads a real number written with "." as decimal separator, in any of the forms the
 // files use ("4.0", "1.79999995231628", "-1E-7", " 12 "). Rejects empty text, trailing

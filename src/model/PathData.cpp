@@ -129,11 +129,12 @@ TPathData TPathData::flattened(float flatness) const {
 std::string TPathData::toText() const {
     std::string s;
     s.reserve(FPoints.size() * 24);
-    auto num = [](float v) { return sv::formatGeneral(double(v), 15); };
+    char buf[sv::kNumberTextCapacity];
+    auto num = [&](float v) { s.append(buf, sv::formatGeneralTo(buf, double(v), 15)); };
     auto pt = [&](TPointF p) {
-        s += num(p.X);
+        num(p.X);
         s += ',';
-        s += num(p.Y);
+        num(p.Y);
         s += ' ';
     };
     for (size_t i = 0; i < FPoints.size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -24,8 +25,16 @@ std::string upper(std::string s) {
     return s;
 }
 
+// upper(a).compare(upper(b)), without making the two copies: it runs for every entity.
 int compareIgnoringCase(const std::string& a, const std::string& b) {
-    return upper(a).compare(upper(b));
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(a[i])));
+        const auto cb = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(b[i])));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 // Inserts `name` into the list kept sorted ignoring case; a name already there in any case
@@ -64,7 +73,8 @@ double angDist(double x, double y) {
 class TDxfText {
 public:
     void g(int code, const std::string& value) {
-        FText += std::to_string(code);
+        char buf[16];
+        FText.append(buf, std::to_chars(buf, buf + sizeof buf, code).ptr);
         FText += kCRLF;
         FText += value;
         FText += kCRLF;

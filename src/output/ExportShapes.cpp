@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 std::string fixedText(double value, int decimals) {
     char buf[64];
@@ -58,48 +60,121 @@ double dist(TPointF a, TPointF b) {
     return (a - b).length();
 }
 
+// The shapes of one list that a chain can take, filed under the cells of their two ends,
+// so that finding the shape that meets a point looks at the few shapes ending near it
+// rather than at the whole list. Turning a shape round swaps its ends, so the filing stays
+// right while the chains are walked; the ends themselves are compared as they are then.
+class TEndPointGrid {
+public:
+    // Cells larger than the join tolerance: a point meets only shapes ending in its own
+    // cell or one of the eight around it.
+    static constexpr double kCellMm = 1.0;
+
+    explicit TEndPointGrid(const std::vector<TSV_Path*>& list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!isChainableShape(*list[i]))
+                continue;
+            const uint64_t a = keyOf(list[i]->FStartPt), b = keyOf(list[i]->FEndPt);
+            FCells[a].push_back(i);
+            if (b != a)
+                FCells[b].push_back(i);
+        }
+    }
+
+    // The positions filed within a cell of p (each at most twice, unordered).
+    template <class Visit> void near(TPointF p, Visit visit) const {
+        const int64_t cx = cellOf(p.X), cy = cellOf(p.Y);
+        for (int64_t x = cx - 1; x <= cx + 1; ++x)
+            for (int64_t y = cy - 1; y <= cy + 1; ++y) {
+                auto it = FCells.find(key(x, y));
+                if (it != FCells.end())
+                    for (size_t i : it->second)
+                        visit(i);
+            }
+    }
+
+private:
+    // Coordinates beyond this many cells share the outermost ones: still found, only
+    // less sharply. Chosen shapes hold finite values only.
+    static constexpr double kMaxCell = double(1 << 30);
+    static int64_t cellOf(float v) {
+        return int64_t(std::clamp(std::floor(double(v) / kCellMm), -kMaxCell, kMaxCell));
+    }
+    static uint64_t key(int64_t x, int64_t y) {
+        return (uint64_t(uint32_t(int32_t(x))) << 32) | uint64_t(uint32_t(int32_t(y)));
+    }
+    static uint64_t keyOf(TPointF p) { return key(cellOf(p.X), cellOf(p.Y)); }
+
+    std::unordered_map<uint64_t, std::vector<size_t>> FCells;
+};
+
+// Walks one list into chains. A shape written is left out of every later search; among
+// the shapes that could continue a chain the first in the list wins, as a look through
+// the list from its front would find it.
 class TChainWalker {
 public:
-    TChainWalker(std::vector<TSV_Path*>& list, const std::function<void(TSV_Path&)>& beforeChange)
-        : FList(list), FBeforeChange(beforeChange) {}
+    TChainWalker(const std::vector<TSV_Path*>& list,
+                 const std::function<void(TSV_Path&)>& beforeChange)
+        : FList(list), FBeforeChange(beforeChange), FGrid(list), FWritten(list.size(), 0) {}
 
-    // The beginning of the chain `cur` belongs to: shapes whose end meets the current
-    // start are followed backwards, turned round where they meet with their start.
-    TSV_Path* walkBack(TSV_Path* cur) {
-        std::set<const TSV_Path*> visited{cur};
+    bool empty() const { return FFront >= FList.size(); }
+    // The first shape not written yet.
+    size_t front() const { return FFront; }
+    TSV_Path* at(size_t i) const { return FList[i]; }
+
+    void markWritten(size_t i) {
+        FWritten[i] = 1;
+        while (FFront < FList.size() && FWritten[FFront])
+            ++FFront;
+    }
+
+    // The beginning of the chain the shape at `i` belongs to: shapes whose end meets the
+    // current start are followed backwards, turned round where they meet with their start.
+    size_t walkBack(size_t i) {
+        std::unordered_set<size_t> visited{i};
         for (;;) {
-            TSV_Path* found = nullptr;
-            for (TSV_Path* s : FList) {
-                if (visited.count(s) || !isChainableShape(*s) || !sameLineType(*s, *cur))
-                    continue;
-                if (meets(s->FEndPt, cur->FStartPt) || meets(s->FStartPt, cur->FStartPt)) {
-                    found = s;
-                    break;
-                }
-            }
-            if (!found)
-                return cur;
-            if (dist(found->FEndPt, cur->FStartPt) > dist(found->FStartPt, cur->FStartPt))
-                turnRound(*found);
+            const TSV_Path& cur = *FList[i];
+            const TPointF start = cur.FStartPt;
+            size_t found = kNone;
+            FGrid.near(start, [&](size_t k) {
+                if (k >= found || FWritten[k] || visited.count(k))
+                    return;
+                const TSV_Path& s = *FList[k];
+                if (sameLineType(s, cur) && (meets(s.FEndPt, start) || meets(s.FStartPt, start)))
+                    found = k;
+            });
+            if (found == kNone)
+                return i;
+            TSV_Path& f = *FList[found];
+            if (dist(f.FEndPt, start) > dist(f.FStartPt, start))
+                turnRound(f);
             visited.insert(found);
-            cur = found;
+            i = found;
         }
     }
 
-    // The shape that continues the chain at the end of `cur`, turned round when it meets
-    // with its end; nullptr when none.
-    TSV_Path* nextLink(const TSV_Path& cur) {
-        for (TSV_Path* s : FList) {
-            if (s == &cur || !isChainableShape(*s) || !sameLineType(*s, cur))
-                continue;
-            if (meets(s->FStartPt, cur.FEndPt) || meets(s->FEndPt, cur.FEndPt)) {
-                if (dist(s->FStartPt, cur.FEndPt) > dist(s->FEndPt, cur.FEndPt))
-                    turnRound(*s);
-                return s;
-            }
+    // The shape that continues the chain at the end of the shape at `i`, turned round when
+    // it meets with its end; kNone when none.
+    size_t nextLink(size_t i) {
+        const TSV_Path& cur = *FList[i];
+        const TPointF end = cur.FEndPt;
+        size_t found = kNone;
+        FGrid.near(end, [&](size_t k) {
+            if (k >= found || k == i || FWritten[k])
+                return;
+            const TSV_Path& s = *FList[k];
+            if (sameLineType(s, cur) && (meets(s.FStartPt, end) || meets(s.FEndPt, end)))
+                found = k;
+        });
+        if (found != kNone) {
+            TSV_Path& s = *FList[found];
+            if (dist(s.FStartPt, end) > dist(s.FEndPt, end))
+                turnRound(s);
         }
-        return nullptr;
+        return found;
     }
+
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
 
 private:
     void turnRound(TSV_Path& s) {
@@ -109,8 +184,11 @@ private:
         TUndoHistory::markChanged(s);
     }
 
-    std::vector<TSV_Path*>& FList;
+    const std::vector<TSV_Path*>& FList;
     const std::function<void(TSV_Path&)>& FBeforeChange;
+    TEndPointGrid FGrid;
+    std::vector<char> FWritten;
+    size_t FFront = 0;
 };
 
 } // namespace
@@ -232,27 +310,28 @@ int writeShapeLists(std::vector<std::vector<TSV_Path*>> lists, TExportSink& sink
                     const std::function<void(TSV_Path&)>& beforeChange,
                     std::optional<TAlphaColor> holeColor) {
     int written = 0;
-    for (std::vector<TSV_Path*>& list : lists) {
+    for (const std::vector<TSV_Path*>& list : lists) {
         TChainWalker walker(list, beforeChange);
-        TSV_Path* next = nullptr;
-        while (!list.empty()) {
-            const bool continuing = next != nullptr;
-            TSV_Path* cur = continuing ? next : list.front();
-            next = nullptr;
-            const bool chainable = isChainableShape(*cur);
+        size_t next = TChainWalker::kNone;
+        while (!walker.empty()) {
+            const bool continuing = next != TChainWalker::kNone;
+            size_t cur = continuing ? next : walker.front();
+            next = TChainWalker::kNone;
+            const bool chainable = isChainableShape(*walker.at(cur));
             // Only a new chain looks for its beginning; a shape reached as the next link
             // already has its place, and walking back from it could leave the chain.
             if (chainable && !continuing)
                 cur = walker.walkBack(cur);
-            TSV_Path* link = chainable ? walker.nextLink(*cur) : nullptr;
-            if (!chainable || (!continuing && !link)) {
-                bool hole = isType(*cur, TSV_Path::kHole);
-                sink.writeAlone(*cur, hole && holeColor ? *holeColor : cur->FColor);
+            size_t link = chainable ? walker.nextLink(cur) : TChainWalker::kNone;
+            TSV_Path& shape = *walker.at(cur);
+            if (!chainable || (!continuing && link == TChainWalker::kNone)) {
+                bool hole = isType(shape, TSV_Path::kHole);
+                sink.writeAlone(shape, hole && holeColor ? *holeColor : shape.FColor);
             } else {
-                sink.writeChained(*cur, continuing, link == nullptr);
+                sink.writeChained(shape, continuing, link == TChainWalker::kNone);
             }
             ++written;
-            list.erase(std::find(list.begin(), list.end(), cur));
+            walker.markWritten(cur);
             next = link;
         }
     }

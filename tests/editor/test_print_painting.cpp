@@ -180,3 +180,22 @@ TEST_F(PrintPaintingTest, PreviewViewShowsTheBoundaryFromTheCanvasCorner) {
     EXPECT_FLOAT_EQ(v.FScale.X, 2); // 415 mm across 830 pixels
     EXPECT_EQ(v.realToScreen({5, 5}), TPointF(0, 0));
 }
+
+// A sheet shows only its part of the drawing: shapes beyond it are not painted at all (a
+// PDF page would otherwise carry the whole drawing), except one whose printed stroke is
+// wide enough to reach onto the sheet.
+TEST_F(PrintPaintingTest, ShapesBeyondTheSheetAreLeftOutUnlessTheirStrokeReachesIn) {
+    line({0, 0}, {100, 0});
+    TPrintSettings st;
+    st.ThicknessFactor = 10;
+    print(st);
+    const float right = FView.screenToRealExact({canvas.width(), 0}).X;
+    line({right + 1, 0}, {right + 1, 50});   // 1 mm beyond the sheet's edge
+    line({right + 50, 0}, {right + 50, 50}); // far beyond it
+    for (size_t i = 1; i < 3; ++i)
+        ed.PathList[i].FThickness = 5; // printed 50 px wide: 2.1 mm each side at 300 dpi
+    print(st);
+    EXPECT_TRUE(lineOf({0, 0}, {100, 0}));
+    EXPECT_TRUE(lineOf({right + 1, 0}, {right + 1, 50}));
+    EXPECT_FALSE(lineOf({right + 50, 0}, {right + 50, 50}));
+}

@@ -826,6 +826,93 @@ TEST(ProjectFile, BadFilesGiveErrorsNamingThePlace) {
     }
 }
 
+// Shapes are read one element at a time while the text is parsed, yet a file with more
+// than one fault reports the one a reader of the whole tree, part by part (meta, layers,
+// shapes, ...), reports; and the root's "shapes" alone is read that way.
+TEST(ProjectFile, ShapesReadDuringParsingReportAsTheWholeFileWould) {
+    const std::string line = lineObject(7, {0, 0}, {10, 0}).dump();
+    const std::string layers = std::string(R"("layers":)") + kOneLayer;
+    // The line with a member added after its others, or before them.
+    auto lineWith = [&line](const std::string& member, bool first) {
+        return first ? "{" + member + "," + line.substr(1)
+                     : line.substr(0, line.size() - 1) + "," + member + "}";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        char kind;          // as failureOf, '-' when the file reads
+        const char* detail; // a part of the message, or "" when it reads
+        size_t shapes;      // shapes read when it reads
+    } cases[] = {
+        {"a bad shape, then the text breaks off", R"({"shapes":[5,)", 'N', "Not a project file", 0},
+        {"a bad shape, then a syntax error", R"({"shapes":[5],"meta":{]})", 'N',
+         "Not a project file", 0},
+        {"a bad shape, then a number beyond double",
+         std::string(R"({"shapes":[5],"meta":{"memo":1e400}})"), 'E', "out of range", 0},
+        {"a bad shape in a file the meta after it names",
+         R"({"shapes":[5],"meta":{"file_type":"Sorvik_Repository"}})", 'F', "template", 0},
+        {"a bad shape before a bad layer", R"({"shapes":[5],"layers":[{"id":-1}]})", 'E',
+         "Layer 0: key", 0},
+        {"a bad shape before a bad memo", R"({"shapes":[5],"meta":{"memo":5}})", 'E',
+         "key \"memo\"", 0},
+        {"the first bad shape is named",
+         "{" + layers + R"(,"shapes":[)" + line + R"(,[1,2],{"id":1}]})", 'E',
+         "Shape 1: expected a shape object, found", 0},
+        {"a repeated \"shapes\" replaces the bad one",
+         "{" + layers + R"(,"shapes":[5],"shapes":[)" + line + "," + line + "]}", '-', "", 2},
+        {"a later bad \"shapes\" replaces good ones",
+         "{" + layers + R"(,"shapes":[)" + line + R"(],"shapes":[true]})", 'E',
+         "Shape 0: expected a shape object, found true", 0},
+        {"a later \"shapes\" that is no array",
+         "{" + layers + R"(,"shapes":[)" + line + R"(],"shapes":{"a":1}})", 'E',
+         "key \"shapes\": expected an array", 0},
+        {"\"shapes\" inside another object is no drawing",
+         "{" + layers + R"(,"meta":{"shapes":[5],"memo":"m"},"x":{"shapes":[)" + line + "]}}", '-',
+         "", 0},
+        {"a member no shape reads, holding nested values",
+         "{" + layers + R"(,"shapes":[)" +
+             lineWith(R"("zz":{"a":[1,{"b":[2,"w"]}],"w":5})", false) + "]}",
+         '-', "", 1},
+        {"a repeated member: the later bad value counts",
+         "{" + layers + R"(,"shapes":[)" + lineWith(R"("w":"wide")", false) + "]}", 'E',
+         "Shape 0: key \"w\": expected a real number, found \"wide\"", 0},
+        {"a repeated member: the later good value counts",
+         "{" + layers + R"(,"shapes":[)" + lineWith(R"("w":"wide")", true) + "]}", '-', "", 1},
+        {"a member's value of the wrong kind",
+         "{" + layers + R"(,"shapes":[)" + lineWith(R"("sp":{"x":1})", false) + "]}", 'E',
+         "Shape 0: key \"sp\"", 0},
+        {"\"shapes\" as the value of a key inside the array",
+         "{" + layers + R"(,"shapes":[)" + line + R"(],"backdrops":[{"shapes":[5]}]})", '-', "", 1},
+    };
+    for (const Case& c : cases) {
+        TReader r;
+        std::string message;
+        ASSERT_EQ(failureOf(r, c.text, &message), c.kind) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.detail), std::string::npos) << c.what << ": " << message;
+        if (c.kind == '-') {
+            EXPECT_EQ(r.read(c.text).Document.count(), c.shapes) << c.what;
+        }
+    }
+}
+
+// Each shape gets only its own members: nothing a shape before it had carries over.
+TEST(ProjectFile, ShapesReadDuringParsingKeepTheirOwnMembers) {
+    json first = lineObject(1, {0, 0}, {10, 0});
+    first["nm"] = "first";
+    first["w"] = "2.5";
+    json second = lineObject(2, {0, 5}, {10, 5});
+    second.erase("nm");
+    second["w"] = 4;
+    json root = {{"layers", json::parse(kOneLayer)}, {"shapes", {first, second}}};
+    TReader r;
+    TProjectData data = r.readJson(root);
+    ASSERT_EQ(data.Document.count(), 2u);
+    EXPECT_EQ(data.Document[0].FName, "first");
+    EXPECT_EQ(data.Document[1].FName, "");
+    EXPECT_FLOAT_EQ(data.Document[0].FWidth, 2.5f);
+    EXPECT_FLOAT_EQ(data.Document[1].FWidth, 4.0f);
+}
+
 TEST(ProjectFile, DamagedPictureIsLeftOutWithTheShapesRead) {
     // Bad Base64, or Base64 of something that is no archive: one picture is lost, not
     // the drawing.

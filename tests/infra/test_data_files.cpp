@@ -46,7 +46,9 @@ TEST(NumberText, RealTextAndParsing) {
                  {double(1.8f), "1.7999999523162842"},
                  {2147483648.0, "2147483648.0"},
                  {double(0.6f), "0.60000002384185791"},
-                 {-0x1p-24, "-5.9604644775390625E-8"}};
+                 {-0x1p-24, "-5.9604644775390625E-8"},
+                 {1e20, "1E20"},
+                 {-0x1p-1074, "-4.9406564584124654E-324"}};
     for (const Case& c : cases) {
         EXPECT_EQ(sv::formatRealText(c.v), c.text);
         double back = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 TEST(NumberText, GeneralFormat) {
@@ -21,6 +22,13 @@ TEST(NumberText, GeneralFormat) {
         {0.0001, "0.0001"},
         {1e-7, "1E-7"},
         {1.5e20, "1.5E20"},
+        // The exponent rewritten in place: sign kept only when negative, zeros dropped.
+        {-2.5e-10, "-2.5E-10"},
+        {-1.5e-300, "-1.5E-300"},
+        {1e100, "1E100"},
+        {-std::numeric_limits<double>::max(), "-1.79769313486232E308"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
         {123456789012345.0, "123456789012345"},
         {std::nan(""), "NAN"},
     };

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -248,6 +250,118 @@ TEST(SvgExport, ClosedRectangleIsOnePathWhicheverSideComesFirst) {
             auto [a, b] = endsOf(dText);
             EXPECT_EQ(a, b) << what << ": the outline returns to its start";
         }
+    }
+}
+
+namespace {
+
+// What a sink was asked to write, one entry a shape: "A<id>" alone, "C<id>[+][.]" chained
+// (continuing, last).
+struct TRecordingSink : TExportSink {
+    std::vector<std::string> Calls;
+    void writeAlone(const TSV_Path& s, TAlphaColor) override {
+        Calls.push_back("A" + std::to_string(s.FID));
+    }
+    void writeChained(const TSV_Path& s, bool continuing, bool last) override {
+        Calls.push_back("C" + std::to_string(s.FID) + (continuing ? "+" : "") + (last ? "." : ""));
+    }
+};
+
+// The chain walk as a look through the whole list at every step: the rule the export
+// keeps, written the plain way.
+std::vector<std::string> chainsByLookingThroughTheList(std::vector<TSV_Path*> list) {
+    TRecordingSink sink;
+    auto meets = [](TPointF a, TPointF b) { return isSamePoint(a, b, kChainJoinTolerance); };
+    auto same = [](const TSV_Path& a, const TSV_Path& b) {
+        return a.FColor == b.FColor && a.FThickness == b.FThickness && a.FDash == b.FDash &&
+               a.FPalletIndex == b.FPalletIndex;
+    };
+    auto d = [](TPointF a, TPointF b) { return (a - b).length(); };
+    TSV_Path* next = nullptr;
+    while (!list.empty()) {
+        const bool continuing = next != nullptr;
+        TSV_Path* cur = continuing ? next : list.front();
+        next = nullptr;
+        const bool chainable = isChainableShape(*cur);
+        if (chainable && !continuing) {
+            std::vector<TSV_Path*> visited{cur};
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (TSV_Path* s : list) {
+                    if (std::count(visited.begin(), visited.end(), s) || !isChainableShape(*s) ||
+                        !same(*s, *cur))
+                        continue;
+                    if (meets(s->FEndPt, cur->FStartPt) || meets(s->FStartPt, cur->FStartPt)) {
+                        if (d(s->FEndPt, cur->FStartPt) > d(s->FStartPt, cur->FStartPt))
+                            s->reversePath();
+                        visited.push_back(s);
+                        cur = s;
+                        moved = true;
+                        break;
+                    }
+                }
+            }
+        }
+        TSV_Path* link = nullptr;
+        if (chainable)
+            for (TSV_Path* s : list) {
+                if (s == cur || !isChainableShape(*s) || !same(*s, *cur))
+                    continue;
+                if (meets(s->FStartPt, cur->FEndPt) || meets(s->FEndPt, cur->FEndPt)) {
+                    if (d(s->FStartPt, cur->FEndPt) > d(s->FEndPt, cur->FEndPt))
+                        s->reversePath();
+                    link = s;
+                    break;
+                }
+            }
+        if (!chainable || (!continuing && !link))
+            sink.writeAlone(*cur, cur->FColor);
+        else
+            sink.writeChained(*cur, continuing, link == nullptr);
+        list.erase(std::find(list.begin(), list.end(), cur));
+        next = link;
+    }
+    return sink.Calls;
+}
+
+} // namespace
+
+// Drawings where ends crowd together: branches of three and four, ends a little apart
+// (within the join tolerance or just beyond it), two line types, holes between, ends
+// straddling the index's cell borders. The indexed walk writes the same shapes in the same
+// order, chained the same way and turned round the same way, as a look through the list.
+TEST(SvgExport, IndexedChainsAreThoseOfALookThroughTheList) {
+    std::srand(19);
+    auto coord = [] {
+        // Lattice points 1 mm apart (the cell size) shaken by up to 0.15 mm.
+        return float(std::rand() % 8) + float(std::rand() % 31 - 15) / 100.0f;
+    };
+    for (int round = 0; round < 60; ++round) {
+        TDrawing a, b;
+        const int n = 5 + round;
+        for (int i = 0; i < n; ++i) {
+            const TPointF p(coord(), coord()), q(coord(), coord());
+            const int type = std::rand() % 7;
+            const int index = type == 6 ? 12 : 11;
+            for (TDrawing* d : {&a, &b}) {
+                if (type == 5)
+                    d->bezier(p, p + TPointF(0.3f, 1), q - TPointF(0.3f, 1), q, index);
+                else if (type == 4)
+                    d->hole(p, "D");
+                else
+                    d->line(p, q, index);
+            }
+        }
+        std::vector<TSV_Path*> listA, listB;
+        for (size_t i = 0; i < a.Doc.count(); ++i) {
+            listA.push_back(&a.Doc[i]);
+            listB.push_back(&b.Doc[i]);
+        }
+        TRecordingSink sink;
+        writeShapeLists({listA}, sink, {}, std::nullopt);
+        ASSERT_EQ(sink.Calls, chainsByLookingThroughTheList(listB)) << "round " << round;
+        for (size_t i = 0; i < a.Doc.count(); ++i)
+            ASSERT_EQ(a.Doc[i].FStartPt, b.Doc[i].FStartPt) << "round " << round << " shape " << i;
     }
 }
 
