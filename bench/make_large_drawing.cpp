@@ -122,7 +122,7 @@ void stampPiece(TSV_Editor& ed, const std::vector<const TSV_Path*>& first, TPoin
     std::vector<std::unique_ptr<TSV_Path>> copies;
     for (const TSV_Path* s : first) {
         auto c = s->createCopy();
-        ed.transforms().moveShape(*c, d, false);
+        ed.transforms().moveShape(*c, d);
         c->updateId(ed.PathList.nextId());
         c->FGUID = TGuid::newGuid();
         c->FSelected = false;
