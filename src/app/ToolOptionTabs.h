@@ -129,6 +129,7 @@ private:
     void buildStitchPage();
     void buildTextPage();
     void buildDimensionPage();
+    void buildMandalaPage();
     // The typed text goes to the session (Enter, or the box left after a change).
     void confirmTypedText();
     // Enter in a box: evaluate, then the box's own follow-up.
@@ -145,5 +146,6 @@ private:
     class QPushButton* FCancelText = nullptr;
     QComboBox* FDimPallet = nullptr;
     QCheckBox* FDimInside = nullptr;
+    QLineEdit* FMandalaTemplate = nullptr;
     bool FRefreshing = false;
 };
