@@ -229,6 +229,7 @@ TToolOptionTabs::TToolOptionTabs(TSV_Editor& ed, QWidget* parent)
     buildMandalaPage();
     for (int i = 0; i < count(); ++i)
         static_cast<QHBoxLayout*>(widget(i)->layout())->addStretch(1);
+    fitToCurrentPage();
     refresh();
 }
 
@@ -747,6 +748,17 @@ std::vector<std::string> TToolOptionTabs::fontFamilies() const {
 void TToolOptionTabs::showTab(const std::string& name) {
     QWidget* page = findChild<QWidget*>(QString::fromStdString(name), Qt::FindDirectChildrenOnly);
     setCurrentIndex(page && indexOf(page) >= 0 ? indexOf(page) : 0);
+    fitToCurrentPage();
+}
+
+void TToolOptionTabs::fitToCurrentPage() {
+    // A stack is as wide as its widest page, and the window could never be narrower than
+    // the Mandala page even while Home is shown; a hidden page asks for no width.
+    for (int i = 0; i < count(); ++i)
+        widget(i)->setSizePolicy(i == currentIndex() ? QSizePolicy::Preferred
+                                                     : QSizePolicy::Ignored,
+                                 QSizePolicy::Preferred);
+    updateGeometry();
 }
 
 std::string TToolOptionTabs::currentTab() const {

@@ -115,6 +115,7 @@ private:
     class TBoxKeys;
     struct TBinding;
     QWidget* addPage(const char* name);
+    void fitToCurrentPage();
     // A box on the page with its unit label (length boxes, unless the caption after the box
     // names the unit). `afterEnter` is what Enter does besides taking the value; it returns
     // whether the document changed.
