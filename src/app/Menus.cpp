@@ -64,6 +64,8 @@ const std::vector<TMenuLayout>& menuLayout() {
           {"sbTrimming"},
           {"sbText"},
           {"sbDimensionLine"},
+          {"sbMandala"},
+          {"actMirrorMandalaItem"},
           {"-"},
           {"actEditFontList"}}},
         {"miView",

@@ -3,6 +3,7 @@
 #include "app/DialogControls.h"
 #include "document/LineTypeEditor.h"
 #include "editor/CanvasInput.h"
+#include "editor/Mandala.h"
 #include "editor/OffsetCommands.h"
 #include "editor/SV_Editor.h"
 #include "editor/StitchCommands.h"
@@ -44,6 +45,7 @@ const char* const kPages[] = {
     "tabTop_Trimming",
     "tabTop_Text",
     "tabTop_Dimension",
+    "tabTop_Mandara",
 };
 
 // Wide enough for six inch decimals.
@@ -224,8 +226,10 @@ TToolOptionTabs::TToolOptionTabs(TSV_Editor& ed, QWidget* parent)
     buildStitchPage();
     buildTextPage();
     buildDimensionPage();
+    buildMandalaPage();
     for (int i = 0; i < count(); ++i)
         static_cast<QHBoxLayout*>(widget(i)->layout())->addStretch(1);
+    fitToCurrentPage();
     refresh();
 }
 
@@ -603,6 +607,100 @@ void TToolOptionTabs::buildDimensionPage() {
     FDimInside = page->findChild<QCheckBox*>(QStringLiteral("chkDms_TextInside"));
 }
 
+void TToolOptionTabs::buildMandalaPage() {
+    QWidget* page = widget(indexOf(findChild<QWidget*>("tabTop_Mandara")));
+    TMandalaCommands& m = FEd.mandala();
+    TMandalaSettings& ms = m.FSettings;
+
+    // The switch has its caption in the label before it.
+    label(page, "lblMandalaMode", "Mandala Mode:");
+    check(
+        page, "swMandalaMode", "", [&m] { return m.isOn(); },
+        [this, &m](bool on) {
+            m.setMode(on);
+            // Tools that make no sets are off while the mode is on.
+            FEd.input().updateCommandStates();
+        });
+
+    // The count and the angle shape the next set only; the sets drawn keep theirs, so a
+    // change merely repaints the guides.
+    label(page, "lblMandala_Num_Sections", "Number of sections:");
+    addBox(
+        page, {"nbMandala_NumSections", 2, 36, 0, false, true},
+        [&ms] { return double(ms.Sections); },
+        [this, &ms](double v) {
+            ms.Sections = int(v);
+            FEd.view().repaintCanvas();
+        });
+    label(page, "lblMandala_rotation", "Angle:");
+    addBox(
+        page, {"nbMandala_Rotation", -180, 180, 2}, [&ms] { return double(ms.Rotation); },
+        [this, &ms](double v) {
+            ms.Rotation = float(v);
+            FEd.view().repaintCanvas();
+        });
+
+    label(page, "lblMandala_circle_template", "Circle Guide:");
+    FMandalaTemplate = new QLineEdit(QString::fromStdString(ms.CircleTemplate));
+    FMandalaTemplate->setObjectName(QStringLiteral("edMandala_circle_template"));
+    FMandalaTemplate->setMinimumWidth(120);
+    page->layout()->addWidget(FMandalaTemplate);
+    // The guides follow every keystroke; items that do not read are skipped, so a half
+    // typed list draws the circles it has so far.
+    connect(FMandalaTemplate, &QLineEdit::textEdited, this, [this, &m](const QString& text) {
+        m.FSettings.CircleTemplate = text.toStdString();
+        m.readCircleTemplate();
+        FEd.view().repaintCanvas();
+    });
+    label(page, "lblMandala_Circle_factor", "Multiplier:");
+    addBox(
+        page, {"nbMandala_circle_factor", 0.1, 1000, 1}, [&ms] { return double(ms.CircleFactor); },
+        [this, &m](double v) {
+            m.FSettings.CircleFactor = float(v);
+            m.readCircleTemplate();
+            FEd.view().repaintCanvas();
+        });
+    check(
+        page, "chkMandala_RelativeDiameter", "Relative Diameter",
+        [&ms] { return ms.RelativeDiameter; },
+        [&m](bool on) {
+            m.FSettings.RelativeDiameter = on;
+            m.readCircleTemplate();
+        });
+
+    auto* centre = new QPushButton(QStringLiteral("Change Mandala center"));
+    centre->setObjectName(QStringLiteral("btnSetNewMandalaCenter"));
+    page->layout()->addWidget(centre);
+    // The centre then follows the mouse until the next left click on the canvas.
+    connect(centre, &QPushButton::clicked, this, [this, &ms] {
+        ms.CenterChangeMode = true;
+        FEd.view().repaintCanvas();
+    });
+
+    check(
+        page, "chkMandala_NoIntersectionCalc", "Skip Intersection Calculation",
+        [&ms] { return ms.SkipIntersections; }, [&ms](bool on) { ms.SkipIntersections = on; });
+    const std::pair<const char*, const char*> buttons[] = {
+        {"btnMandala_ClearIntersections", "Clear Intersections"},
+        {"btnMandala_CalcIntersections", "Recalc Intersections"},
+    };
+    for (const auto& [name, caption] : buttons) {
+        auto* b = new QPushButton(QString::fromLatin1(caption));
+        b->setObjectName(QString::fromLatin1(name));
+        page->layout()->addWidget(b);
+        const std::string action = name;
+        // Through the window when there is one, as the other buttons of the tabs.
+        connect(b, &QPushButton::clicked, this, [this, action] {
+            if (OnAction) {
+                OnAction(action);
+                return;
+            }
+            FEd.actions().execute(action);
+            FEd.view().repaintCanvas();
+        });
+    }
+}
+
 void TToolOptionTabs::confirmTypedText() {
     FTextBox->setModified(false);
     FEd.texts().confirmText(FTextBox->text().toStdString());
@@ -650,6 +748,17 @@ std::vector<std::string> TToolOptionTabs::fontFamilies() const {
 void TToolOptionTabs::showTab(const std::string& name) {
     QWidget* page = findChild<QWidget*>(QString::fromStdString(name), Qt::FindDirectChildrenOnly);
     setCurrentIndex(page && indexOf(page) >= 0 ? indexOf(page) : 0);
+    fitToCurrentPage();
+}
+
+void TToolOptionTabs::fitToCurrentPage() {
+    // A stack is as wide as its widest page, and the window could never be narrower than
+    // the Mandala page even while Home is shown; a hidden page asks for no width.
+    for (int i = 0; i < count(); ++i)
+        widget(i)->setSizePolicy(i == currentIndex() ? QSizePolicy::Preferred
+                                                     : QSizePolicy::Ignored,
+                                 QSizePolicy::Preferred);
+    updateGeometry();
 }
 
 std::string TToolOptionTabs::currentTab() const {
@@ -686,6 +795,11 @@ void TToolOptionTabs::refresh() {
     }
     // The label goes inside only when there is a single line to put it beside.
     FDimInside->setEnabled(tx.FDimension.SingleLine);
+    const QString circles = QString::fromStdString(FEd.mandala().FSettings.CircleTemplate);
+    if (FMandalaTemplate->text() != circles && !FMandalaTemplate->hasFocus()) {
+        QSignalBlocker block(FMandalaTemplate);
+        FMandalaTemplate->setText(circles);
+    }
     FRefreshing = false;
 }
 

@@ -115,6 +115,7 @@ private:
     class TBoxKeys;
     struct TBinding;
     QWidget* addPage(const char* name);
+    void fitToCurrentPage();
     // A box on the page with its unit label (length boxes, unless the caption after the box
     // names the unit). `afterEnter` is what Enter does besides taking the value; it returns
     // whether the document changed.
@@ -129,6 +130,7 @@ private:
     void buildStitchPage();
     void buildTextPage();
     void buildDimensionPage();
+    void buildMandalaPage();
     // The typed text goes to the session (Enter, or the box left after a change).
     void confirmTypedText();
     // Enter in a box: evaluate, then the box's own follow-up.
@@ -145,5 +147,6 @@ private:
     class QPushButton* FCancelText = nullptr;
     QComboBox* FDimPallet = nullptr;
     QCheckBox* FDimInside = nullptr;
+    QLineEdit* FMandalaTemplate = nullptr;
     bool FRefreshing = false;
 };

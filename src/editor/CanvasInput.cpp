@@ -280,6 +280,12 @@ void TCanvasInput::mouseDown(const TMouseEvent& ev) {
     FLastShiftState = ev.Mods;
     v.FLastShiftState = ev.Mods;
     FEd.FMousePos = realAt(ev.Pos);
+    // While a new mandala centre is chosen the press only waits for its release.
+    if (FEd.mandala().FSettings.CenterChangeMode && ev.Button == TMouseButton::Left) {
+        FBezierEditInfo = {};
+        FGesture.holdLeft(false);
+        return;
+    }
     // Pasted shapes ride on the mouse until this press puts them down.
     if (FEd.clipboard().FIsPasted && ev.Button == TMouseButton::Left) {
         placePastedShapes();
@@ -300,6 +306,25 @@ void TCanvasInput::mouseDown(const TMouseEvent& ev) {
     FGesture.holdLeft(ev.Mods.Ctrl || ev.Mods.Alt);
 }
 
+bool TCanvasInput::mandalaCenterMove(TPointF mousePx, const TModifiers& mods) {
+    TMandalaCommands& m = FEd.mandala();
+    if (!m.FSettings.CenterChangeMode)
+        return false;
+    updateStickyPoint(mousePx, mods);
+    m.FSettings.Center = clickPoint(mousePx);
+    FEd.view().repaintCanvas();
+    return true;
+}
+
+bool TCanvasInput::mandalaCenterRelease() {
+    TMandalaCommands& m = FEd.mandala();
+    if (!m.FSettings.CenterChangeMode)
+        return false;
+    m.FSettings.CenterChangeMode = false;
+    FEd.view().repaintCanvas();
+    return true;
+}
+
 void TCanvasInput::mouseMove(const TMouseEvent& ev) {
     TViewState& v = view();
     TPointF mouseBefore = FEd.FMousePos;
@@ -314,6 +339,8 @@ void TCanvasInput::mouseMove(const TMouseEvent& ev) {
         FEd.view().repaintCanvas();
         return;
     }
+    if (mandalaCenterMove(ev.Pos, ev.Mods))
+        return;
     if (FEd.clipboard().FIsPasted && !FGesture.isDown()) {
         followWithPastedShapes(mouseBefore, FEd.FMousePos);
         FEd.view().repaintCanvas();
@@ -385,6 +412,11 @@ void TCanvasInput::mouseUp(const TMouseEvent& ev) {
     }
     if (ev.Button != TMouseButton::Left || !wasDown)
         return;
+    if (mandalaCenterRelease()) {
+        FGesture.finish();
+        updateCommandStates();
+        return;
+    }
 
     if (FBezierEditInfo.IsBezierEditing && !isClick) {
         endBezierEdit(ev.Pos, ev.Mods);

@@ -189,6 +189,12 @@ public:
     void mouseDown(const TMouseEvent& ev);
     void mouseMove(const TMouseEvent& ev);
     void mouseUp(const TMouseEvent& ev);
+    // Choosing a new mandala centre ("Change Mandala center"): while the session's
+    // CenterChangeMode is set, the centre follows the mouse, snapped as a click would be,
+    // and the next left release keeps it there and ends the choice. Each returns true when
+    // it took the event, which then does nothing else (no gesture, no click, no shape).
+    bool mandalaCenterMove(TPointF mousePx, const TModifiers& mods);
+    bool mandalaCenterRelease();
 
     void selectTool(TToolKind kind);
     TToolKind currentTool() const { return FTool; }
@@ -374,7 +380,7 @@ private:
     std::function<int64_t()> FClockMs; // milliseconds since start; tests replace it
     bool FShapeCreated = false;
     TToolKind FLastUsedTool = TToolKind::Select;
-    bool FAnyToolUsed = false; // a tool other than select was chosen since the start
+    bool FAnyToolUsed = false;     // a tool other than select was chosen since the start
     bool FMandalaToolUsed = false; // the first choice of the mandala tool frames the centre
     bool FIsOffsetMode = false;
     bool FIsMentoriMode = false;

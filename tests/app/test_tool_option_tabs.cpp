@@ -4,6 +4,7 @@
 #include "app/frmSorvik.h"
 #include "editor/ActionScript.h"
 #include "editor/CanvasInput.h"
+#include "editor/Mandala.h"
 #include "editor/OffsetCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -229,4 +232,82 @@ TEST(ToolOptionTabs, TheNotchDepthComesFromTheOptionsAndGoesBackAtShutdown) {
     TLinePalette palette;
     readOptionsFile(ini.toStdString(), o, palette);
     EXPECT_FLOAT_EQ(o.FNotchDepth, 4.25f);
+}
+
+// The Mandala tab: the mode switch, the boxes and the buttons write the session's mandala
+// settings, and the controls follow the session when it changes them (Q, selecting a
+// member).
+TEST(MandalaTab, ControlsDriveAndFollowTheMandalaSettings) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    TMandalaCommands& m = w.editor().mandala();
+    TToolOptionTabs* tabs = w.toolOptionTabs();
+    auto check = [tabs](const char* name) {
+        auto* c = tabs->findChild<QCheckBox*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    };
+
+    w.action("sbMandala")->trigger();
+    EXPECT_EQ(tabs->currentTab(), "tabTop_Mandara");
+    ASSERT_TRUE(m.isOn());
+    QCheckBox* sw = check("swMandalaMode");
+    EXPECT_TRUE(sw->isChecked());
+    sw->click();
+    EXPECT_FALSE(m.isOn());
+    sw->click();
+    EXPECT_TRUE(m.isOn());
+
+    typeAndEnter(box(w, "nbMandala_NumSections"), "12");
+    EXPECT_EQ(m.FSettings.Sections, 12);
+    typeAndEnter(box(w, "nbMandala_NumSections"), "40"); // beyond 36: refused
+    EXPECT_EQ(m.FSettings.Sections, 12);
+    typeAndEnter(box(w, "nbMandala_Rotation"), "-30");
+    EXPECT_FLOAT_EQ(m.FSettings.Rotation, -30);
+    EXPECT_EQ(f.prompts.shownOf("error").size(), 1u);
+
+    // Typed as a user types: the guides follow the text.
+    QLineEdit* circles = box(w, "edMandala_circle_template");
+    circles->setFocus();
+    circles->selectAll();
+    for (QChar ch : QStringLiteral("5, 10")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(circles, &key);
+    }
+    EXPECT_EQ(m.FSettings.CircleTemplate, "5, 10");
+    EXPECT_EQ(m.FGuides, (std::vector<double>{5, 15}));
+    typeAndEnter(box(w, "nbMandala_circle_factor"), "2");
+    EXPECT_EQ(m.FGuides, (std::vector<double>{10, 30}));
+    check("chkMandala_RelativeDiameter")->click();
+    EXPECT_FALSE(m.FSettings.RelativeDiameter);
+    EXPECT_EQ(m.FGuides, (std::vector<double>{10, 20}));
+
+    check("chkMandala_NoIntersectionCalc")->click();
+    EXPECT_TRUE(m.FSettings.SkipIntersections);
+    tabs->findChild<QPushButton*>("btnSetNewMandalaCenter")->click();
+    EXPECT_TRUE(m.FSettings.CenterChangeMode);
+
+    // The session changes the count (a member selected): the box shows it on the repaint.
+    m.FSettings.Sections = 8;
+    w.editor().view().repaintCanvas();
+    EXPECT_EQ(box(w, "nbMandala_NumSections")->text().toStdString(), "8");
+    // Q switches the mode off, and the switch follows.
+    w.action("sbMandala")->trigger();
+    EXPECT_FALSE(m.isOn());
+    EXPECT_FALSE(sw->isChecked());
+}
+
+TEST(MandalaTab, TheToolsMenuOffersTheMandalaToolAndTheMirror) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(f.startup());
+    QMenu* tools = w.findChild<QMenu*>("miTools");
+    ASSERT_NE(tools, nullptr);
+    QStringList names;
+    for (QAction* a : tools->actions())
+        names << a->objectName();
+    EXPECT_TRUE(names.contains("sbMandala"));
+    ASSERT_TRUE(names.contains("actMirrorMandalaItem"));
+    EXPECT_EQ(w.action("actMirrorMandalaItem")->shortcut(), QKeySequence("Ctrl+Y"));
 }
