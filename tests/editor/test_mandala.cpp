@@ -418,46 +418,48 @@ TEST_F(MandalaTest, TrimmingAMemberTrimsItsSet) {
     EXPECT_EQ(members.begin()->second, 6);
     ed.undo();
     EXPECT_EQ(ed.PathList.count(), 7u);
-    // "Change Mandala center": the centre follows the mouse, snapped as a click would be, and
-    // the next left release keeps it and ends the choice; neither the moves nor the release
-    // draw, select or take an undo step, whatever tool is active.
-    TEST_F(MandalaTest, ANewCentreFollowsTheSnappedMouseUntilTheRelease) {
-        ed.FViewState.FShowGrid = false;
-        mandala().FSettings.CircleTemplate = ""; // no guide points to snap to
-        mandala().readCircleTemplate();
-        line({30, 40}, {50, 40});
-        ed.input().selectTool(TToolKind::Line);
-        ed.deselectAll();
-        const size_t steps = ed.FHistory.undoCount();
-        const size_t count = ed.PathList.shapes().size();
-        mandala().FSettings.CenterChangeMode = true;
+}
 
-        auto move = [&](TPointF mm) {
-            ed.input().mouseMove(TMouseEvent{px(mm), TMouseButton::Left, {}});
-        };
-        move({30.3f, 40.2f});
-        EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(30, 40)); // the line's end
-        move({-20.5f, 12.25f});
-        EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(-20.5f, 12.25f));
+// "Change Mandala center": the centre follows the mouse, snapped as a click would be, and
+// the next left release keeps it and ends the choice; neither the moves nor the release
+// draw, select or take an undo step, whatever tool is active.
+TEST_F(MandalaTest, ANewCentreFollowsTheSnappedMouseUntilTheRelease) {
+    ed.FViewState.FShowGrid = false;
+    mandala().FSettings.CircleTemplate = ""; // no guide points to snap to
+    mandala().readCircleTemplate();
+    line({30, 40}, {50, 40});
+    ed.input().selectTool(TToolKind::Line);
+    ed.deselectAll();
+    const size_t steps = ed.FHistory.undoCount();
+    const size_t count = ed.PathList.shapes().size();
+    mandala().FSettings.CenterChangeMode = true;
 
-        // Pressed, dragged and released: the drag still moves the centre, and the release ends
-        // the choice where the mouse is.
-        TMouseEvent press{px({-20.5f, 12.25f}), TMouseButton::Left, {}};
-        ed.input().mouseDown(press);
-        move({50.2f, 39.8f});
-        EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(50, 40));
-        ed.input().mouseUp(TMouseEvent{px({50.2f, 39.8f}), TMouseButton::Left, {}});
-        EXPECT_FALSE(mandala().FSettings.CenterChangeMode);
-        EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(50, 40));
-        EXPECT_TRUE(ed.input().clickedPoints().empty()); // no line begun
-        EXPECT_FALSE(ed.input().gesture().isDown());
-        EXPECT_TRUE(ed.selectedShapes().empty());
-        EXPECT_EQ(ed.PathList.shapes().size(), count);
-        EXPECT_EQ(ed.FHistory.undoCount(), steps);
+    auto move = [&](TPointF mm) {
+        ed.input().mouseMove(TMouseEvent{px(mm), TMouseButton::Left, {}});
+    };
+    move({30.3f, 40.2f});
+    EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(30, 40)); // the line's end
+    move({-20.5f, 12.25f});
+    EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(-20.5f, 12.25f));
 
-        // From then on the mouse leaves the centre alone and clicks draw again.
-        move({0, 0});
-        EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(50, 40));
-        click({0, 0});
-        EXPECT_EQ(ed.input().clickedPoints().size(), 1u);
-    }
+    // Pressed, dragged and released: the drag still moves the centre, and the release ends
+    // the choice where the mouse is.
+    TMouseEvent press{px({-20.5f, 12.25f}), TMouseButton::Left, {}};
+    ed.input().mouseDown(press);
+    move({50.2f, 39.8f});
+    EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(50, 40));
+    ed.input().mouseUp(TMouseEvent{px({50.2f, 39.8f}), TMouseButton::Left, {}});
+    EXPECT_FALSE(mandala().FSettings.CenterChangeMode);
+    EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(50, 40));
+    EXPECT_TRUE(ed.input().clickedPoints().empty()); // no line begun
+    EXPECT_FALSE(ed.input().gesture().isDown());
+    EXPECT_TRUE(ed.selectedShapes().empty());
+    EXPECT_EQ(ed.PathList.shapes().size(), count);
+    EXPECT_EQ(ed.FHistory.undoCount(), steps);
+
+    // From then on the mouse leaves the centre alone and clicks draw again.
+    move({0, 0});
+    EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(50, 40));
+    click({0, 0});
+    EXPECT_EQ(ed.input().clickedPoints().size(), 1u);
+}
