@@ -229,11 +229,15 @@ void TPainter::drawDot(TSV_Path& s, float opacity) {
     } else {
         C.Canvas.strokePath(mapped(s), opacity);
     }
-    const double lg = std::log10(double(scale()));
-    float r = threadShown ? float((lg - 1) / 10 + 2) : float(lg + 2);
-    constexpr float kCentreOpacity = 0.6f, kCentreUnderThread = 0.1f;
-    C.Canvas.fillEllipse(around(toScreen(s.FCenter), r),
-                         threadShown ? kCentreUnderThread : kCentreOpacity);
+    // The translucent centre mark helps on screen; on paper the outline is the hole (and
+    // a translucent mark between opaque strokes makes a PDF carry every stroke as a fill).
+    if (!C.Printing()) {
+        const double lg = std::log10(double(scale()));
+        float r = threadShown ? float((lg - 1) / 10 + 2) : float(lg + 2);
+        constexpr float kCentreOpacity = 0.6f, kCentreUnderThread = 0.1f;
+        C.Canvas.fillEllipse(around(toScreen(s.FCenter), r),
+                             threadShown ? kCentreUnderThread : kCentreOpacity);
+    }
     if (s.FSelected && s.FGroupID == 0 && !C.Printing()) {
         C.Canvas.save();
         C.Canvas.setStroke(o.BlackBackground ? kWhite : kBlack, 1, TDashStyle::Solid);
