@@ -56,6 +56,13 @@ b = json.load(sys.stdin)["bounds"]
 w = b[2] - b[0] + 10  # the 5 mm margin View All leaves on each side
 print(f"{max(0.5, round('"$WIDTH_PX"' / w, 1)):.1f}")')
 
+# The printed sheet holds the whole drawing, as Inkscape's PDF page does: the drawing's
+# size and 30 mm more (the print boundary adds 5 and 10 mm, the margins 5 mm a side).
+PAPER=$("$CLI" info --json big.svk | "$PY" -c '
+import json, math, sys
+b = json.load(sys.stdin)["bounds"]
+print(f"{math.ceil(b[2] - b[0] + 30)}x{math.ceil(b[3] - b[1] + 30)}")')
+
 RESULTS="$WORK/results.txt"
 : >"$RESULTS"
 
@@ -103,7 +110,7 @@ measure inkscape_png inkscape env HOME="$INK_HOME" inkscape big.svg --export-typ
     --export-width="$WIDTH_PX" --export-filename=inkscape.png
 measure inkscape_pdf inkscape env HOME="$INK_HOME" inkscape big.svg --export-type=pdf \
     --export-filename=inkscape.pdf
-measure print "$CLI" "$CLI" print big.svk sorvik.pdf
+measure print "$CLI" "$CLI" print big.svk sorvik.pdf --paper "$PAPER" --margins 5
 measure to_svg "$CLI" "$CLI" convert big.svk sorvik.svg
 measure to_dxf "$CLI" "$CLI" convert big.svk sorvik.dxf
 measure open "$CLI" "$CLI" info big.svk
