@@ -1,20 +1,8 @@
-#include "cli/SorvikCli.h"
+#include "CliFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-namespace {
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-CliRun run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int code = sv::cli::runSorvikCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
-} // namespace
 
 TEST(Cli, VersionAndHelp) {
     CliRun v = run({"--version"});
@@ -43,18 +31,6 @@ TEST(Cli, UnknownArgumentsAreUsageErrors) {
 
 namespace {
 const std::string kOlderProject = std::string(SORVIK_TEST_DATA_DIR) + "/project/older_2_0_8.svk";
-
-struct TempDir {
-    std::filesystem::path Path;
-    TempDir() {
-        Path = std::filesystem::temp_directory_path() /
-               ("sorvik_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(Path);
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-    std::string file(const std::string& name) const { return (Path / name).string(); }
-};
 } // namespace
 
 TEST(Cli, InfoJsonSummarisesAProject) {

@@ -1,4 +1,4 @@
-#include "cli/SorvikCli.h"
+#include "CliFixture.h"
 #include "infra/FileIO.h"
 
 #include <QImage>
@@ -11,28 +11,6 @@
 #include <sstream>
 
 namespace {
-
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-CliRun run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int code = sv::cli::runSorvikCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
-
-struct TempDir {
-    std::filesystem::path Path;
-    TempDir() {
-        Path = std::filesystem::temp_directory_path() /
-               ("sorvik_cli_texts_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(Path);
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-    std::string file(const std::string& name) const { return (Path / name).string(); }
-};
 
 nlohmann::json info(const std::string& file) {
     return nlohmann::json::parse(run({"info", file, "--json"}).out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CanvasInput.h"
 #include "editor/SV_Editor.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,28 @@ protected:
         return out;
     }
     size_t meetingPoints() { return ed.FCrossings.intersections().count(); }
+
+    // The mouse as the window moves it: millimetres through the session's view.
+    TPointF screenAt(TPointF mm) const { return ed.FViewState.realToScreen(mm); }
+    void clickMm(TPointF mm, TModifiers mods = {}) {
+        TMouseEvent ev{screenAt(mm), TMouseButton::Left, mods};
+        ed.input().mouseMove(ev);
+        ed.input().mouseDown(ev);
+        ed.input().mouseUp(ev);
+    }
+    // Chooses the tool and clicks the points in order.
+    void clickAll(TToolKind tool, std::initializer_list<TPointF> mm) {
+        ed.input().selectTool(tool);
+        for (TPointF p : mm)
+            clickMm(p);
+    }
+    std::vector<TSV_Path*> shapesOfType(const char* type) {
+        std::vector<TSV_Path*> out;
+        for (const auto& s : ed.PathList.shapes())
+            if (s->isType(type))
+                out.push_back(s.get());
+        return out;
+    }
 
     std::filesystem::path tempDir() {
         if (FDir.empty()) {

@@ -29,25 +29,6 @@ protected:
         mandala().FSettings.Center = {0, 0};
         mandala().setMode(true);
     }
-    TPointF px(TPointF mm) const { return ed.FViewState.realToScreen(mm); }
-    void click(TPointF mm) {
-        TMouseEvent ev{px(mm), TMouseButton::Left, {}};
-        ed.input().mouseMove(ev);
-        ed.input().mouseDown(ev);
-        ed.input().mouseUp(ev);
-    }
-    void draw(TToolKind tool, std::initializer_list<TPointF> mm) {
-        ed.input().selectTool(tool);
-        for (TPointF p : mm)
-            click(p);
-    }
-    std::vector<TSV_Path*> shapes(const char* type) {
-        std::vector<TSV_Path*> out;
-        for (const auto& s : ed.PathList.shapes())
-            if (s->isType(type))
-                out.push_back(s.get());
-        return out;
-    }
     // The members' start points, in section order.
     std::vector<TPointF> starts(int32_t setId) {
         std::vector<std::pair<int, TPointF>> m;
@@ -73,8 +54,8 @@ TPointF turned(TPointF p, double deg) {
 TEST_F(MandalaTest, ALineBecomesSixTurnedLinesWhereverItIsDrawn) {
     ed.FViewState.FShowGrid = false; // the clicks land exactly where asked
     const size_t steps = ed.FHistory.undoCount();
-    draw(TToolKind::Line, {{10, 1}, {20, 1}});
-    std::vector<TSV_Path*> lines = shapes(TSV_Path::kLine);
+    clickAll(TToolKind::Line, {{10, 1}, {20, 1}});
+    std::vector<TSV_Path*> lines = shapesOfType(TSV_Path::kLine);
     ASSERT_EQ(lines.size(), 6u);
     const int32_t set = lines.front()->FMandalaID;
     EXPECT_GT(set, 0);
@@ -95,8 +76,8 @@ TEST_F(MandalaTest, ALineBecomesSixTurnedLinesWhereverItIsDrawn) {
 
     // The same line drawn two sections further on.
     ed.PathList.clearAll();
-    draw(TToolKind::Line, {turned({10, 1}, 120), turned({20, 1}, 120)});
-    lines = shapes(TSV_Path::kLine);
+    clickAll(TToolKind::Line, {turned({10, 1}, 120), turned({20, 1}, 120)});
+    lines = shapesOfType(TSV_Path::kLine);
     ASSERT_EQ(lines.size(), 6u);
     st = starts(lines.front()->FMandalaID);
     for (int i = 0; i < 6; ++i)
@@ -107,8 +88,8 @@ TEST_F(MandalaTest, ALineBecomesSixTurnedLinesWhereverItIsDrawn) {
 // any section keeps its shape and is four sets, one per side.
 TEST_F(MandalaTest, CentredCircleBecomesArcsAndARectangleKeepsItsShape) {
     mandala().FSettings.Sections = 8;
-    draw(TToolKind::Circle, {{0, 0}, {10, 10}});
-    std::vector<TSV_Path*> arcs = shapes(TSV_Path::kArc);
+    clickAll(TToolKind::Circle, {{0, 0}, {10, 10}});
+    std::vector<TSV_Path*> arcs = shapesOfType(TSV_Path::kArc);
     ASSERT_EQ(arcs.size(), 8u);
     for (TSV_Path* a : arcs)
         EXPECT_NEAR(std::abs(a->FSweepAngle), 45.f, 1e-3);
@@ -117,8 +98,8 @@ TEST_F(MandalaTest, CentredCircleBecomesArcsAndARectangleKeepsItsShape) {
     mandala().FSettings.Sections = 6;
     // Section 1 of 6 lies between 60 and 120 degrees.
     const TPointF corner = turned({20, 0}, 80);
-    draw(TToolKind::Rect, {corner, corner + TPointF(10, 10)});
-    std::vector<TSV_Path*> lines = shapes(TSV_Path::kLine);
+    clickAll(TToolKind::Rect, {corner, corner + TPointF(10, 10)});
+    std::vector<TSV_Path*> lines = shapesOfType(TSV_Path::kLine);
     ASSERT_EQ(lines.size(), 24u);
     std::set<int32_t> sets;
     for (TSV_Path* l : lines) {
@@ -131,9 +112,9 @@ TEST_F(MandalaTest, CentredCircleBecomesArcsAndARectangleKeepsItsShape) {
 // Changing one member (a drag of its end, a line type) changes every member in the same
 // undo step; undo brings the whole set back.
 TEST_F(MandalaTest, AChangeToOneMemberReachesEveryMemberInOneStep) {
-    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    clickAll(TToolKind::Line, {{10, 1}, {20, 1}});
     TSV_Path* first = nullptr;
-    for (TSV_Path* l : shapes(TSV_Path::kLine))
+    for (TSV_Path* l : shapesOfType(TSV_Path::kLine))
         if (l->FMandalaSectionID == 0)
             first = l;
     ASSERT_NE(first, nullptr);
@@ -169,11 +150,11 @@ TEST_F(MandalaTest, AChangeToOneMemberReachesEveryMemberInOneStep) {
 // Mirroring a member adds one mirrored set per set (whatever number of its members are
 // selected), one undo removes it; with two sections the mirror has an axis too.
 TEST_F(MandalaTest, MirrorAddsOneSetPerSetAndUndoesInOneStep) {
-    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    clickAll(TToolKind::Line, {{10, 1}, {20, 1}});
     ed.actions().execute("actSelectAll");
     ASSERT_TRUE(ed.actions().isEnabled("actMirrorMandalaItem"));
     ed.actions().execute("actMirrorMandalaItem");
-    std::vector<TSV_Path*> lines = shapes(TSV_Path::kLine);
+    std::vector<TSV_Path*> lines = shapesOfType(TSV_Path::kLine);
     ASSERT_EQ(lines.size(), 12u);
     // Section 0's bisector is at 30 degrees: (10,1) mirrors to (10,1) turned about it.
     bool found = false;
@@ -181,7 +162,7 @@ TEST_F(MandalaTest, MirrorAddsOneSetPerSetAndUndoesInOneStep) {
         found |= near(l->FStartPt, mandalaMirror({10, 1}, {0, 0}, 6, 0, 0));
     EXPECT_TRUE(found);
     ed.undo();
-    EXPECT_EQ(shapes(TSV_Path::kLine).size(), 6u);
+    EXPECT_EQ(shapesOfType(TSV_Path::kLine).size(), 6u);
 
     // Two sections: the bisector of section 0 is the 90 degree line.
     EXPECT_NEAR_PT(mandalaMirror({10, 5}, {0, 0}, 2, 0, 0), TPointF(-10, 5));
@@ -197,7 +178,7 @@ TEST_F(MandalaTest, ArcMirrorKeepsStartAndNegatesTheSweep) {
         edit.commit();
     }
     TSV_Path* drawn = nullptr;
-    for (TSV_Path* a : shapes(TSV_Path::kArc))
+    for (TSV_Path* a : shapesOfType(TSV_Path::kArc))
         if (a->FSelected)
             drawn = a;
     ASSERT_NE(drawn, nullptr);
@@ -205,7 +186,7 @@ TEST_F(MandalaTest, ArcMirrorKeepsStartAndNegatesTheSweep) {
     const float sweep = drawn->FSweepAngle;
     ed.actions().execute("actMirrorMandalaItem");
     TSV_Path* mirrored = nullptr;
-    for (TSV_Path* a : shapes(TSV_Path::kArc))
+    for (TSV_Path* a : shapesOfType(TSV_Path::kArc))
         if (a->FMandalaID != drawn->FMandalaID && a->FMandalaSectionID == 0)
             mirrored = a;
     ASSERT_NE(mirrored, nullptr);
@@ -261,13 +242,13 @@ TEST_F(MandalaTest, QSwitchesTheModeAndDisablesToolsWithoutSets) {
 // reaches the others.
 TEST_F(MandalaTest, ASetSurvivesSaveAndReload) {
     ed.FViewState.FShowGrid = false;
-    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    clickAll(TToolKind::Line, {{10, 1}, {20, 1}});
     const std::string file = (tempDir() / "set.svk").string();
     prompts.FileNames.push_back(file);
     ASSERT_TRUE(ed.saveProjectAs());
     prompts.Answers.push_back(TPromptAnswer::No); // keep duplicates, if asked
     ASSERT_TRUE(ed.loadProject(file));
-    std::vector<TSV_Path*> lines = shapes(TSV_Path::kLine);
+    std::vector<TSV_Path*> lines = shapesOfType(TSV_Path::kLine);
     ASSERT_EQ(lines.size(), 6u);
     TSV_Path* second = nullptr;
     for (TSV_Path* l : lines)
@@ -288,7 +269,7 @@ TEST_F(MandalaTest, ASetSurvivesSaveAndReload) {
 // member in mandala mode is a set of its own.
 TEST_F(MandalaTest, GroupAndOffsetReachTheWholeSet) {
     ed.FViewState.FShowGrid = false;
-    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    clickAll(TToolKind::Line, {{10, 1}, {20, 1}});
     mandala().setMode(false);
     TSV_Path& other = line({40, 40}, {50, 40});
     mandala().setMode(true);
@@ -323,20 +304,20 @@ TEST_F(MandalaTest, GroupAndOffsetReachTheWholeSet) {
 // is a set of its own.
 TEST_F(MandalaTest, DraggingAMembersEndMovesEveryMatchingEnd) {
     ed.FViewState.FShowGrid = false;
-    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    clickAll(TToolKind::Line, {{10, 1}, {20, 1}});
     ed.input().selectTool(TToolKind::Select);
     ed.deselectAll();
-    click({15, 1}); // the member is selected first; then its end is grabbed
+    clickMm({15, 1}); // the member is selected first; then its end is grabbed
     const size_t steps = ed.FHistory.undoCount();
-    TMouseEvent down{px({20, 1}), TMouseButton::Left, {}};
+    TMouseEvent down{screenAt({20, 1}), TMouseButton::Left, {}};
     ed.input().mouseMove(down);
     ed.input().mouseDown(down);
-    TMouseEvent mid{px({22, 3}), TMouseButton::Left, {}};
+    TMouseEvent mid{screenAt({22, 3}), TMouseButton::Left, {}};
     ed.input().mouseMove(mid);
     for (const auto& s : ed.PathList.shapes()) {
         EXPECT_NEAR_PT(s->FEndPt, turned({22, 3}, 60.0 * s->FMandalaSectionID));
     }
-    TMouseEvent up{px({25, 5}), TMouseButton::Left, {}};
+    TMouseEvent up{screenAt({25, 5}), TMouseButton::Left, {}};
     ed.input().mouseMove(up);
     ed.input().mouseUp(up);
     for (const auto& s : ed.PathList.shapes()) {
@@ -348,15 +329,15 @@ TEST_F(MandalaTest, DraggingAMembersEndMovesEveryMatchingEnd) {
 
 TEST_F(MandalaTest, TheMirrorImageOfAMemberIsASetOfItsOwn) {
     ed.FViewState.FShowGrid = false;
-    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    clickAll(TToolKind::Line, {{10, 1}, {20, 1}});
     mandala().setMode(false);
     TSV_Path& axis = line({30, -50}, {30, 50});
     (void)axis;
     ed.input().selectTool(TToolKind::Select);
     ed.deselectAll();
-    click({15, 1});
+    clickMm({15, 1});
     ed.actions().execute("actLineSymmetry");
-    click({30, 20});
+    clickMm({30, 20});
     std::map<int32_t, int> members;
     for (const auto& s : ed.PathList.shapes())
         if (s->FMandalaID > 0)
@@ -370,7 +351,7 @@ TEST_F(MandalaTest, TheMirrorImageOfAMemberIsASetOfItsOwn) {
 // plain line becomes a set; outside the mode the copies are plain shapes.
 TEST_F(MandalaTest, PasteInMandalaModeMakesSets) {
     ed.FViewState.FShowGrid = false;
-    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    clickAll(TToolKind::Line, {{10, 1}, {20, 1}});
     ed.actions().execute("actSelectAll");
     ed.actions().execute("actCopyToClipboard");
     ed.actions().execute("actPasteFromClipboard");
@@ -390,7 +371,7 @@ TEST_F(MandalaTest, PasteInMandalaModeMakesSets) {
 // Trimming one member trims the whole set: what is left is a set of its own.
 TEST_F(MandalaTest, TrimmingAMemberTrimsItsSet) {
     ed.FViewState.FShowGrid = false;
-    draw(TToolKind::Line, {{10, 1}, {20, 1}});
+    clickAll(TToolKind::Line, {{10, 1}, {20, 1}});
     mandala().setMode(false);
     line({15, -5}, {15, 5});
     ed.takeUndoSnapshot();
@@ -435,7 +416,7 @@ TEST_F(MandalaTest, ANewCentreFollowsTheSnappedMouseUntilTheRelease) {
     mandala().FSettings.CenterChangeMode = true;
 
     auto move = [&](TPointF mm) {
-        ed.input().mouseMove(TMouseEvent{px(mm), TMouseButton::Left, {}});
+        ed.input().mouseMove(TMouseEvent{screenAt(mm), TMouseButton::Left, {}});
     };
     move({30.3f, 40.2f});
     EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(30, 40)); // the line's end
@@ -444,11 +425,11 @@ TEST_F(MandalaTest, ANewCentreFollowsTheSnappedMouseUntilTheRelease) {
 
     // Pressed, dragged and released: the drag still moves the centre, and the release ends
     // the choice where the mouse is.
-    TMouseEvent press{px({-20.5f, 12.25f}), TMouseButton::Left, {}};
+    TMouseEvent press{screenAt({-20.5f, 12.25f}), TMouseButton::Left, {}};
     ed.input().mouseDown(press);
     move({50.2f, 39.8f});
     EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(50, 40));
-    ed.input().mouseUp(TMouseEvent{px({50.2f, 39.8f}), TMouseButton::Left, {}});
+    ed.input().mouseUp(TMouseEvent{screenAt({50.2f, 39.8f}), TMouseButton::Left, {}});
     EXPECT_FALSE(mandala().FSettings.CenterChangeMode);
     EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(50, 40));
     EXPECT_TRUE(ed.input().clickedPoints().empty()); // no line begun
@@ -460,6 +441,6 @@ TEST_F(MandalaTest, ANewCentreFollowsTheSnappedMouseUntilTheRelease) {
     // From then on the mouse leaves the centre alone and clicks draw again.
     move({0, 0});
     EXPECT_NEAR_PT(mandala().FSettings.Center, TPointF(50, 40));
-    click({0, 0});
+    clickMm({0, 0});
     EXPECT_EQ(ed.input().clickedPoints().size(), 1u);
 }

@@ -20,31 +20,12 @@ protected:
         texts().FSettings.Family = "Box";
         texts().FSettings.FontSize = 10;
     }
-    TPointF px(TPointF mm) const { return ed.FViewState.realToScreen(mm); }
-    void click(TPointF mm, TModifiers mods = {}) {
-        TMouseEvent ev{px(mm), TMouseButton::Left, mods};
-        ed.input().mouseMove(ev);
-        ed.input().mouseDown(ev);
-        ed.input().mouseUp(ev);
-    }
-    void clicks(TToolKind tool, std::initializer_list<TPointF> mm) {
-        ed.input().selectTool(tool);
-        for (TPointF p : mm)
-            click(p);
-    }
-    std::vector<TSV_Path*> ofType(const char* type) {
-        std::vector<TSV_Path*> out;
-        for (const auto& s : ed.PathList.shapes())
-            if (s->isType(type))
-                out.push_back(s.get());
-        return out;
-    }
     size_t steps() const { return ed.FHistory.undoCount(); }
     TSV_Path& typed(TPointF at, const std::string& text) {
-        clicks(TToolKind::Text, {at});
+        clickAll(TToolKind::Text, {at});
         EXPECT_TRUE(texts().confirmText(text));
-        EXPECT_EQ(ofType(TSV_Path::kText).size(), 1u);
-        return *ofType(TSV_Path::kText).front();
+        EXPECT_EQ(shapesOfType(TSV_Path::kText).size(), 1u);
+        return *shapesOfType(TSV_Path::kText).front();
     }
 };
 
@@ -58,12 +39,12 @@ bool near(TPointF a, TPointF b, float tol = 0.01f) {
 // centred on it vertically, selected, on the active layer, as one undo step.
 TEST_F(TextTest, TypingAfterAClickAddsOneSelectedTextAsOneStep) {
     const size_t before = steps();
-    clicks(TToolKind::Text, {{20, 30}});
+    clickAll(TToolKind::Text, {{20, 30}});
     EXPECT_EQ(texts().state(), TTextCommands::TState::Placed);
     EXPECT_TRUE(ed.PathList.shapes().empty()); // placed, not yet in the document
     EXPECT_TRUE(texts().boxEnabled());
     ASSERT_TRUE(texts().confirmText("  AB  "));
-    std::vector<TSV_Path*> t = ofType(TSV_Path::kText);
+    std::vector<TSV_Path*> t = shapesOfType(TSV_Path::kText);
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0]->FText, "AB");
     EXPECT_TRUE(t[0]->FSelected);
@@ -81,7 +62,7 @@ TEST_F(TextTest, TypingAfterAClickAddsOneSelectedTextAsOneStep) {
 // Escape, not after an empty confirmation.
 TEST_F(TextTest, APlacedTextWithoutTypingLeavesTheDocumentAlone) {
     const size_t before = steps();
-    clicks(TToolKind::Text, {{0, 0}});
+    clickAll(TToolKind::Text, {{0, 0}});
     EXPECT_TRUE(texts().confirmText("   "));
     EXPECT_EQ(texts().state(), TTextCommands::TState::Placed); // still waiting for text
     // A setting changed before anything is typed is remembered, nothing is laid out.
@@ -94,7 +75,7 @@ TEST_F(TextTest, APlacedTextWithoutTypingLeavesTheDocumentAlone) {
     ed.input().selectTool(TToolKind::Line);
     EXPECT_EQ(texts().state(), TTextCommands::TState::None);
     EXPECT_FALSE(texts().boxEnabled());
-    clicks(TToolKind::Text, {{0, 0}});
+    clickAll(TToolKind::Text, {{0, 0}});
     ed.input().keyDown(TKeyEvent{TKey::Escape, 0, {}});
     EXPECT_EQ(texts().state(), TTextCommands::TState::None);
     EXPECT_TRUE(ed.PathList.shapes().empty());
@@ -107,14 +88,14 @@ TEST_F(TextTest, ClickingATextEditsItAndEmptyingItDeletesIt) {
     typed({0, 0}, "AB");
     ed.deselectAll();
     texts().stopTextEditing();
-    clicks(TToolKind::Select, {{2.5f, 0}});
+    clickAll(TToolKind::Select, {{2.5f, 0}});
     ASSERT_EQ(texts().state(), TTextCommands::TState::Editing);
     EXPECT_EQ(texts().boxText(), "AB");
     ASSERT_TRUE(texts().confirmText("ABC"));
-    EXPECT_EQ(ofType(TSV_Path::kText).front()->FText, "ABC");
+    EXPECT_EQ(shapesOfType(TSV_Path::kText).front()->FText, "ABC");
     const size_t before = steps();
     ASSERT_TRUE(texts().confirmText(""));
-    EXPECT_TRUE(ofType(TSV_Path::kText).empty());
+    EXPECT_TRUE(shapesOfType(TSV_Path::kText).empty());
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(texts().state(), TTextCommands::TState::None);
 }
@@ -128,7 +109,7 @@ TEST_F(TextTest, ASettingChangeIsOneUndoStepAndMarksTheDocument) {
     TTextSettings s = texts().FSettings;
     s.FontSize = 20;
     texts().changeSettings(s);
-    TSV_Path& now = *ofType(TSV_Path::kText).front();
+    TSV_Path& now = *shapesOfType(TSV_Path::kText).front();
     EXPECT_FLOAT_EQ(now.FFontSize, 20.f);
     EXPECT_FLOAT_EQ(now.FWidth, 20.f);
     EXPECT_EQ(steps(), before + 1);
@@ -137,7 +118,7 @@ TEST_F(TextTest, ASettingChangeIsOneUndoStepAndMarksTheDocument) {
     EXPECT_EQ(steps(), before + 1);
     s.Rotation = 270;
     texts().changeSettings(s);
-    EXPECT_FLOAT_EQ(ofType(TSV_Path::kText).front()->FRotation, -90.f);
+    EXPECT_FLOAT_EQ(shapesOfType(TSV_Path::kText).front()->FRotation, -90.f);
     (void)t;
 }
 
@@ -154,7 +135,7 @@ TEST_F(TextTest, DeleteUndoAndRedoEndTheEditing) {
     EXPECT_FALSE(texts().confirmText("XY"));
     EXPECT_TRUE(ed.PathList.shapes().empty());
     ed.undo();
-    ASSERT_EQ(ofType(TSV_Path::kText).size(), 1u);
+    ASSERT_EQ(shapesOfType(TSV_Path::kText).size(), 1u);
     EXPECT_EQ(texts().state(), TTextCommands::TState::None);
     ed.redo();
     EXPECT_TRUE(ed.PathList.shapes().empty());
@@ -169,7 +150,7 @@ TEST_F(TextTest, ARotatedOrScaledTextDoesNotJumpWhenLaidOutAgain) {
             ed.transforms().rotateShapes({&t}, true, 90);
         else
             ed.transforms().scaleShapes({&t}, true, 2, 2);
-        TSV_Path& moved = *ofType(TSV_Path::kText).front();
+        TSV_Path& moved = *shapesOfType(TSV_Path::kText).front();
         const TPointF before = moved.getMinMaxRect().CenterPoint();
         TTextSettings s = texts().FSettings;
         s.Tracking = 1.0001f; // any change lays it out again
@@ -177,7 +158,7 @@ TEST_F(TextTest, ARotatedOrScaledTextDoesNotJumpWhenLaidOutAgain) {
         s = texts().FSettings;
         s.Tracking = 1.0001f;
         texts().changeSettings(s);
-        const TPointF after = ofType(TSV_Path::kText).front()->getMinMaxRect().CenterPoint();
+        const TPointF after = shapesOfType(TSV_Path::kText).front()->getMinMaxRect().CenterPoint();
         EXPECT_TRUE(near(before, after, 0.01f)) << turn << ": (" << before.X << ", " << before.Y
                                                 << ") -> (" << after.X << ", " << after.Y << ")";
     }
@@ -194,10 +175,10 @@ protected:
     }
     // The shapes the last dimension added: its label and its lines.
     TSV_Path* label() {
-        auto t = ofType(TSV_Path::kText);
+        auto t = shapesOfType(TSV_Path::kText);
         return t.empty() ? nullptr : t.back();
     }
-    std::vector<TSV_Path*> lines() { return ofType(TSV_Path::kLine); }
+    std::vector<TSV_Path*> lines() { return shapesOfType(TSV_Path::kLine); }
     bool hasLine(TPointF a, TPointF b) {
         for (TSV_Path* l : lines())
             if ((near(l->FStartPt, a) && near(l->FEndPt, b)) ||
@@ -214,7 +195,7 @@ protected:
 // off the points; the lines share a group, the label is outside it.
 TEST_F(DimensionTest, LinearDimensionPiecesLabelAndGroup) {
     const size_t before = steps();
-    clicks(TToolKind::DimensionLine, {{0, 0}, {30, 0}, {15, -10}});
+    clickAll(TToolKind::DimensionLine, {{0, 0}, {30, 0}, {15, -10}});
     ASSERT_NE(label(), nullptr);
     EXPECT_EQ(label()->FText, "30.0 mm");
     EXPECT_TRUE(label()->FIsDimensionLine);
@@ -247,7 +228,7 @@ TEST_F(DimensionTest, LinearDimensionPiecesLabelAndGroup) {
 TEST_F(DimensionTest, ReverseArrowOnlyAndInches) {
     texts().FDimension.TextReverse = true;
     texts().FDimension.ArrowOnly = true;
-    clicks(TToolKind::DimensionLine, {{0, 0}, {30, 0}, {15, -10}});
+    clickAll(TToolKind::DimensionLine, {{0, 0}, {30, 0}, {15, -10}});
     ASSERT_NE(label(), nullptr);
     EXPECT_FLOAT_EQ(label()->FRotation, 180.f);
     EXPECT_EQ(lines().size(), 2u);
@@ -256,7 +237,7 @@ TEST_F(DimensionTest, ReverseArrowOnlyAndInches) {
     ed.PathList.clearAll();
     ed.FOptions.SetUnitMode(TUnitMode::umIN);
     texts().FDimension = {};
-    clicks(TToolKind::DimensionLine, {{0, 0}, {25.4f, 0}, {12.7f, -10}});
+    clickAll(TToolKind::DimensionLine, {{0, 0}, {25.4f, 0}, {12.7f, -10}});
     ASSERT_NE(label(), nullptr);
     EXPECT_EQ(label()->FText, "1 in");
 }
@@ -267,12 +248,12 @@ TEST_F(DimensionTest, ArcEndStartsLinearAndArcMiddleStartsRadius) {
     arc->drawArcPath({0, 0}, {10, 10}, {10, 0}, {0, 10}, 90);
     ed.addShape(arc, ed.FActiveLayer);
     const TPointF end = ed.PathList.shapes().front()->FStartPt;
-    clicks(TToolKind::DimensionLine, {end, {20, 20}});
+    clickAll(TToolKind::DimensionLine, {end, {20, 20}});
     EXPECT_EQ(label(), nullptr); // waits for a third click
     ed.input().selectTool(TToolKind::Select);
 
     const TPointF middle = TPointF::fromDouble(10 * std::cos(0.7), 10 * std::sin(0.7));
-    clicks(TToolKind::DimensionLine, {middle, {20, 20}});
+    clickAll(TToolKind::DimensionLine, {middle, {20, 20}});
     ASSERT_NE(label(), nullptr);
     EXPECT_EQ(label()->FText, "R=10.0 mm");
     ASSERT_EQ(lines().size(), 1u);
@@ -281,8 +262,8 @@ TEST_F(DimensionTest, ArcEndStartsLinearAndArcMiddleStartsRadius) {
 
 // Two measured points on one spot measure nothing: no division by zero, no shapes.
 TEST_F(DimensionTest, CoincidentPointsMakeNoDimension) {
-    clicks(TToolKind::DimensionLine, {{5, 5}, {5, 5}});
-    click({9, 9});
+    clickAll(TToolKind::DimensionLine, {{5, 5}, {5, 5}});
+    clickMm({9, 9});
     EXPECT_TRUE(ed.PathList.shapes().empty());
 }
 
