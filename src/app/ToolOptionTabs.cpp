@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <utility>
@@ -699,6 +700,33 @@ void TToolOptionTabs::buildMandalaPage() {
             FEd.view().repaintCanvas();
         });
     }
+    // Sixteen controls do not fit one row of a window of ordinary width: the centre and
+    // the meeting-point controls go into a second row.
+    splitIntoTwoRows(page, centre);
+}
+
+void TToolOptionTabs::splitIntoTwoRows(QWidget* page, QWidget* firstOfSecondRow) {
+    QLayout* old = page->layout();
+    std::vector<QWidget*> widgets;
+    for (int i = 0; i < old->count(); ++i)
+        if (QWidget* w = old->itemAt(i)->widget())
+            widgets.push_back(w);
+    const QMargins margins = old->contentsMargins();
+    delete old; // the widgets stay the page's children
+    auto* rows = new QVBoxLayout(page);
+    rows->setContentsMargins(margins);
+    rows->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
+    for (QWidget* w : widgets) {
+        if (w == firstOfSecondRow) {
+            row->addStretch();
+            row = new QHBoxLayout;
+            rows->addLayout(row);
+        }
+        row->addWidget(w);
+    }
+    row->addStretch();
 }
 
 void TToolOptionTabs::confirmTypedText() {
@@ -749,6 +777,11 @@ void TToolOptionTabs::showTab(const std::string& name) {
     QWidget* page = findChild<QWidget*>(QString::fromStdString(name), Qt::FindDirectChildrenOnly);
     setCurrentIndex(page && indexOf(page) >= 0 ? indexOf(page) : 0);
     fitToCurrentPage();
+}
+
+QSize TToolOptionTabs::minimumSizeHint() const {
+    constexpr int kNarrowestPx = 120;
+    return {kNarrowestPx, QStackedWidget::minimumSizeHint().height()};
 }
 
 void TToolOptionTabs::fitToCurrentPage() {

@@ -86,6 +86,11 @@ public:
     explicit TToolOptionTabs(TSV_Editor& ed, QWidget* parent = nullptr);
     ~TToolOptionTabs() override;
 
+    // The bar asks for the width of the page shown but insists on none: a page wider than
+    // the screen (the Mandala page) is cut at the window's edge instead of widening the
+    // window past the screen.
+    QSize minimumSizeHint() const override;
+
     // Shows the page of the tab; a tab without a page here (tools still to come) shows
     // Home.
     void showTab(const std::string& name);
@@ -131,6 +136,8 @@ private:
     void buildTextPage();
     void buildDimensionPage();
     void buildMandalaPage();
+    // Moves the page's controls into two rows, the second starting at `firstOfSecondRow`.
+    static void splitIntoTwoRows(QWidget* page, QWidget* firstOfSecondRow);
     // The typed text goes to the session (Enter, or the box left after a change).
     void confirmTypedText();
     // Enter in a box: evaluate, then the box's own follow-up.

@@ -258,7 +258,8 @@ void TCanvasInput::selectTool(TToolKind kind) {
     FEd.stitches().FIsStitchTool = kind == TToolKind::Stitch;
     FEd.FToolKeepsLineType =
         kind == TToolKind::Stitch || kind == TToolKind::Offset || kind == TToolKind::Backdrop;
-    FRightTabVisible = kind == TToolKind::Stitch || kind == TToolKind::Mandala;
+    // The irons dock is the stitch tool's; the mandala tool's controls are its option tab.
+    FRightTabVisible = kind == TToolKind::Stitch;
     if (kind != TToolKind::Select) {
         FLastUsedTool = kind;
         FAnyToolUsed = true;

@@ -372,7 +372,7 @@ private:
     std::vector<TPointF> FSnapPoints;    // extra snap points (tangent points)
     bool FIsNotchMode = false;
     std::string FOptionTab = "Home"; // the option tab shown
-    bool FRightTabVisible = false;   // the right-hand tabs (irons, mandala)
+    bool FRightTabVisible = false;   // the right-hand dock (the irons)
     TPointF FMousePosPx;             // last known position, pixels
     TModifiers FLastShiftState;
     TBezierEditingInfo FBezierEditInfo; // the control point under the last press
