@@ -228,8 +228,10 @@ TToolOptionTabs::TToolOptionTabs(TSV_Editor& ed, QWidget* parent)
     buildTextPage();
     buildDimensionPage();
     buildMandalaPage();
+    // One-row pages end in a stretch; the two-row Mandala page has its own per row.
     for (int i = 0; i < count(); ++i)
-        static_cast<QHBoxLayout*>(widget(i)->layout())->addStretch(1);
+        if (auto* row = qobject_cast<QHBoxLayout*>(widget(i)->layout()))
+            row->addStretch(1);
     fitToCurrentPage();
     refresh();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CanvasInput.h"
+#include "editor/Edit.h"
 #include "editor/SV_Editor.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,17 @@ protected:
         return out;
     }
     size_t meetingPoints() { return ed.FCrossings.intersections().count(); }
+    // Every shape removed through one edit, as a command would (the undo history keeps
+    // the records it still refers to).
+    void removeAllShapes() {
+        TEdit edit(ed);
+        std::vector<TSV_Path*> all;
+        for (const auto& s : ed.PathList.shapes())
+            all.push_back(s.get());
+        for (TSV_Path* s : all)
+            edit.remove(*s);
+        edit.commit();
+    }
 
     // The mouse as the window moves it: millimetres through the session's view.
     TPointF screenAt(TPointF mm) const { return ed.FViewState.realToScreen(mm); }

@@ -75,7 +75,7 @@ TEST_F(MandalaTest, ALineBecomesSixTurnedLinesWhereverItIsDrawn) {
     EXPECT_EQ(ed.FHistory.undoCount(), steps + 1);
 
     // The same line drawn two sections further on.
-    ed.PathList.clearAll();
+    removeAllShapes();
     clickAll(TToolKind::Line, {turned({10, 1}, 120), turned({20, 1}, 120)});
     lines = shapesOfType(TSV_Path::kLine);
     ASSERT_EQ(lines.size(), 6u);
@@ -94,7 +94,7 @@ TEST_F(MandalaTest, CentredCircleBecomesArcsAndARectangleKeepsItsShape) {
     for (TSV_Path* a : arcs)
         EXPECT_NEAR(std::abs(a->FSweepAngle), 45.f, 1e-3);
 
-    ed.PathList.clearAll();
+    removeAllShapes();
     mandala().FSettings.Sections = 6;
     // Section 1 of 6 lies between 60 and 120 degrees.
     const TPointF corner = turned({20, 0}, 80);

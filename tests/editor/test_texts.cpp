@@ -144,7 +144,7 @@ TEST_F(TextTest, DeleteUndoAndRedoEndTheEditing) {
 // A rotated or scaled text laid out again stays where it is.
 TEST_F(TextTest, ARotatedOrScaledTextDoesNotJumpWhenLaidOutAgain) {
     for (int turn = 0; turn < 2; ++turn) {
-        ed.PathList.clearAll();
+        removeAllShapes();
         TSV_Path& t = typed({0, 0}, "WAAAB");
         if (turn == 0)
             ed.transforms().rotateShapes({&t}, true, 90);
@@ -234,7 +234,7 @@ TEST_F(DimensionTest, ReverseArrowOnlyAndInches) {
     EXPECT_EQ(lines().size(), 2u);
     EXPECT_FALSE(hasLine({0, -0.5f}, {0, -10}));
 
-    ed.PathList.clearAll();
+    removeAllShapes();
     ed.FOptions.SetUnitMode(TUnitMode::umIN);
     texts().FDimension = {};
     clickAll(TToolKind::DimensionLine, {{0, 0}, {25.4f, 0}, {12.7f, -10}});
