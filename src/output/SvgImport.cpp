@@ -331,7 +331,7 @@ public:
 private:
     // Bound on the elements visited, counting every repetition through "use": a few
     // nested references can otherwise ask for billions.
-    static constexpr long kMaxVisits = 4'000'000;
+    static constexpr long kMaxVisits = 500'000;
 
     TSvgImport& FOut;
     std::unordered_map<std::string, pugi::xml_node> FIds;
@@ -565,6 +565,9 @@ private:
         const void* key = target.internal_object();
         if (FActiveUses.count(key))
             return; // a use that refers to itself draws nothing
+        for (pugi::xml_node up = n.parent(); up; up = up.parent())
+            if (up == target)
+                return; // nor does one that refers to an element holding it
         TSvgMatrix at;
         at.E = numberAttr(n, "x", 0);
         at.F = numberAttr(n, "y", 0);
@@ -687,7 +690,10 @@ std::string shapeKey(const TSV_Path& s) {
     const TPathData& d = s.FData;
     key += '|' + std::to_string(d.count());
     if (!d.isEmpty()) {
-        const TPointF a = d[0].Point, b = d[d.count() - 1].Point;
+        // Both ends, in either order: a line is the same line drawn the other way round.
+        TPointF a = d[0].Point, b = d[d.count() - 1].Point;
+        if (b.X < a.X || (b.X == a.X && b.Y < a.Y))
+            std::swap(a, b);
         key += '|' + std::to_string(std::lround(double(a.X) * 100)) + ',' +
                std::to_string(std::lround(double(a.Y) * 100)) + '|' +
                std::to_string(std::lround(double(b.X) * 100)) + ',' +
