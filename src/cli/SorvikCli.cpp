@@ -148,8 +148,9 @@ struct TImportRequest {
     std::optional<double> Width;
 };
 
-// What "Import SVG File" does with these answers: outline mode unless --split (as the
-// window's No), the drawing's own width unless --width. Nothing is written on any error.
+// What "Import SVG File" does with these answers: split mode (the question's default
+// button) unless --outline, the drawing's own width unless --width. Nothing is written on
+// any error.
 int runImport(const TImportRequest& req, std::ostream& out, std::ostream& err) {
     if (lowerExtension(req.Out) != ".svk") {
         err << "sorvik-cli: cannot write \"" << lowerExtension(req.Out) << "\" files; use .svk\n";
@@ -174,7 +175,7 @@ int runImport(const TImportRequest& req, std::ostream& out, std::ostream& err) {
     try {
         const TSvgImport drawing = TSvgImport::fromFile(req.In);
         added = importSvgDrawing(ed, drawing,
-                                 req.Split ? TSvgImportMode::Split : TSvgImportMode::Outline,
+                                 req.Outline ? TSvgImportMode::Outline : TSvgImportMode::Split,
                                  req.Width ? *req.Width : drawing.width());
         writeProjectFile(req.Out, ed.PathList, ed.FBackdrops);
     } catch (const std::exception& e) {
@@ -258,9 +259,9 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         "import", "Import an SVG drawing into a project, as the Import SVG File command does");
     importCmd->add_option("IN", importReq.In, "SVG file to read (.svg)")->required();
     importCmd->add_option("OUT", importReq.Out, "Project file to write (.svk)")->required();
-    CLI::Option* splitOpt =
-        importCmd->add_flag("--split", importReq.Split, "Lines and curves as separate shapes");
-    importCmd->add_flag("--outline", importReq.Outline, "One outline shape per element (default)")
+    CLI::Option* splitOpt = importCmd->add_flag("--split", importReq.Split,
+                                                "Lines and curves as separate shapes (default)");
+    importCmd->add_flag("--outline", importReq.Outline, "One outline shape per element")
         ->excludes(splitOpt);
     CLI::Option* widthOpt = importCmd->add_option(
         "--width", importWidth, "Width of the imported drawing in mm (default: its own)");

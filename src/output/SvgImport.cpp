@@ -380,7 +380,9 @@ private:
     // A circle or ellipse: one that the transforms keep an axis-aligned ellipse stays an
     // ELLIPSE; under rotation, skew or unequal scale it becomes the mapped outline.
     void addEllipse(const TSvgMatrix& m, double cx, double cy, double rx, double ry, int group) {
-        if (m.B == 0 && m.C == 0 && sameMagnitude(m.A, m.D)) {
+        const double scale = std::max(std::abs(m.A), std::abs(m.D));
+        if (std::abs(m.B) <= 1e-12 * scale && std::abs(m.C) <= 1e-12 * scale &&
+            sameMagnitude(m.A, m.D)) {
             TSvgImport::TItem item;
             item.IsEllipse = true;
             item.Center = m.map(cx, cy);
@@ -715,6 +717,11 @@ TSvgImport::shapes(TSvgImportMode mode, double widthMm, const TLineValues& lv,
     if (!(widthMm > 0) || !std::isfinite(widthMm))
         throw TSvgImportError("", "The width of the import must be above 0 mm.");
     const double f = widthMm / w0;
+    const TRectF b = bounds();
+    const double reach = std::max({std::abs(double(b.Left)), std::abs(double(b.Right)),
+                                   std::abs(double(b.Top)), std::abs(double(b.Bottom))});
+    if (!(reach * f < kSvgImportMaxExtent) || !(reach < kSvgImportMaxExtent))
+        throw TSvgImportError(TSvgImportError::kTooLarge, TSvgImportError::kTooLargeText);
 
     std::vector<std::unique_ptr<TSV_Path>> made;
     std::vector<int> groupIds;

@@ -11,6 +11,7 @@
 
 #include "model/SV_Path.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -29,6 +30,9 @@ public:
         "The SVG drawing has no width (only vertical lines or single points); it cannot be sized.";
     static constexpr const char* kNothing = "SVGImportNothing";
     static constexpr const char* kNothingText = "The SVG file holds nothing that can be imported.";
+    static constexpr const char* kTooLarge = "SVGImportTooLarge";
+    static constexpr const char* kTooLargeText =
+        "The SVG drawing would reach further than 1000 km; it cannot be imported at that size.";
 
     TSvgImportError(std::string key, const std::string& message)
         : std::runtime_error(message), FKey(std::move(key)) {}
@@ -45,8 +49,10 @@ enum class TSvgImportMode { Split, Outline };
 // The affine map x' = A·x + C·y + E, y' = B·x + D·y + F.
 struct TSvgMatrix {
     double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+    // Values beyond any drawing are held at +-1e30 so that they still fit a float.
     TPointF map(double x, double y) const {
-        return TPointF::fromDouble(A * x + C * y + E, B * x + D * y + F);
+        return TPointF::fromDouble(std::clamp(A * x + C * y + E, -1e30, 1e30),
+                                   std::clamp(B * x + D * y + F, -1e30, 1e30));
     }
     // this after `inner`: first `inner`, then this.
     TSvgMatrix operator*(const TSvgMatrix& inner) const;
@@ -63,6 +69,8 @@ bool svgLengthMm(std::string_view text, double& mm);
 // The largest file read, and the deepest element nesting accepted.
 inline constexpr std::size_t kSvgImportMaxBytes = 64u * 1024u * 1024u;
 inline constexpr int kSvgImportMaxDepth = 256;
+// How far from the origin (mm) an imported drawing may reach.
+inline constexpr double kSvgImportMaxExtent = 1e9;
 
 class TSvgImport {
 public:
@@ -97,7 +105,8 @@ public:
     // The shapes of the drawing at `widthMm` wide (scaled about the origin), shapes
     // identical to an earlier one left out. Every shape takes `lv` and an id from `nextId`;
     // each of the walk's groups takes one further id from it as its group number.
-    // Throws TSvgImportError when there is nothing to import or the drawing has no width.
+    // Throws TSvgImportError when there is nothing to import, the drawing has no width, or
+    // it would reach beyond kSvgImportMaxExtent mm from the origin.
     std::vector<std::unique_ptr<TSV_Path>> shapes(TSvgImportMode mode, double widthMm,
                                                   const TLineValues& lv,
                                                   const std::function<int()>& nextId) const;

@@ -525,7 +525,7 @@ TEST(Cli, ImportAnSvgDrawing) {
         const char* printed;
         double width; // of the project's bounds
     } cases[] = {
-        {{}, "Imported 2 shapes", 100},
+        {{}, "Imported 4 shapes", 100},
         {{"--outline", "--width", "50"}, "Imported 2 shapes", 50},
         {{"--split"}, "Imported 4 shapes", 100},
         {{"--split", "--width", "200"}, "Imported 4 shapes", 200},

@@ -399,6 +399,24 @@ TEST(SvgImport, ADrawingWithoutWidthIsRefused) {
     }
 }
 
+TEST(SvgImport, DrawingsBeyondAnySheetAreRefused) {
+    struct Case {
+        const char* body;
+        double width;
+    } cases[] = {{"<path d='M 0 0 L 1e12 0'/>", 100},
+                 {"<line x1='0' x2='10' transform='scale(1e200)'/>", 100},
+                 {"<line x1='0' x2='10'/>", 1e20}};
+    for (const Case& c : cases) {
+        const TSvgImport imp = TSvgImport::fromText(svg(c.body));
+        try {
+            (void)imp.shapes(TSvgImportMode::Split, c.width, {}, [] { return 1; });
+            ADD_FAILURE() << c.body;
+        } catch (const TSvgImportError& e) {
+            EXPECT_EQ(e.key(), TSvgImportError::kTooLarge) << c.body;
+        }
+    }
+}
+
 // --- bad files ----------------------------------------------------------------------------
 
 TEST(SvgImport, FilesThatAreNotSvgAreRefusedWithAReason) {
