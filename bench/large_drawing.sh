@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Large drawings side by side: opens, paints, exports, prints and saves a sheet of 1000
-# stitched pieces (47,000 shapes) with sorvik-cli, paints and exports the same drawing as
+# Large drawings side by side: opens, paints, exports, imports the exported SVG, prints and
+# saves a sheet of 1000 stitched pieces (47,000 shapes) with sorvik-cli, paints and exports the same drawing as
 # SVG with rsvg-convert and Inkscape, and prints one table of times, peak memory and the
 # ratios against the goals. A tool that is not installed is reported as missing.
 #
@@ -105,6 +105,8 @@ measure inkscape_pdf inkscape env HOME="$INK_HOME" inkscape big.svg --export-typ
     --export-filename=inkscape.pdf
 measure print "$CLI" "$CLI" print big.svk sorvik.pdf
 measure to_svg "$CLI" "$CLI" convert big.svk sorvik.svg
+# The exported drawing read back: parse, split into lines and curves, meeting points, save.
+measure import_svg "$CLI" "$CLI" import sorvik.svg imported.svk --split
 measure to_dxf "$CLI" "$CLI" convert big.svk sorvik.dxf
 measure open "$CLI" "$CLI" info big.svk
 measure open4 "$CLI" "$CLI" info big4.svk
@@ -160,6 +162,7 @@ labels = {
     "print": "sorvik-cli print (open + PDF)",
     "to_svg": "sorvik-cli convert to SVG",
     "to_dxf": "sorvik-cli convert to DXF",
+    "import_svg": "sorvik-cli import of that SVG, split",
     "open": "sorvik-cli info (open)",
     "open4": "sorvik-cli info, 4x pieces",
     "convert_svk": "sorvik-cli convert to .svk (open + save)",
@@ -193,6 +196,7 @@ goals = [
     ("open of 4x pieces / open", "open4", "open", 5),
     ("convert to SVG / rsvg-convert time", "to_svg", "rsvg", 1),
     ("convert to DXF / rsvg-convert time", "to_dxf", "rsvg", 1),
+    ("SVG import / rsvg-convert time", "import_svg", "rsvg", 1),
     ("save / open (in process)", "write_project", "open_project", 1 / 2),
     ("print to PDF / Inkscape PDF time", "print", "inkscape_pdf", 1 / 2),
     ("PDF size / Inkscape's", None, None, 3),
