@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Large drawings side by side: opens, paints, exports, imports the exported SVG, prints and
-# saves a sheet of 1000 stitched pieces (47,000 shapes) with sorvik-cli, paints and exports the same drawing as
-# SVG with rsvg-convert and Inkscape, and prints one table of times, peak memory and the
-# ratios against the goals. A tool that is not installed is reported as missing.
+# saves a sheet of 1000 stitched pieces (47,000 shapes) with sorvik-cli, paints and exports
+# the same drawing as SVG with rsvg-convert and Inkscape, and prints one table of times,
+# peak memory and the ratios against the goals. A tool that is not installed is reported
+# as missing.
 #
 #   bench/large_drawing.sh [WORK_DIR]
 #
