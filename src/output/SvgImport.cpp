@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -685,23 +686,22 @@ TPointF scaled(TPointF p, double f) {
     return TPointF::fromDouble(p.X * f, p.Y * f);
 }
 
-// A key equal for identical shapes, so that the duplicate test compares only the shapes
-// that could be identical.
-std::string shapeKey(const TSV_Path& s) {
-    std::string key = s.FShapeType;
+// A number equal for identical shapes, so that the duplicate test compares only the
+// shapes that could be identical (and, rarely, a few more).
+uint64_t shapeKey(const TSV_Path& s) {
+    uint64_t h = std::hash<std::string>()(s.FShapeType);
+    auto mix = [&h](int64_t v) { h ^= uint64_t(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
     const TPathData& d = s.FData;
-    key += '|' + std::to_string(d.count());
+    mix(int64_t(d.count()));
     if (!d.isEmpty()) {
         // Both ends, in either order: a line is the same line drawn the other way round.
-        TPointF a = d[0].Point, b = d[d.count() - 1].Point;
-        if (b.X < a.X || (b.X == a.X && b.Y < a.Y))
-            std::swap(a, b);
-        key += '|' + std::to_string(std::lround(double(a.X) * 100)) + ',' +
-               std::to_string(std::lround(double(a.Y) * 100)) + '|' +
-               std::to_string(std::lround(double(b.X) * 100)) + ',' +
-               std::to_string(std::lround(double(b.Y) * 100));
+        TPointF p = d[0].Point, q = d[d.count() - 1].Point;
+        if (q.X < p.X || (q.X == p.X && q.Y < p.Y))
+            std::swap(p, q);
+        for (float v : {p.X, p.Y, q.X, q.Y})
+            mix(std::llround(double(v) * 100));
     }
-    return key;
+    return h;
 }
 
 } // namespace
@@ -805,18 +805,31 @@ TSvgImport::shapes(TSvgImportMode mode, double widthMm, const TLineValues& lv,
     }
 
     // Shapes identical to an earlier one are left out (a drawing that strokes an outline
-    // twice, or draws a shared edge once per neighbour).
-    std::unordered_map<std::string, std::vector<size_t>> seen;
+    // twice, or draws a shared edge once per neighbour). Sorted by key, each shape is
+    // compared with the earlier kept shapes of its key only.
+    std::vector<std::pair<uint64_t, size_t>> order(made.size());
+    for (size_t i = 0; i < made.size(); ++i)
+        order[i] = {shapeKey(*made[i]), i};
+    std::sort(order.begin(), order.end());
+    std::vector<bool> duplicate(made.size(), false);
+    for (size_t run = 0; run < order.size();) {
+        size_t end = run + 1;
+        while (end < order.size() && order[end].first == order[run].first)
+            ++end;
+        for (size_t k = run + 1; k < end; ++k) {
+            const TSV_Path& later = *made[order[k].second];
+            for (size_t j = run; j < k; ++j)
+                if (!duplicate[order[j].second] && made[order[j].second]->isIdentical(later)) {
+                    duplicate[order[k].second] = true;
+                    break;
+                }
+        }
+        run = end;
+    }
     std::vector<std::unique_ptr<TSV_Path>> out;
     out.reserve(made.size());
-    for (auto& s : made) {
-        std::vector<size_t>& bucket = seen[shapeKey(*s)];
-        const bool duplicate = std::any_of(bucket.begin(), bucket.end(),
-                                           [&](size_t k) { return out[k]->isIdentical(*s); });
-        if (duplicate)
-            continue;
-        bucket.push_back(out.size());
-        out.push_back(std::move(s));
-    }
+    for (size_t i = 0; i < made.size(); ++i)
+        if (!duplicate[i])
+            out.push_back(std::move(made[i]));
     return out;
 }
