@@ -174,6 +174,8 @@ int runImport(const TImportRequest& req, std::ostream& out, std::ostream& err) {
     int added = 0;
     try {
         const TSvgImport drawing = TSvgImport::fromFile(req.In);
+        for (const std::string& w : drawing.warnings())
+            err << "sorvik-cli: " << req.In << ": " << w << "\n";
         added = importSvgDrawing(ed, drawing,
                                  req.Outline ? TSvgImportMode::Outline : TSvgImportMode::Split,
                                  req.Width ? *req.Width : drawing.width());

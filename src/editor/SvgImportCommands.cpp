@@ -85,6 +85,14 @@ void importSvgCommand(TSV_Editor& ed) {
             ed.view().resetView();
             ed.view().repaintCanvas();
         }
+        // What was left out (an unreadable path or transform) goes to the status bar, so
+        // the user knows the drawing is not complete without a box to dismiss.
+        const std::vector<std::string>& warnings = drawing->warnings();
+        if (!warnings.empty())
+            prompts.setStatusText(warnings.front() +
+                                  (warnings.size() > 1
+                                       ? " (+" + std::to_string(warnings.size() - 1) + ")"
+                                       : std::string()));
     } catch (const TSvgImportError& e) {
         if (e.key().empty())
             prompts.showError("", e.what());

@@ -88,6 +88,19 @@ TEST_F(SvgImportCommand, OutlineModeAndARetypedWidth) {
     EXPECT_EQ(ed.PathList.shapes()[0]->FShapeType, "OTHER");
     EXPECT_EQ(ed.PathList.shapes()[1]->FShapeType, "ELLIPSE");
     EXPECT_NEAR(ed.PathList.shapes()[0]->getBoundary().Width(), 200, 1e-3);
+    EXPECT_TRUE(prompts.shownOf("status").empty());
+}
+
+TEST_F(SvgImportCommand, WhatWasLeftOutIsToldInTheStatusBar) {
+    prompts.FileNames.push_back(
+        writeSvg("partly.svg", "<svg><path d='M 0 0 L 10 frog'/><line x2='10' transform='spin(3)'/>"
+                               "<line x2='10' y1='5' y2='5'/></svg>"));
+    prompts.Inputs.push_back("10");
+    ASSERT_TRUE(run());
+    EXPECT_EQ(ed.PathList.count(), 2u);
+    const auto status = prompts.shownOf("status");
+    ASSERT_FALSE(status.empty());
+    EXPECT_NE(status.back().Text.find("(+1)"), std::string::npos) << status.back().Text;
 }
 
 TEST_F(SvgImportCommand, RefusalsAndCancelsLeaveTheDocumentAsItWas) {
