@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Large drawings side by side: opens, paints, exports, prints and saves a sheet of 1000
-# stitched pieces (47,000 shapes) with sorvik-cli, paints and exports the same drawing as
-# SVG with rsvg-convert and Inkscape, and prints one table of times, peak memory and the
-# ratios against the goals. A tool that is not installed is reported as missing.
+# Large drawings side by side: opens, paints, exports, imports its SVG, prints and
+# saves a sheet of 1000 stitched pieces (47,000 shapes) with sorvik-cli, paints and exports
+# the same drawing as SVG with rsvg-convert and Inkscape, and prints one table of times,
+# peak memory and the ratios against the goals. A tool that is not installed is reported
+# as missing.
 #
 #   bench/large_drawing.sh [WORK_DIR]
 #
@@ -32,12 +33,13 @@ if [[ "${SORVIK_BENCH_NO_BUILD:-0}" != 1 ]]; then
         cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVIK_BUILD_BENCH=ON \
             "${launcher[@]}" >/dev/null
     fi
-    ninja -C "$BUILD" -j2 sorvik-cli make_large_drawing time_project_file >/dev/null
+    ninja -C "$BUILD" -j2 sorvik-cli make_large_drawing time_project_file time_svg_import >/dev/null
 fi
 CLI="$BUILD/src/cli/sorvik-cli"
 GEN="$BUILD/bench/make_large_drawing"
 TPF="$BUILD/bench/time_project_file"
-for b in "$CLI" "$GEN" "$TPF"; do
+TSI="$BUILD/bench/time_svg_import"
+for b in "$CLI" "$GEN" "$TPF" "$TSI"; do
     [[ -x $b ]] || { echo "large_drawing.sh: $b is missing" >&2; exit 1; }
 done
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
@@ -112,6 +114,8 @@ measure inkscape_pdf inkscape env HOME="$INK_HOME" inkscape big.svg --export-typ
     --export-filename=inkscape.pdf
 measure print "$CLI" "$CLI" print big.svk sorvik.pdf --paper "$PAPER" --margins 5
 measure to_svg "$CLI" "$CLI" convert big.svk sorvik.svg
+# The drawing's SVG read back: parse, split into lines and curves, meeting points, save.
+measure import_svg_cli "$CLI" "$CLI" import big.svg imported.svk --split
 measure to_dxf "$CLI" "$CLI" convert big.svk sorvik.dxf
 measure open "$CLI" "$CLI" info big.svk
 measure open4 "$CLI" "$CLI" info big4.svk
@@ -129,6 +133,18 @@ echo "read_project $best_read - $best_read" >>"$RESULTS"
 echo "open_project $best_open - $best_open" >>"$RESULTS"
 echo "write_project $best_write - $best_write" >>"$RESULTS"
 echo "  read_project: $best_read s, open_project: $best_open s, write_project: $best_write s ($n shapes)"
+# Importing the drawing's SVG in one process, without the window: reading, and the whole
+# import (reading, the split shapes, adding them with their meeting points).
+best_sread="" best_simport=""
+for ((i = 0; i < RUNS; i++)); do
+    read -r _ r _ _ _ a n < <("$TSI" big.svg)
+    total=$("$PY" -c "print(f'{$r + $a:.3f}')") # the add makes the shapes again
+    if [[ -z $best_sread ]] || is_less "$r" "$best_sread"; then best_sread=$r; fi
+    if [[ -z $best_simport ]] || is_less "$total" "$best_simport"; then best_simport=$total; fi
+done
+echo "read_svg $best_sread - $best_sread" >>"$RESULTS"
+echo "import_svg $best_simport - $best_simport" >>"$RESULTS"
+echo "  read_svg: $best_sread s, import_svg: $best_simport s ($n shapes)"
 rm -rf "$INK_HOME"
 
 "$PY" - "$RESULTS" "$WORK" "$PIECES" "$LOAD_BEFORE" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'EOF'
@@ -167,12 +183,15 @@ labels = {
     "print": "sorvik-cli print (open + PDF)",
     "to_svg": "sorvik-cli convert to SVG",
     "to_dxf": "sorvik-cli convert to DXF",
+    "import_svg_cli": "sorvik-cli import of big.svg (+ save)",
     "open": "sorvik-cli info (open)",
     "open4": "sorvik-cli info, 4x pieces",
     "convert_svk": "sorvik-cli convert to .svk (open + save)",
     "read_project": "read the project (in process)",
     "open_project": "open: read + meeting points (in process)",
     "write_project": "save the project (in process)",
+    "read_svg": "read big.svg (in process)",
+    "import_svg": "import big.svg, split (in process)",
 }
 print()
 print(f"{pieces} pieces: big.svk {size_mb('big.svk'):.1f} MB, big.svg {size_mb('big.svg'):.1f} MB")
@@ -200,6 +219,7 @@ goals = [
     ("open of 4x pieces / open", "open4", "open", 5),
     ("convert to SVG / rsvg-convert time", "to_svg", "rsvg", 1),
     ("convert to DXF / rsvg-convert time", "to_dxf", "rsvg", 1),
+    ("SVG import / rsvg-convert time", "import_svg", "rsvg", 1),
     ("save / open (in process)", "write_project", "open_project", 1 / 2),
     ("print to PDF / Inkscape PDF time", "print", "inkscape_pdf", 1 / 2),
     ("PDF size / Inkscape's", None, None, 3),

@@ -9,6 +9,7 @@ const std::vector<TMenuLayout>& menuLayout() {
          "File",
          {{"actNewProject"},
           {"actLoadProject"},
+          {"actImportSVG"},
           {"actSaveProject"},
           {"actSaveProjectAs"},
           {"actOpenDemoProject"},

@@ -7,6 +7,7 @@
 #include "cli/PrintCommand.h"
 #include "cli/RenderCommand.h"
 #include "editor/ActionScript.h"
+#include "editor/SvgImportCommands.h"
 #include "editor/TextCommands.h"
 #include "files/OptionsFile.h"
 #include "infra/FileIO.h"
@@ -16,6 +17,7 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <optional>
 
 namespace sv::cli {
 
@@ -139,6 +141,54 @@ int runActions(const std::string& in, const std::string& script, const std::stri
     return kExitOk;
 }
 
+struct TImportRequest {
+    std::string In, Out, Into;
+    bool Split = false;
+    bool Outline = false;
+    std::optional<double> Width;
+};
+
+// What "Import SVG File" does with these answers: split mode (the question's default
+// button) unless --outline, the drawing's own width unless --width. Nothing is written on
+// any error.
+int runImport(const TImportRequest& req, std::ostream& out, std::ostream& err) {
+    if (lowerExtension(req.Out) != ".svk") {
+        err << "sorvik-cli: cannot write \"" << lowerExtension(req.Out) << "\" files; use .svk\n";
+        return kExitUsage;
+    }
+    if (req.Width && !(*req.Width > 0)) {
+        err << "sorvik-cli: --width must be above 0 mm\n";
+        return kExitFailure;
+    }
+    TScriptedPrompts prompts;
+    TSV_Editor ed(prompts);
+    // Loading asks whether to delete duplicates; the import must not lose shapes unasked.
+    prompts.Answers.push_back(TPromptAnswer::No);
+    if (!req.Into.empty() && !ed.loadProject(req.Into)) {
+        auto errors = prompts.shownOf("error");
+        err << "sorvik-cli: " << req.Into << ": "
+            << (errors.empty() ? std::string("cannot be read") : errors.back().Text) << "\n";
+        return kExitFailure;
+    }
+    prompts.Answers.clear();
+    int added = 0;
+    try {
+        const TSvgImport drawing = TSvgImport::fromFile(req.In);
+        for (const std::string& w : drawing.warnings())
+            err << "sorvik-cli: " << req.In << ": " << w << "\n";
+        added = importSvgDrawing(ed, drawing,
+                                 req.Outline ? TSvgImportMode::Outline : TSvgImportMode::Split,
+                                 req.Width ? *req.Width : drawing.width());
+        writeProjectFile(req.Out, ed.PathList, ed.FBackdrops);
+    } catch (const std::exception& e) {
+        err << "sorvik-cli: " << req.In << ": " << e.what() << "\n";
+        return kExitFailure;
+    }
+    out << "Imported " << added << " shapes; wrote " << ed.PathList.count() << " shapes to "
+        << req.Out << "\n";
+    return kExitOk;
+}
+
 int runFonts(std::ostream& out) {
     TOffscreenApp app;
     for (const std::string& family : systemFontFamilies())
@@ -204,6 +254,20 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     prickCmd->add_option("--route", prick.Route, "Start and end X1,Y1 X2,Y2")->expected(2);
     prickCmd->add_option("--press", prick.Press, "Start, then each press target X,Y (repeat)")
         ->take_all();
+
+    TImportRequest importReq;
+    double importWidth = 0;
+    CLI::App* importCmd = app.add_subcommand(
+        "import", "Import an SVG drawing into a project, as the Import SVG File command does");
+    importCmd->add_option("IN", importReq.In, "SVG file to read (.svg)")->required();
+    importCmd->add_option("OUT", importReq.Out, "Project file to write (.svk)")->required();
+    CLI::Option* splitOpt = importCmd->add_flag("--split", importReq.Split,
+                                                "Lines and curves as separate shapes (default)");
+    importCmd->add_flag("--outline", importReq.Outline, "One outline shape per element")
+        ->excludes(splitOpt);
+    CLI::Option* widthOpt = importCmd->add_option(
+        "--width", importWidth, "Width of the imported drawing in mm (default: its own)");
+    importCmd->add_option("--into", importReq.Into, "Project to import into (default: a new one)");
 
     TRenderRequest render;
     CLI::App* renderCmd = app.add_subcommand(
@@ -281,6 +345,11 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         return runPrick(prick, out, err);
     if (*renderCmd)
         return runRender(render, out, err);
+    if (*importCmd) {
+        if (*widthOpt)
+            importReq.Width = importWidth;
+        return runImport(importReq, out, err);
+    }
     if (*printCmd) {
         if (*tiles)
             print.Tiles = printTiles;

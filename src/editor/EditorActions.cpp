@@ -2,6 +2,7 @@
 // groups, layers, line types and the view. Each command group registers its own rows
 // (TransformCommands.cpp, ClipboardCommands.cpp, ...), the canvas its tools and keys.
 #include "editor/SV_Editor.h"
+#include "editor/SvgImportCommands.h"
 
 #include "output/ExportShapes.h"
 
@@ -54,6 +55,7 @@ void TSV_Editor::registerActions() {
      }).keys({"Ctrl+Shift+S"});
     a.add("actExportAsSVG", "Export As SVG...", [this] { actExportAsSVGExecute(); });
     a.add("actExportAsDXF", "Export As DXF...", [this] { actExportAsDXFExecute(); });
+    registerSvgImportActions(*this, a);
 
     // --- edit ---
     a.add("actUndo", "Undo", [this] { actUndoExecute(); }).keys({"Ctrl+Z"}).enabledWhen([this] {

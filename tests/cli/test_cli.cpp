@@ -489,3 +489,68 @@ TEST(Cli, RenderErrorsWriteNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.jpg")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("no")));
 }
+
+TEST(Cli, ImportAnSvgDrawing) {
+    TempDir dir;
+    const std::string svgFile = dir.file("drawing.svg");
+    sv::writeFileAtomically(svgFile, "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' "
+                                     "viewBox='0 0 1000 500'><path d='M 0 0 L 1000 0 L 1000 "
+                                     "500 Z'/><circle cx='500' cy='250' r='100'/></svg>");
+    struct Case {
+        std::vector<std::string> options;
+        const char* printed;
+        double width; // of the project's bounds
+    } cases[] = {
+        {{}, "Imported 4 shapes", 100},
+        {{"--outline", "--width", "50"}, "Imported 2 shapes", 50},
+        {{"--split"}, "Imported 4 shapes", 100},
+        {{"--split", "--width", "200"}, "Imported 4 shapes", 200},
+    };
+    for (const Case& c : cases) {
+        const std::string out = dir.file("out.svk");
+        std::vector<std::string> args{"import", svgFile, out};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        CliRun r = run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+        CliRun info = run({"info", out, "--json"});
+        ASSERT_EQ(info.code, 0) << info.err;
+        const auto bounds = nlohmann::json::parse(info.out)["bounds"];
+        EXPECT_NEAR(bounds[2].get<double>() - bounds[0].get<double>(), c.width, 1e-3) << info.out;
+    }
+    // Into an existing project: its shapes stay and the new ones join them.
+    const std::string first = dir.file("first.svk"), both = dir.file("both.svk");
+    ASSERT_EQ(run({"import", svgFile, first, "--split"}).code, 0);
+    CliRun into = run({"import", svgFile, both, "--outline", "--into", first, "--width", "10"});
+    ASSERT_EQ(into.code, 0) << into.err;
+    EXPECT_NE(into.out.find("Imported 2 shapes; wrote 6 shapes"), std::string::npos) << into.out;
+}
+
+TEST(Cli, ABadSvgImportWritesNothing) {
+    TempDir dir;
+    const std::string notXml = dir.file("bad.svg"), vertical = dir.file("vertical.svg");
+    const std::string good = dir.file("good.svg");
+    sv::writeFileAtomically(notXml, "<svg><path></svg>");
+    sv::writeFileAtomically(vertical, "<svg><line x1='5' x2='5' y2='10'/></svg>");
+    sv::writeFileAtomically(good, "<svg><line x2='10'/></svg>");
+    const std::string out = dir.file("out.svk");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"import", notXml, out}, 1},
+        {{"import", vertical, out}, 1},
+        {{"import", dir.file("missing.svg"), out}, 1},
+        {{"import", good, out, "--width", "0"}, 1},
+        {{"import", good, out, "--into", dir.file("missing.svk")}, 1},
+        {{"import", good, out, "--split", "--outline"}, 2},
+        {{"import", good, dir.file("out.svg")}, 2},
+    };
+    for (const Case& c : cases) {
+        CliRun r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args[1] << " " << c.args.back();
+        EXPECT_FALSE(r.err.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.svg")));
+}
