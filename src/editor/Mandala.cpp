@@ -112,8 +112,9 @@ void TMandalaCommands::registerActions(TCommandTable& a) {
     a.add("actMirrorMandalaItem", "Mirror within a mandala section",
           [this] { actMirrorMandalaItemExecute(); })
         .keys({"Ctrl+Y"})
-        .enabledWhen([this] {
-            for (TSV_Path* s : FEd.selectedShapes())
+        .enabledWhen([](const TCommandContext& c) {
+            // The selection the table worked out once for every command.
+            for (const TSV_Path* s : c.Selected)
                 if (s->FMandalaID > 0)
                     return true;
             return false;
