@@ -160,84 +160,62 @@ std::string toJson(const TSV_Path& shape) {
 
 namespace {
 
-// requiredKey and optionalKey over any way of finding a member.
-template <class Find, class Read>
-auto required(const Find& find, const char* key, Read read)
-    -> decltype(read(std::declval<const json&>())) {
-    const json* v = find(key);
-    if (!v)
-        throw TKeyError(key, TKeyError::kMissing);
-    try {
-        return read(*v);
-    } catch (const TValueError& e) {
-        throw TKeyError(key, e.what());
-    }
-}
-
-template <class Find, class Read, class T>
-auto optional(const Find& find, const char* key, Read read, T fallback)
-    -> decltype(read(std::declval<const json&>())) {
-    if (!find(key))
-        return fallback;
-    return required(find, key, read);
-}
-
 // Fills the record from the members `find` gives (nullptr for a missing one), in one
 // fixed order, so the first key that fails is the same whichever way the members were
 // gathered.
 template <class Find> void loadMembers(TSV_Path& s, const Find& find, const TPrickingIron* iron) {
-    s.FID = required(find, "id", readInt);
-    s.FShapeType = required(find, "type", readString);
-    s.FStartPt = required(find, "sp", readPoint);
-    s.FEndPt = required(find, "ep", readPoint);
-    s.FCenter = required(find, "ct", readPoint);
-    s.FWidth = required(find, "w", readSingle);
-    s.FHeight = required(find, "h", readSingle);
-    s.FColor = required(find, "color", readColor);
-    s.FDash = required(find, "dash", readDash);
-    s.FOpacity = optional(find, "opc", readSingle, 0.5f);
-    s.FData = required(find, "path", readPath);
-    s.FRotation = required(find, "rt", readSingle);
-    s.FStitchType = required(find, "st", readString);
-    s.FStitchInversed = required(find, "inv", readBool);
-    s.FBezierCp1 = required(find, "bz1", readPoint);
-    s.FBezierCp2 = required(find, "bz2", readPoint);
-    s.FThickness = required(find, "thk", readSingle);
-    s.FLine_param_a = required(find, "la", readSingle);
-    s.FLine_param_b = required(find, "lb", readSingle);
-    s.FIsVerticalLine = required(find, "iv", readBool);
-    s.FIsHorizontalLine = required(find, "ih", readBool);
-    s.FStartAngle = required(find, "sta", readSingle);
-    s.FSweepAngle = required(find, "swa", readSingle);
+    s.FID = requiredMember(find, "id", readInt);
+    s.FShapeType = requiredMember(find, "type", readString);
+    s.FStartPt = requiredMember(find, "sp", readPoint);
+    s.FEndPt = requiredMember(find, "ep", readPoint);
+    s.FCenter = requiredMember(find, "ct", readPoint);
+    s.FWidth = requiredMember(find, "w", readSingle);
+    s.FHeight = requiredMember(find, "h", readSingle);
+    s.FColor = requiredMember(find, "color", readColor);
+    s.FDash = requiredMember(find, "dash", readDash);
+    s.FOpacity = optionalMember(find, "opc", readSingle, 0.5f);
+    s.FData = requiredMember(find, "path", readPath);
+    s.FRotation = requiredMember(find, "rt", readSingle);
+    s.FStitchType = requiredMember(find, "st", readString);
+    s.FStitchInversed = requiredMember(find, "inv", readBool);
+    s.FBezierCp1 = requiredMember(find, "bz1", readPoint);
+    s.FBezierCp2 = requiredMember(find, "bz2", readPoint);
+    s.FThickness = requiredMember(find, "thk", readSingle);
+    s.FLine_param_a = requiredMember(find, "la", readSingle);
+    s.FLine_param_b = requiredMember(find, "lb", readSingle);
+    s.FIsVerticalLine = requiredMember(find, "iv", readBool);
+    s.FIsHorizontalLine = requiredMember(find, "ih", readBool);
+    s.FStartAngle = requiredMember(find, "sta", readSingle);
+    s.FSweepAngle = requiredMember(find, "swa", readSingle);
     s.FPrickingIron = iron;
-    s.FText = optional(find, "tx", readString, "");
-    s.FFontSize = optional(find, "fs", readSingle, 10.0f);
-    s.FFontFamily = optional(find, "ff", readString, "Meiryo UI");
-    s.FTextStretch = optional(find, "txst", readSingle, 1.0f);
-    s.FTextRadius = optional(find, "txrd", readSingle, 0.0f);
-    s.FGUID = find("guid") ? required(find, "guid", readGuid) : TGuid::newGuid();
-    s.FName = optional(find, "nm", readString, "");
-    s.FGroupID = optional(find, "gid", readInt, 0);
-    s.FIsDimensionLine = optional(find, "dim", readBool, false);
-    s.FShowArrowSt = optional(find, "arst", readBool, false);
-    s.FShowArrowEd = optional(find, "ared", readBool, false);
-    s.FStitchIn = optional(find, "StcIn", readPoint, TPointF());
-    s.FStitchOut = optional(find, "StcOut", readPoint, TPointF());
-    s.FPrevStitchID = optional(find, "PrevStId", readInt, -1);
-    s.FNextStitchID = optional(find, "NextStId", readInt, -1);
-    s.FMandalaID = optional(find, "manid", readInt, 0);
-    s.FMandalaSectionID = optional(find, "msecid", readInt, 0);
-    s.FMandalaCenter = optional(find, "mdrctr", readPoint, TPointF());
-    s.FNumMandalaSections = optional(find, "nummndl", readInt, 0);
-    s.FMandalaRotation = optional(find, "mdrrtt", readSingle, 0.0f);
-    s.FLayerID = optional(find, "layer", readInt, 0);
-    s.FPalletIndex = optional(find, "plidx", readInt, -1);
-    s.FCatalogGUID = optional(find, "ctlg", readGuid, TGuid::empty());
-    s.FCatalogRotation = optional(find, "ctlgrt", readSingle, 0.0f);
-    s.FShowBezierOffsetSupport = optional(find, "sbzos", readBool, false);
-    s.FThreadColor = optional(find, "thcl", readColor, TSV_Path::kDefaultThreadColor);
-    s.FAlwaysShowStitchSimulator = optional(find, "asss", readBool, false);
-    s.FCatalogScale = optional(find, "ctlgscl", readPoint, TPointF(1, 1));
+    s.FText = optionalMember(find, "tx", readString, "");
+    s.FFontSize = optionalMember(find, "fs", readSingle, 10.0f);
+    s.FFontFamily = optionalMember(find, "ff", readString, "Meiryo UI");
+    s.FTextStretch = optionalMember(find, "txst", readSingle, 1.0f);
+    s.FTextRadius = optionalMember(find, "txrd", readSingle, 0.0f);
+    s.FGUID = find("guid") ? requiredMember(find, "guid", readGuid) : TGuid::newGuid();
+    s.FName = optionalMember(find, "nm", readString, "");
+    s.FGroupID = optionalMember(find, "gid", readInt, 0);
+    s.FIsDimensionLine = optionalMember(find, "dim", readBool, false);
+    s.FShowArrowSt = optionalMember(find, "arst", readBool, false);
+    s.FShowArrowEd = optionalMember(find, "ared", readBool, false);
+    s.FStitchIn = optionalMember(find, "StcIn", readPoint, TPointF());
+    s.FStitchOut = optionalMember(find, "StcOut", readPoint, TPointF());
+    s.FPrevStitchID = optionalMember(find, "PrevStId", readInt, -1);
+    s.FNextStitchID = optionalMember(find, "NextStId", readInt, -1);
+    s.FMandalaID = optionalMember(find, "manid", readInt, 0);
+    s.FMandalaSectionID = optionalMember(find, "msecid", readInt, 0);
+    s.FMandalaCenter = optionalMember(find, "mdrctr", readPoint, TPointF());
+    s.FNumMandalaSections = optionalMember(find, "nummndl", readInt, 0);
+    s.FMandalaRotation = optionalMember(find, "mdrrtt", readSingle, 0.0f);
+    s.FLayerID = optionalMember(find, "layer", readInt, 0);
+    s.FPalletIndex = optionalMember(find, "plidx", readInt, -1);
+    s.FCatalogGUID = optionalMember(find, "ctlg", readGuid, TGuid::empty());
+    s.FCatalogRotation = optionalMember(find, "ctlgrt", readSingle, 0.0f);
+    s.FShowBezierOffsetSupport = optionalMember(find, "sbzos", readBool, false);
+    s.FThreadColor = optionalMember(find, "thcl", readColor, TSV_Path::kDefaultThreadColor);
+    s.FAlwaysShowStitchSimulator = optionalMember(find, "asss", readBool, false);
+    s.FCatalogScale = optionalMember(find, "ctlgscl", readPoint, TPointF(1, 1));
     // The path data was replaced wholesale; cached bounds belong to the old one.
     s.resetBoundary();
 }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The value encodings shared by the project, template and clipboard files.
 //
@@ -123,12 +124,13 @@ std::string readString(const nlohmann::ordered_json& v);
 // The member, or nullptr when `obj` has no such key (or is no object).
 const nlohmann::ordered_json* findKey(const nlohmann::ordered_json& obj, const char* key);
 
-// The member converted by `read` (one of the readers above). Throws TKeyError when it is
-// missing or does not convert.
-template <class Read>
-auto requiredKey(const nlohmann::ordered_json& obj, const char* key, Read read)
-    -> decltype(read(obj)) {
-    const nlohmann::ordered_json* v = findKey(obj, key);
+// The member `find(key)` gives (nullptr when missing), converted by `read` (one of the
+// readers above). Throws TKeyError when it is missing or does not convert. `find` may
+// look the member up in an object or take it from members gathered while parsing.
+template <class Find, class Read>
+auto requiredMember(const Find& find, const char* key, Read read)
+    -> decltype(read(std::declval<const nlohmann::ordered_json&>())) {
+    const nlohmann::ordered_json* v = find(key);
     if (!v)
         throw TKeyError(key, TKeyError::kMissing);
     try {
@@ -138,13 +140,28 @@ auto requiredKey(const nlohmann::ordered_json& obj, const char* key, Read read)
     }
 }
 
+// As requiredMember, but a missing member gives `fallback`.
+template <class Find, class Read, class T>
+auto optionalMember(const Find& find, const char* key, Read read, T fallback)
+    -> decltype(read(std::declval<const nlohmann::ordered_json&>())) {
+    if (!find(key))
+        return fallback;
+    return requiredMember(find, key, read);
+}
+
+// The member of `obj` converted by `read`. Throws TKeyError when it is missing or does not
+// convert.
+template <class Read>
+auto requiredKey(const nlohmann::ordered_json& obj, const char* key, Read read)
+    -> decltype(read(obj)) {
+    return requiredMember([&obj](const char* k) { return findKey(obj, k); }, key, read);
+}
+
 // As requiredKey, but a missing member gives `fallback`.
 template <class Read, class T>
 auto optionalKey(const nlohmann::ordered_json& obj, const char* key, Read read, T fallback)
     -> decltype(read(obj)) {
-    if (!findKey(obj, key))
-        return fallback;
-    return requiredKey(obj, key, read);
+    return optionalMember([&obj](const char* k) { return findKey(obj, k); }, key, read, fallback);
 }
 
 // A short description of a JSON value for error messages ("\"abc\"", "an array of 3
