@@ -13,6 +13,7 @@
 // writes OUT_BASE.svk (the project) and OUT_BASE.svg (the same shapes through the
 // program's SVG export, holes written as their outlines so both carry the same geometry).
 
+#include "ScriptedDrawing.h"
 #include "editor/OffsetCommands.h"
 #include "editor/Prompts.h"
 #include "editor/SV_Editor.h"
@@ -42,24 +43,6 @@ constexpr int kHolesPerRing = 38;
 // ring evenly with 38 holes.
 constexpr float kIronPitch = 4.5f;
 
-class TGeneratorError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-void check(bool ok, const std::string& what, TScriptedPrompts& prompts) {
-    if (ok)
-        return;
-    auto errors = prompts.shownOf("error");
-    throw TGeneratorError(what + (errors.empty() ? std::string() : ": " + errors.back().Text));
-}
-
-void selectOnly(TSV_Editor& ed, const std::vector<TSV_Path*>& shapes) {
-    ed.deselectAll();
-    for (TSV_Path* s : shapes)
-        ed.selectShape(*s, true);
-}
-
 // The shapes whose id is above `lastId` (ids only grow): what the last commands made.
 // Scans from the end, where new shapes are, so a piece costs the same at any size.
 std::vector<TSV_Path*> shapesAfter(TSV_Editor& ed, int lastId, bool holes) {
@@ -74,22 +57,11 @@ std::vector<TSV_Path*> shapesAfter(TSV_Editor& ed, int lastId, bool holes) {
 void piece(TSV_Editor& ed, TScriptedPrompts& prompts, TPointF topLeft) {
     // The outline: four lines as the line tool draws them, rounded by the corner tool.
     int before = ed.PathList.FLastID;
-    const TPointF corners[4] = {topLeft,
-                                {topLeft.X + kWidth, topLeft.Y},
-                                {topLeft.X + kWidth, topLeft.Y + kHeight},
-                                {topLeft.X, topLeft.Y + kHeight}};
-    std::vector<TSV_Path*> lines;
-    for (int i = 0; i < 4; ++i) {
-        auto line = ed.newShape();
-        line->drawLinePath(corners[i], corners[(i + 1) % 4]);
-        lines.push_back(&ed.addShape(line, ed.FActiveLayer));
-    }
-    ed.takeUndoSnapshot();
-    selectOnly(ed, lines);
+    selectOnly(ed, drawRectangle(ed, topLeft, kWidth, kHeight));
     ed.offsets().FBevelRadius = kCornerRadius;
-    check(ed.offsets().roundCorners(), "rounding the corners", prompts);
+    checkStep(ed.offsets().roundCorners(), "rounding the corners", prompts);
     std::vector<TSV_Path*> outline = shapesAfter(ed, before, false);
-    check(outline.size() == 8, "a rounded rectangle of four lines and four corners", prompts);
+    checkStep(outline.size() == 8, "a rounded rectangle of four lines and four corners", prompts);
 
     const TPointF middle(topLeft.X + kWidth / 2, topLeft.Y + kHeight / 2);
     auto circle = ed.newShape();
@@ -101,16 +73,16 @@ void piece(TSV_Editor& ed, TScriptedPrompts& prompts, TPointF topLeft) {
     int beforeOffset = ed.PathList.FLastID;
     selectOnly(ed, outline);
     ed.offsets().FOffsetDist = kStitchInset;
-    check(ed.offsets().offsetShapes(middle), "offsetting the outline", prompts);
+    checkStep(ed.offsets().offsetShapes(middle), "offsetting the outline", prompts);
     std::vector<TSV_Path*> stitchLine = shapesAfter(ed, beforeOffset, false);
-    check(stitchLine.size() == 8, "a closed stitching line", prompts);
+    checkStep(stitchLine.size() == 8, "a closed stitching line", prompts);
     int beforeHoles = ed.PathList.FLastID;
-    check(ed.stitches().clickOutline({middle.X, topLeft.Y + kStitchInset}),
-          "pricking the stitching line", prompts);
+    checkStep(ed.stitches().clickOutline({middle.X, topLeft.Y + kStitchInset}),
+              "pricking the stitching line", prompts);
     const size_t holes = shapesAfter(ed, beforeHoles, true).size();
-    check(holes == size_t(kHolesPerRing),
-          "a ring of " + std::to_string(kHolesPerRing) + " holes, not " + std::to_string(holes),
-          prompts);
+    checkStep(holes == size_t(kHolesPerRing),
+              "a ring of " + std::to_string(kHolesPerRing) + " holes, not " + std::to_string(holes),
+              prompts);
     selectOnly(ed, stitchLine);
     ed.actDeleteSelectedShapesExecute();
     ed.deselectAll();
@@ -145,7 +117,7 @@ int parseCount(const char* text) {
     std::string_view s(text);
     auto res = std::from_chars(s.data(), s.data() + s.size(), n);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size() || n < 1 || n > 100000)
-        throw TGeneratorError("PIECES must be a whole number from 1 to 100000");
+        throw TScriptedDrawingError("PIECES must be a whole number from 1 to 100000");
     return n;
 }
 
@@ -166,7 +138,7 @@ int main(int argc, char** argv) {
         TPrickingIronGroup* diamond =
             ed.FPrickingIronGroups.findPrickingIronGroup("D", false, kIronPitch);
         if (!diamond)
-            throw TGeneratorError("no built-in 4.5 mm diamond iron");
+            throw TScriptedDrawingError("no built-in 4.5 mm diamond iron");
         ed.selectPrickingIron(diamond->FPrickingIron.get(), 1);
         ed.stitches().FPitchMode = TPitchMode::Auto;
 

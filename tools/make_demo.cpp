@@ -7,6 +7,7 @@
 //
 // Both files get the same bytes; the window picks the one of its language.
 
+#include "ScriptedDrawing.h"
 #include "editor/OffsetCommands.h"
 #include "editor/Prompts.h"
 #include "editor/SV_Editor.h"
@@ -34,40 +35,6 @@ constexpr int kOutlineType = 0;
 constexpr int kStitchLineType = 1;
 constexpr int kPocketType = 2;
 
-class TDemoError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-void check(bool ok, const std::string& what, TScriptedPrompts& prompts) {
-    if (ok)
-        return;
-    auto errors = prompts.shownOf("error");
-    throw TDemoError(what + (errors.empty() ? std::string() : ": " + errors.back().Text));
-}
-
-// The four lines of a rectangle, drawn as the line tool draws them, one snapshot.
-std::vector<TSV_Path*> drawRectangle(TSV_Editor& ed, TPointF topLeft, float w, float h) {
-    const TPointF corners[4] = {topLeft,
-                                {topLeft.X + w, topLeft.Y},
-                                {topLeft.X + w, topLeft.Y + h},
-                                {topLeft.X, topLeft.Y + h}};
-    std::vector<TSV_Path*> lines;
-    for (int i = 0; i < 4; ++i) {
-        auto line = ed.newShape();
-        line->drawLinePath(corners[i], corners[(i + 1) % 4]);
-        lines.push_back(&ed.addShape(line, ed.FActiveLayer));
-    }
-    ed.takeUndoSnapshot();
-    return lines;
-}
-
-void selectOnly(TSV_Editor& ed, const std::vector<TSV_Path*>& shapes) {
-    ed.deselectAll();
-    for (TSV_Path* s : shapes)
-        ed.selectShape(*s, true);
-}
-
 // The shapes on the active layer whose id is above `lastId`: what the last commands made.
 std::vector<TSV_Path*> shapesAfter(TSV_Editor& ed, int lastId, const char* type = nullptr) {
     std::vector<TSV_Path*> out;
@@ -84,7 +51,7 @@ void roundedRectangle(TSV_Editor& ed, TScriptedPrompts& prompts, TPointF topLeft
                       float radius) {
     selectOnly(ed, drawRectangle(ed, topLeft, w, h));
     ed.offsets().FBevelRadius = radius;
-    check(ed.offsets().roundCorners(), "rounding the corners", prompts);
+    checkStep(ed.offsets().roundCorners(), "rounding the corners", prompts);
     ed.deselectAll();
 }
 
@@ -98,20 +65,20 @@ void piece(TSV_Editor& ed, TScriptedPrompts& prompts, TPointF topLeft, float w, 
     if (!stitched)
         return;
     std::vector<TSV_Path*> outline = shapesAfter(ed, before);
-    check(outline.size() == 8, "a rounded rectangle of four lines and four corners", prompts);
+    checkStep(outline.size() == 8, "a rounded rectangle of four lines and four corners", prompts);
 
     // The offset tool puts the copy on the side of the mouse: the middle of the piece.
     ed.FPallet.selectLineType(kStitchLineType);
     int beforeOffset = ed.PathList.FLastID;
     selectOnly(ed, outline);
     ed.offsets().FOffsetDist = kStitchInset;
-    check(ed.offsets().offsetShapes({topLeft.X + w / 2, topLeft.Y + h / 2}),
-          "offsetting the outline", prompts);
-    check(shapesAfter(ed, beforeOffset).size() == 8, "a closed stitching line", prompts);
+    checkStep(ed.offsets().offsetShapes({topLeft.X + w / 2, topLeft.Y + h / 2}),
+              "offsetting the outline", prompts);
+    checkStep(shapesAfter(ed, beforeOffset).size() == 8, "a closed stitching line", prompts);
 
     // One click on the stitching line's top edge pricks the whole closed line.
-    check(ed.stitches().clickOutline({topLeft.X + w / 2, topLeft.Y + kStitchInset}),
-          "pricking the stitching line", prompts);
+    checkStep(ed.stitches().clickOutline({topLeft.X + w / 2, topLeft.Y + kStitchInset}),
+              "pricking the stitching line", prompts);
 }
 
 } // namespace
@@ -128,7 +95,7 @@ int main(int argc, char** argv) {
         TPrickingIronGroup* diamond =
             ed.FPrickingIronGroups.findPrickingIronGroup("D", false, kIronPitch);
         if (!diamond)
-            throw TDemoError("no built-in 4 mm diamond iron");
+            throw TScriptedDrawingError("no built-in 4 mm diamond iron");
         ed.selectPrickingIron(diamond->FPrickingIron.get(), 1);
         ed.stitches().FPitchMode = TPitchMode::Auto;
 
