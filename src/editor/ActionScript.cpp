@@ -6,6 +6,7 @@
 #include "editor/CanvasInput.h"
 #include "infra/NumberText.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -331,22 +332,6 @@ void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::strin
             runMouse(ed, item, arg.value_or(""));
             continue;
         }
-        if (name == "mandala") {
-            runMandala(ed, item, arg.value_or(""));
-            continue;
-        }
-        if (name == "type" || name == "font" || name == "dim") {
-            size_t errorsBefore = prompts.shownOf("error").size();
-            if (name == "type")
-                runType(ed, item, arg.value_or(""));
-            else if (name == "font")
-                runFont(ed, item, arg.value_or(""));
-            else
-                runDimension(ed, item, arg.value_or(""));
-            if (prompts.shownOf("error").size() > errorsBefore)
-                throw TActionScriptError(item, prompts.shownOf("error").back().Text);
-            continue;
-        }
         if (name == "tool") {
             std::optional<TToolKind> kind = toolByButton(arg.value_or(""));
             if (!kind)
@@ -354,22 +339,26 @@ void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::strin
             ed.input().selectTool(*kind);
             continue;
         }
-        // Items that act through the canvas: one that reports an error stops the run, as a
-        // command that reports one does.
-        if (name == "click" || name == "rclick" || name == "drag" || name == "key" ||
-            name == "iron" || name == "view") {
+        // Items that act through the canvas and the tabs: one that reports an error stops
+        // the run, as a command that reports one does.
+        using TItemRunner = void (*)(TSV_Editor&, const std::string&, const std::string&);
+        static const std::map<std::string, TItemRunner, std::less<>> kItems = {
+            {"click", [](TSV_Editor& e, const std::string& i,
+                         const std::string& a) { runClick(e, i, a, TMouseButton::Left); }},
+            {"rclick", [](TSV_Editor& e, const std::string& i,
+                          const std::string& a) { runClick(e, i, a, TMouseButton::Right); }},
+            {"drag", runDrag},
+            {"key", runKey},
+            {"iron", runIron},
+            {"view", runView},
+            {"type", runType},
+            {"font", runFont},
+            {"dim", runDimension},
+            {"mandala", runMandala},
+        };
+        if (auto runner = kItems.find(name); runner != kItems.end()) {
             size_t errorsBefore = prompts.shownOf("error").size();
-            if (name == "click" || name == "rclick")
-                runClick(ed, item, arg.value_or(""),
-                         name == "click" ? TMouseButton::Left : TMouseButton::Right);
-            else if (name == "drag")
-                runDrag(ed, item, arg.value_or(""));
-            else if (name == "key")
-                runKey(ed, item, arg.value_or(""));
-            else if (name == "iron")
-                runIron(ed, item, arg.value_or(""));
-            else
-                runView(ed, item, arg.value_or(""));
+            runner->second(ed, item, arg.value_or(""));
             if (prompts.shownOf("error").size() > errorsBefore)
                 throw TActionScriptError(item, prompts.shownOf("error").back().Text);
             continue;
