@@ -267,10 +267,9 @@ std::vector<TSV_Path*> pasteShapeCopies(TSV_Editor& ed, TEdit& edit, TTransformC
     if (mandala.isOn()) {
         for (TSV_Path* n : added) {
             // An ellipse about the centre would only be stacked on itself.
-            const bool repeats = n->isType(TSV_Path::kLine) || n->isType(TSV_Path::kBezier) ||
-                                 n->isType(TSV_Path::kArc) ||
-                                 (n->isType(TSV_Path::kEllipse) &&
-                                  distance(n->FCenter, mandala.FSettings.Center) > 0.1);
+            const bool repeats =
+                repeatsInMandala(*n) && !(n->isType(TSV_Path::kEllipse) &&
+                                          distance(n->FCenter, mandala.FSettings.Center) <= 0.1);
             if (!repeats)
                 continue;
             n->FMandalaCenter = mandala.FSettings.Center;

@@ -1066,8 +1066,7 @@ TSV_Path* TCanvasInput::addDrawnShape(std::shared_ptr<TSV_Path> shape) {
     TEdit edit(FEd);
     // In mandala mode what is drawn is repeated in every section as one set.
     TMandalaCommands& mandala = FEd.mandala();
-    if (mandala.isOn() && (shape->isType(TSV_Path::kLine) || shape->isType(TSV_Path::kBezier) ||
-                           shape->isType(TSV_Path::kEllipse) || shape->isType(TSV_Path::kArc))) {
+    if (mandala.isOn() && repeatsInMandala(*shape)) {
         TSV_Path* member = mandala.makeSet(edit, std::move(shape), true);
         edit.commit();
         if (member) {

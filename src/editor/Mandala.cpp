@@ -41,6 +41,17 @@ bool isCircle(const TSV_Path& s) {
 
 } // namespace
 
+bool repeatsInMandala(const TSV_Path& s) {
+    return s.isType(TSV_Path::kLine) || s.isType(TSV_Path::kBezier) || s.isType(TSV_Path::kArc) ||
+           s.isType(TSV_Path::kEllipse);
+}
+
+TPointF mandalaReferencePoint(const TSV_Path& s) {
+    return s.isType(TSV_Path::kLine) || s.isType(TSV_Path::kBezier) || s.isType(TSV_Path::kArc)
+               ? s.FStartPt
+               : s.getMinMaxRect().CenterPoint();
+}
+
 double mandalaBoundaryAngle(int i, int n, double rho) {
     return i * 360.0 / n + rho;
 }
@@ -196,11 +207,8 @@ TSV_Path* TMandalaCommands::makeSet(TEdit& edit, std::shared_ptr<TSV_Path> drawn
         const TPointF ep = c + direction(mandalaBoundaryAngle(1, n, rho)) * r;
         drawn->drawArcPath(c, {r, r}, st, ep, float(360.0 / n));
     }
-    const TPointF ref = drawn->isType(TSV_Path::kLine) || drawn->isType(TSV_Path::kBezier) ||
-                                drawn->isType(TSV_Path::kArc)
-                            ? drawn->FStartPt
-                            : drawn->getMinMaxRect().CenterPoint();
-    const int k = mandalaSectionOf(FFigureReference.value_or(ref), c, n, rho);
+    const int k =
+        mandalaSectionOf(FFigureReference.value_or(mandalaReferencePoint(*drawn)), c, n, rho);
     const int32_t setId = FEd.nextId();
     TSV_Path* drawnMember = nullptr;
     for (int i = 0; i < n; ++i) {
@@ -228,14 +236,9 @@ void TMandalaCommands::updateSet(TEdit& edit, TSV_Path& p) {
         return;
     const int k = std::clamp(p.FMandalaSectionID, 0, n - 1);
     std::vector<TSV_Path*> bySection(size_t(n), nullptr);
-    size_t members = 0;
     for (const auto& s : FEd.PathList.shapes())
-        if (s->FMandalaID == p.FMandalaID) {
-            ++members;
-            if (s->FMandalaSectionID >= 0 && s->FMandalaSectionID < n)
-                bySection[size_t(s->FMandalaSectionID)] = s.get();
-        }
-    (void)members;
+        if (s->FMandalaID == p.FMandalaID && s->FMandalaSectionID >= 0 && s->FMandalaSectionID < n)
+            bySection[size_t(s->FMandalaSectionID)] = s.get();
     for (int i = 0; i < n; ++i) {
         if (i == k)
             continue;
@@ -270,12 +273,9 @@ void TMandalaCommands::adoptAsNewSet(TEdit& edit, TSV_Path& copy) {
         copy.FMandalaID = 0;
         return;
     }
-    const TPointF ref = copy.isType(TSV_Path::kLine) || copy.isType(TSV_Path::kBezier) ||
-                                copy.isType(TSV_Path::kArc)
-                            ? copy.FStartPt
-                            : copy.getMinMaxRect().CenterPoint();
     copy.FMandalaID = FEd.nextId();
-    copy.FMandalaSectionID = mandalaSectionOf(ref, copy.FMandalaCenter, n, copy.FMandalaRotation);
+    copy.FMandalaSectionID = mandalaSectionOf(mandalaReferencePoint(copy), copy.FMandalaCenter, n,
+                                              copy.FMandalaRotation);
     updateSet(edit, copy);
 }
 

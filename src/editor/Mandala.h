@@ -25,6 +25,11 @@ TPointF mandalaRotate(TPointF p, TPointF centre, int n, int from, int to);
 // `p` reflected across the bisector of section `s` (the line through the centre at
 // (s + 1/2) * 360 / n + rho), which every section has, two sections included.
 TPointF mandalaMirror(TPointF p, TPointF centre, int n, int s, double rho);
+// The shapes drawing repeats round the sections: lines, Beziers, arcs and ellipses.
+bool repeatsInMandala(const TSV_Path& shape);
+// The point whose section decides where a shape lies: the start of a line, Bezier or arc,
+// the centre of the bounds of anything else.
+TPointF mandalaReferencePoint(const TSV_Path& shape);
 // The guide circles' radii (before the multiplier) from the template text: items
 // separated by blanks or commas, read with "." as the decimal separator whatever the
 // system's settings, unreadable or non-positive items skipped; with `relative` each

@@ -173,8 +173,7 @@ bool TOffsetCommands::offsetShapes(TPointF mouse) {
         for (auto& p : made) {
             p->updateId(FEd.nextId());
             p->FMandalaID = 0;
-            if (mandala.isOn() && (p->isType(TSV_Path::kLine) || p->isType(TSV_Path::kBezier) ||
-                                   p->isType(TSV_Path::kEllipse) || p->isType(TSV_Path::kArc)))
+            if (mandala.isOn() && repeatsInMandala(*p))
                 mandala.makeSet(edit, p, false);
             else
                 edit.add(p, FEd.FActiveLayer);
