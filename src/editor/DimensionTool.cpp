@@ -17,7 +17,6 @@ namespace {
 
 // Dimension lines of the preview and the finished drawing share these.
 constexpr float kArrowMm = 1;            // arrowhead stroke length
-constexpr double kArrowAngleDeg = 30;    // from the line
 constexpr float kOpeningMarginMm = 0.5f; // each side of the label in the line's opening
 constexpr double kInsideFactor = -1.05;  // "Inside": the label on the measured side
 constexpr float kPointRingPx = 3;
@@ -247,17 +246,10 @@ public:
             const TPointF a = px(s->FStartPt), z = px(s->FEndPt);
             c.Canvas.drawLine(a, z, 1);
             const float arm = kArrowMm * scale;
-            auto arrow = [&](TPointF tip, TPointF towards) {
-                const TPointF v = unitVector(tip, towards);
-                if (v == TPointF())
-                    return;
-                for (double deg : {kArrowAngleDeg, -kArrowAngleDeg})
-                    c.Canvas.drawLine(tip, tip + unitVectorAtAngle(v, deg) * arm, 1);
-            };
             if (s->FShowArrowSt)
-                arrow(a, z);
+                strokeArrowHead(c.Canvas, a, z, arm, 1);
             if (s->FShowArrowEd)
-                arrow(z, a);
+                strokeArrowHead(c.Canvas, z, a, arm, 1);
         }
         c.Canvas.restore();
     }

@@ -81,11 +81,7 @@ private:
         C.Canvas.strokeRect(around(screenPt, kHandleHalf), opacity);
     }
     void arrowLines(TPointF tip, TPointF towards, float lengthPx, float opacity) {
-        TPointF v = unitVector(tip, towards);
-        if (v == TPointF())
-            return;
-        for (double a : {kArrowAngleDeg, -kArrowAngleDeg})
-            C.Canvas.drawLine(tip, tip + unitVectorAtAngle(v, a) * lengthPx, opacity);
+        strokeArrowHead(C.Canvas, tip, towards, lengthPx, opacity);
     }
 
     void background();
@@ -642,6 +638,15 @@ float layerOpacity(const TSV_Editor& ed, const TPaintOptions& opts, const TSV_Pa
         shape.FLayerID == ed.FActiveLayer)
         return 1.0f;
     return kHalfOpacity;
+}
+
+void strokeArrowHead(TSV_Canvas& canvas, TPointF tip, TPointF towards, float lengthPx,
+                     float opacity) {
+    const TPointF v = unitVector(tip, towards);
+    if (v == TPointF())
+        return;
+    for (double a : {kArrowAngleDeg, -kArrowAngleDeg})
+        canvas.drawLine(tip, tip + unitVectorAtAngle(v, a) * lengthPx, opacity);
 }
 
 float screenThickness(float thickness, float scale) {

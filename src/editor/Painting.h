@@ -88,3 +88,8 @@ float layerOpacity(const TSV_Editor& ed, const TPaintOptions& opts, const TSV_Pa
 // Stroke width in pixels of a line type thickness at a scale: widens by half a pixel per
 // tenfold zoom, so thin lines stay visible zoomed out and do not bloat zoomed in.
 float screenThickness(float thickness, float scale);
+// An arrowhead at `tip` pointing away from `towards`: two strokes of `lengthPx` at 30
+// degrees either side of the line, in the canvas's current stroke. Nothing for a line of
+// no length.
+void strokeArrowHead(TSV_Canvas& canvas, TPointF tip, TPointF towards, float lengthPx,
+                     float opacity);
