@@ -1,6 +1,7 @@
 #include "files/PictureArchive.h"
 
-#include <zip.h>
+#include "files/ZipArchive.h"
+#include "files/ZipHandles.h"
 
 #include <array>
 #include <ctime>
@@ -8,12 +9,11 @@
 
 namespace sv {
 
+using namespace zipdetail;
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr size_t kReadChunk = size_t(64) << 10;
-// The end-of-central-directory record alone.
-constexpr size_t kSmallestZip = 22;
 
 [[noreturn]] void fail(TPictureErrorKind kind, const std::string& message) {
     throw TPictureArchiveError(kind, message);
@@ -31,25 +31,6 @@ bool isIgnoredInBase64(char c) {
     return c == '\r' || c == '\n' || c == ' ' || c == '\t';
 }
 
-std::string zipErrorText(zip_error_t* err) {
-    std::string s = zip_error_strerror(err);
-    zip_error_fini(err);
-    return s;
-}
-
-struct TZipCloser {
-    void operator()(zip_t* za) const { zip_discard(za); }
-};
-struct TZipFileCloser {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-struct TSourceFreer {
-    void operator()(zip_source_t* s) const { zip_source_free(s); }
-};
-using TZipPtr = std::unique_ptr<zip_t, TZipCloser>;
-using TZipFilePtr = std::unique_ptr<zip_file_t, TZipFileCloser>;
-using TSourcePtr = std::unique_ptr<zip_source_t, TSourceFreer>;
-
 // A fixed, valid DOS time stamp (2000-01-01 00:00 local time) for the picture entry.
 time_t fixedEntryTime() {
     std::tm tm{};
@@ -58,25 +39,6 @@ time_t fixedEntryTime() {
     tm.tm_mday = 1;
     tm.tm_isdst = -1;
     return std::mktime(&tm);
-}
-
-// Everything a finished in-memory archive source holds.
-std::string readWholeSource(zip_source_t* src) {
-    if (zip_source_is_deleted(src))
-        return {};
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(src, &st) < 0 || !(st.valid & ZIP_STAT_SIZE))
-        throw std::runtime_error("Cannot read back the picture archive");
-    if (zip_source_open(src) < 0)
-        throw std::runtime_error("Cannot read back the picture archive: " +
-                                 std::string(zip_error_strerror(zip_source_error(src))));
-    std::string out(size_t(st.size), '\0');
-    zip_int64_t n = out.empty() ? 0 : zip_source_read(src, out.data(), out.size());
-    zip_source_close(src);
-    if (n < 0 || zip_uint64_t(n) != st.size)
-        throw std::runtime_error("Cannot read back the picture archive");
-    return out;
 }
 
 } // namespace
@@ -156,38 +118,7 @@ std::string base64Decode(std::string_view text) {
 }
 
 std::string zipPicture(std::string_view png) {
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* raw = zip_source_buffer_create(nullptr, 0, 0, &err);
-    if (!raw)
-        throw std::runtime_error("Cannot create the picture archive: " + zipErrorText(&err));
-    TSourcePtr archiveSrc(raw);
-    zip_t* za = zip_open_from_source(raw, ZIP_TRUNCATE, &err);
-    if (!za)
-        throw std::runtime_error("Cannot create the picture archive: " + zipErrorText(&err));
-    // The archive takes over one reference; the one kept here outlives zip_close so the
-    // finished bytes can be read back.
-    zip_source_keep(raw);
-    TZipPtr archive(za);
-
-    zip_source_t* entry = zip_source_buffer_create(png.data(), png.size(), 0, &err);
-    if (!entry)
-        throw std::runtime_error("Cannot create the picture archive: " + zipErrorText(&err));
-    zip_int64_t index = zip_file_add(za, kPictureEntryName, entry, ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        zip_source_free(entry);
-        throw std::runtime_error("Cannot add the picture: " +
-                                 std::string(zip_error_strerror(zip_get_error(za))));
-    }
-    if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) < 0 ||
-        zip_file_set_mtime(za, zip_uint64_t(index), fixedEntryTime(), 0) < 0)
-        throw std::runtime_error("Cannot add the picture: " +
-                                 std::string(zip_error_strerror(zip_get_error(za))));
-    if (zip_close(za) < 0)
-        throw std::runtime_error("Cannot write the picture archive: " +
-                                 std::string(zip_error_strerror(zip_get_error(za))));
-    archive.release(); // zip_close freed it
-    return readWholeSource(raw);
+    return makeZipArchive({{kPictureEntryName, std::string(png), fixedEntryTime()}});
 }
 
 std::string unzipPicture(std::string_view zipBytes, size_t maxBytes) {

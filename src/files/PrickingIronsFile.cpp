@@ -1,6 +1,7 @@
 #include "files/PrickingIronsFile.h"
 
 #include "files/ProjectFile.h"
+#include "files/ValueText.h"
 #include "infra/JsonWriter.h"
 #include "infra/Version.h"
 
@@ -21,8 +22,6 @@ using json = nlohmann::ordered_json;
 constexpr size_t kMaxFileBytes = size_t(16) << 20;
 constexpr int kMaxNesting = 32;
 
-struct TTooDeep {};
-
 [[noreturn]] void refuse(const std::string& sourceName, const std::string& reason) {
     throw TPrickingIronsFileError("\"" + sourceName + "\": " + reason);
 }
@@ -41,18 +40,10 @@ std::string textAsUtf8(std::string_view bytes, const std::string& sourceName) {
 }
 
 json parseJson(std::string_view text, const std::string& sourceName) {
-    auto limitDepth = [](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxNesting)
-            throw TTooDeep{};
-        return true;
-    };
     try {
-        return json::parse(text.begin(), text.end(), limitDepth);
-    } catch (const TTooDeep&) {
-        refuse(sourceName,
-               "the JSON is nested more than " + std::to_string(kMaxNesting) + " levels deep");
-    } catch (const json::exception& e) {
-        refuse(sourceName, std::string("the text is not valid JSON: ") + e.what());
+        return parseJsonText(text, kMaxNesting);
+    } catch (const TValueError& e) {
+        refuse(sourceName, e.what());
     }
 }
 

@@ -324,4 +324,21 @@ std::string describeJsonValue(const json& v) {
     }
 }
 
+json parseJsonText(std::string_view text, int maxDepth) {
+    struct TTooDeep {};
+    auto limitDepth = [maxDepth](int depth, json::parse_event_t, json&) {
+        if (depth > maxDepth)
+            throw TTooDeep{};
+        return true;
+    };
+    try {
+        return json::parse(text.begin(), text.end(), limitDepth);
+    } catch (const TTooDeep&) {
+        throw TValueError("the JSON is nested more than " + std::to_string(maxDepth) +
+                          " levels deep");
+    } catch (const json::exception& e) {
+        throw TValueError(std::string("the text is not valid JSON: ") + e.what());
+    }
+}
+
 } // namespace sv

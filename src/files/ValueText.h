@@ -168,4 +168,9 @@ auto optionalKey(const nlohmann::ordered_json& obj, const char* key, Read read, 
 // elements"); long strings are cut so a message never carries a whole picture.
 std::string describeJsonValue(const nlohmann::ordered_json& v);
 
+// The JSON text of one of our small data files, parsed with a bound on nesting: a
+// hostile file many levels deep is refused instead of recursed into. Throws TValueError
+// ("the text is not valid JSON: ..." or "the JSON is nested more than N levels deep").
+nlohmann::ordered_json parseJsonText(std::string_view text, int maxDepth);
+
 } // namespace sv
