@@ -167,7 +167,7 @@ std::unique_ptr<TSV_Path> outline(const TLine& line, int id) {
     shape->resetBoundary();
     // Every template starts with the top-left corner of its bounds at the origin, as a
     // registered selection does.
-    const TRectF b = shape->getBoundary();
+    const TRectF b = shape->FData.outlineBounds();
     for (size_t i = 0; i < d.count(); ++i)
         d[i].Point = {d[i].Point.X - b.Left, d[i].Point.Y - b.Top};
     shape->resetBoundary();

@@ -46,6 +46,7 @@ QString commandIconFile(const std::string& actionName) {
         {"actShowHideGrid", "grid"},
         {"actExportAsSVG", "exportsvg"},
         {"actExportAsDXF", "exportdxf"},
+        {"btnOpenRepository", "repository"},
     };
     auto it = files.find(actionName);
     if (it == files.end())

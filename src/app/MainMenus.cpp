@@ -7,7 +7,9 @@
 #include "app/SidePanels.h"
 #include "app/ToolOptionTabs.h"
 #include "app/dlgHotKeys.h"
+#include "app/frmRepository.h"
 #include "app/frmSorvik.h"
+
 #include "editor/StitchCommands.h"
 #include "editor/TextCommands.h"
 #include "infra/TranslationImport.h"
@@ -81,9 +83,8 @@ void TfrmSorvik::registerWindowCommands() {
               [url = link.Url] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(url))); });
     // The mandala guide, in Japanese for Japanese and in English otherwise.
     t.add("actHowToUseMandala", "How to use Mandala Mode", [this] {
-        QDesktopServices::openUrl(QUrl(QString::fromUtf8(FEd->FLangID == "ja"
-                                                             ? kMandalaGuideUrlJa
-                                                             : kMandalaGuideUrl)));
+        QDesktopServices::openUrl(
+            QUrl(QString::fromUtf8(FEd->FLangID == "ja" ? kMandalaGuideUrlJa : kMandalaGuideUrl)));
     });
     t.add("actOpenOptions", "Settings...", [this] {
         TfrmOptions dlg(this);
@@ -239,6 +240,8 @@ void TfrmSorvik::applyLanguage(const std::string& langId) {
         FIronTree->refreshTexts();
     retranslate();
     rebuildLanguageMenu();
+    if (FRepositoryWindow)
+        FRepositoryWindow->translate();
     refreshLayerPanel();
     repaintCanvas();
 }

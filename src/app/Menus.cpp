@@ -10,6 +10,7 @@ const std::vector<TMenuLayout>& menuLayout() {
          {{"actNewProject"},
           {"actLoadProject"},
           {"actImportSVG"},
+          {"actImportRepository"},
           {"actSaveProject"},
           {"actSaveProjectAs"},
           {"actOpenDemoProject"},
@@ -68,6 +69,12 @@ const std::vector<TMenuLayout>& menuLayout() {
           {"sbMandala"},
           {"actMirrorMandalaItem"},
           {"-"},
+          {"+miRepository"},
+          {"btnOpenRepository"},
+          {"miToParts"},
+          {"actImportRepository"},
+          {"<"},
+          {"-"},
           {"actEditFontList"}}},
         {"miView",
          "View",
@@ -112,6 +119,7 @@ const std::vector<TMenuLayout>& menuLayout() {
           {"actConvertToPath"},
           {"actConvertACopyToPath"},
           {"actSeparateTemplateIntoShapes"},
+          {"miToParts"},
           {"actShowHideBeizerOffsetSupportLInes"},
           {"actDrawBoundary"},
           {"actExtendOrTrimLines"},
@@ -186,6 +194,7 @@ QString subMenuCaption(const std::string& name) {
     static const std::map<std::string, const char*> captions = {
         {"miLinePalette", "Line Type"}, {"miRotation", "Rotation"}, {"miScale", "Scale"},
         {"actAlignment", "Alignment"},  {"actOrder", "Order"},      {"miLanguage", "Language"},
+        {"miRepository", "Repository"},
     };
     auto it = captions.find(name);
     return it == captions.end() ? QString::fromStdString(name) : QString::fromUtf8(it->second);

@@ -122,6 +122,14 @@ std::optional<std::string> TQtPrompts::saveFileName(const std::string& filter,
     return dlg.selectedFiles().front().toStdString();
 }
 
+std::optional<std::string> TQtPrompts::chooseFolder(const std::string& title,
+                                                    const std::string& initialPath) {
+    QString name = QFileDialog::getExistingDirectory(FParent, qs(title), startFolder(initialPath));
+    if (name.isEmpty())
+        return std::nullopt;
+    return name.toStdString();
+}
+
 std::optional<TAlphaColor> TQtPrompts::chooseColor(TAlphaColor initial) {
     QColor c = QColorDialog::getColor(QColor::fromRgba(initial), FParent, QString(),
                                       QColorDialog::ShowAlphaChannel);

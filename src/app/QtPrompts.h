@@ -30,6 +30,8 @@ public:
                                             const std::string& defaultExt,
                                             const std::string& initialPath,
                                             const std::string& title) override;
+    std::optional<std::string> chooseFolder(const std::string& title,
+                                            const std::string& initialPath) override;
     std::optional<TAlphaColor> chooseColor(TAlphaColor initial) override;
     void setBusy(bool busy) override;
     void busyProgress(double fraction) override;

@@ -48,7 +48,9 @@ const char* const kMainToolBar[] = {"actNewProject",
                                     "actShowHideGrid",
                                     "-",
                                     "actExportAsSVG",
-                                    "actExportAsDXF"};
+                                    "actExportAsDXF",
+                                    "-",
+                                    "btnOpenRepository"};
 
 const char* const kSelectedItemsMenu[] = {"actCopyToClipboard",
                                           "actCutToClipboard",

@@ -15,9 +15,11 @@
 #include "app/dlgPrickingIronToolbox.h"
 #include "app/dlgShapeSize.h"
 #include "app/dlgStretchCompensation.h"
+#include "app/frmRepository.h"
 #include "editor/AutoSave.h"
 #include "editor/BoxStitchCommands.h"
 #include "editor/OffsetCommands.h"
+#include "editor/RepositoryCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/TextCommands.h"
 #include "editor/TransformCommands.h"
@@ -140,6 +142,8 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     options().FDefaultFont =
         chooseDefaultFont(options().FDefaultFont, FEd->FLangID, FWindowValues.FFontFamilies);
     loadTextSettings();
+    // The template repository: the built-in templates unpacked, then the user's loaded.
+    FEd->templates().open(FEd->FDataFolder);
 
     // Work a previous run left unsaved comes back unless this window was asked to open a
     // file or is an additional window (which must not take another window's file).
@@ -174,6 +178,9 @@ void TfrmSorvik::autoSaveTick() {
 
 TfrmSorvik::~TfrmSorvik() {
     shutdown();
+    // The repository window shows the session's repository; it goes before the session.
+    delete FRepositoryWindow;
+    FRepositoryWindow = nullptr;
     // The canvas refers to the session; it goes first so no late event reaches a session
     // that is already gone.
     FEd->setView(nullptr);
@@ -552,6 +559,27 @@ void TfrmSorvik::showEvent(QShowEvent* event) {
     FShownOnce = true;
 }
 
+bool TfrmSorvik::showRepositoryWindow() {
+    if (!FRepositoryWindow)
+        FRepositoryWindow = new TfrmRepository(*FEd, this);
+    FRepositoryWindow->clearMoveStatus();
+    FRepositoryWindow->translate();
+    FRepositoryWindow->show();
+    FRepositoryWindow->raise();
+    FRepositoryWindow->activateWindow();
+    return true;
+}
+
+void TfrmSorvik::hideRepositoryWindow() {
+    if (FRepositoryWindow)
+        FRepositoryWindow->hide();
+}
+
+void TfrmSorvik::repositoryChanged() {
+    if (FRepositoryWindow)
+        FRepositoryWindow->setRepositoryTree();
+}
+
 void TfrmSorvik::closeEvent(QCloseEvent* event) {
     if (FEd->askSaveChanges())
         event->accept();
@@ -577,6 +605,15 @@ void TfrmSorvik::shutdown() {
                          &FWindowValues);
     } catch (const std::exception& e) {
         qWarning("Options file not written: %s", e.what());
+    }
+    try {
+        TTemplateRepository& repo = FEd->templates().repository();
+        if (FEd->templates().isOpen()) {
+            repo.saveRepositoryIndex();
+            repo.saveRepositoryTree();
+        }
+    } catch (const std::exception& e) {
+        qWarning("Template repository index or tree not written: %s", e.what());
     }
     try {
         if (FIronsFile && !FIronsFile->saveAtExit(FEd->FPrickingIronGroups))

@@ -26,6 +26,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class TCanvasWidget;
+class TfrmRepository;
 class TOptionNumberBox;
 class TToolOptionTabs;
 class TQtPrompts;
@@ -132,6 +133,11 @@ public:
     // The pricking-iron toolbox, modal; afterwards the holes follow what it changed and
     // the tree is rebuilt when the groups changed.
     bool openIronToolbox() override;
+    // The template repository window ("Open Repository", key Y), not modal, on top.
+    bool showRepositoryWindow() override;
+    void hideRepositoryWindow() override;
+    void repositoryChanged() override;
+    TfrmRepository* repositoryWindow() const { return FRepositoryWindow; }
     // The line-type editor, modal, on the session's palette; OK or "Default" change the
     // palette (and the values new shapes take), Cancel nothing.
     void editPalette();
@@ -198,6 +204,7 @@ private:
     QString FAppDataPath, FRepositoryPath, FCatalogPath;
     QString FPlatformLanguage;
     TCanvasWidget* FCanvas = nullptr;
+    TfrmRepository* FRepositoryWindow = nullptr;
     QCheckBox* FDemoAtStartup = nullptr; // "Open demo project at startup"
     // The printer and the print choices kept from one print to the next (paper, margins,
     // the look of the lines).

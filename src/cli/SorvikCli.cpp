@@ -6,7 +6,9 @@
 #include "cli/PrickCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/RenderCommand.h"
+#include "cli/TemplatesCommand.h"
 #include "editor/ActionScript.h"
+#include "editor/RepositoryCommands.h"
 #include "editor/SvgImportCommands.h"
 #include "editor/TextCommands.h"
 #include "files/OptionsFile.h"
@@ -96,7 +98,7 @@ int runConvert(const std::string& in, const std::string& outFile, const TConvert
 }
 
 int runActions(const std::string& in, const std::string& script, const std::string& outFile,
-               std::ostream& out, std::ostream& err) {
+               const std::string& dataFolder, std::ostream& out, std::ostream& err) {
     if (!outFile.empty() && lowerExtension(outFile) != ".svk") {
         err << "sorvik-cli: cannot write \"" << lowerExtension(outFile) << "\" files; use .svk\n";
         return kExitUsage;
@@ -119,6 +121,10 @@ int runActions(const std::string& in, const std::string& script, const std::stri
         return kExitFailure;
     }
     prompts.Answers.clear();
+    // Only a script that places templates needs the repository (and unpacks the
+    // built-in templates into the data folder the first time).
+    if (script.find("template:") != std::string::npos)
+        ed.templates().open(dataFolder.empty() ? windowDataFolder() : dataFolder);
     try {
         runActionScript(ed, prompts, script);
     } catch (const TActionScriptError& e) {
@@ -237,6 +243,17 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     runCmd->add_option("--actions", runScript, "Commands separated by ';' (see README)")
         ->required();
     runCmd->add_option("-o,--output", runOut, "Write the result here (.svk)");
+    std::string dataFolder;
+    runCmd->add_option("--data-folder", dataFolder,
+                       "Data folder whose template repository template: items use (default: "
+                       "the window's)");
+
+    bool templatesJson = false;
+    CLI::App* templatesCmd = app.add_subcommand(
+        "templates", "List the template repository: folders, templates, GUIDs and sizes in mm");
+    templatesCmd->add_flag("--json", templatesJson, "Print one JSON object");
+    templatesCmd->add_option("--data-folder", dataFolder,
+                             "Data folder holding the repository (default: the window's)");
 
     TPrickRequest prick;
     CLI::App* prickCmd =
@@ -358,7 +375,10 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         return runPrint(print, out, err);
     }
     if (*runCmd)
-        return runActions(runIn, runScript, runOut, out, err);
+        return runActions(runIn, runScript, runOut, dataFolder, out, err);
+    if (*templatesCmd)
+        return runTemplates(dataFolder.empty() ? windowDataFolder() : dataFolder, templatesJson,
+                            out, err);
     if (*fontsCmd)
         return runFonts(out);
     out << app.help();

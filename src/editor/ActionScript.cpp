@@ -1,12 +1,15 @@
 #include "editor/ActionScript.h"
 
 #include "editor/Mandala.h"
+#include "editor/RepositoryCommands.h"
 #include "editor/TextCommands.h"
 
 #include "editor/CanvasInput.h"
 #include "infra/NumberText.h"
 
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 
 namespace {
@@ -306,6 +309,30 @@ void runMandala(TSV_Editor& ed, const std::string& item, const std::string& arg)
     m.readCircleTemplate();
 }
 
+// template:GUID-or-NAME places the template as "Add To Canvas" does;
+// template:GUID-or-NAME@X,Y[,DEG] with its centre at the point, turned by DEG degrees.
+void runTemplate(TSV_Editor& ed, const std::string& item, const std::string& arg) {
+    const size_t atSign = arg.rfind('@');
+    const std::string which = trim(arg.substr(0, atSign));
+    const TSV_Path* t = ed.templates().repository().findTemplate(which);
+    if (!t)
+        throw TActionScriptError(item, "no template has that GUID or name");
+    if (atSign == std::string::npos) {
+        ed.templates().addTemplateToCanvas(*t);
+        return;
+    }
+    std::vector<std::string> parts = split(arg.substr(atSign + 1), ',');
+    double v[3] = {0, 0, 0};
+    if (parts.size() < 2 || parts.size() > 3)
+        throw TActionScriptError(item, "expected NAME@X,Y or NAME@X,Y,DEG");
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!sv::parseRealText(trim(parts[i]), v[i]) || !std::isfinite(v[i]))
+            throw TActionScriptError(item, "\"" + parts[i] + "\" is not a number");
+    const double a = v[2] * std::numbers::pi / 180;
+    ed.templates().addTemplateToCanvas(*t, TPointF::fromDouble(v[0], v[1]),
+                                       TPointF::fromDouble(std::cos(a), std::sin(a)));
+}
+
 } // namespace
 
 void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::string& script) {
@@ -355,6 +382,7 @@ void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::strin
             {"font", runFont},
             {"dim", runDimension},
             {"mandala", runMandala},
+            {"template", runTemplate},
         };
         if (auto runner = kItems.find(name); runner != kItems.end()) {
             size_t errorsBefore = prompts.shownOf("error").size();

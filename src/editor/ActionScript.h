@@ -24,6 +24,8 @@
 //   font:FAMILY,SIZE[,ROTATION[,TRACKING[,RADIUS]]]  the Text tab's values
 //   mandala:on|off  mandala mode; mandala:sections=N,angle=DEG,center=X,Y,skip=0|1,
 //                   guides=R R ...,multiplier=F,relative=0|1 set the Mandala tab
+//   template:NAME   place a template of the repository (by GUID or name) as "Add To
+//                   Canvas" does; template:NAME@X,Y[,DEG] centres it on the point, turned
 //   dim:OPTION,...  the Dimension tab: single, inside, arrow, reverse (NAME or NAME=0/1),
 //                   gap=MM, size=MM, precision=N, linetype=N
 // Mouse gestures are mapped through the view exactly as the window's mouse events are.

@@ -5,6 +5,7 @@
 
 #include "editor/Mandala.h"
 #include "editor/OffsetCommands.h"
+#include "editor/RepositoryCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/TextCommands.h"
 #include "model/Intersections.h"
@@ -364,6 +365,8 @@ TPointF directionAt(const TSV_Path& s, TPointF p) {
     }
     return dir;
 }
+// The mark under a template placed on a distance mark.
+constexpr double kTemplateMarkLength = 0.1; // mm
 // The mark line of `length` across the outline at `at`, at right angles to `dir`.
 TSegmentF markLine(TPointF at, TPointF dir, double length) {
     const TPointF n = turned90(dir) * float(length / 2);
@@ -372,7 +375,7 @@ TSegmentF markLine(TPointF at, TPointF dir, double length) {
 // The mark the second click at q makes for the reference point p: of the points at the
 // straight distance d from p on the shapes through p, the one nearest q.
 std::optional<TSegmentF> markFor(TSV_Editor& ed, const TToolOptions& o, TPointF p, TPointF q,
-                                 TPointF* at = nullptr) {
+                                 TPointF* at = nullptr, TPointF* along = nullptr) {
     std::optional<TSegmentF> best;
     double bestDist = -1;
     for (TSV_Path* s : shapesThrough(ed, p)) {
@@ -387,6 +390,8 @@ std::optional<TSegmentF> markFor(TSV_Editor& ed, const TToolOptions& o, TPointF 
                     best = markLine(x, unitVector(iv.StartPt, iv.EndPt), o.MarkLength);
                     if (at)
                         *at = x;
+                    if (along)
+                        *along = unitVector(iv.StartPt, iv.EndPt);
                 }
             }
         }
@@ -522,7 +527,12 @@ public:
 
 protected:
     bool step(TPointF p, const TModifiers&) override {
-        In.createDot(p);
+        // With a template chosen in the repository window, a click places that template.
+        TRepositoryCommands& repo = ed().templates();
+        if (repo.FPlacingTemplate)
+            repo.addTemplateToCanvas(*repo.FPlacingTemplate, p, {1, 0});
+        else
+            In.createDot(p);
         return true;
     }
 };
@@ -875,11 +885,22 @@ protected:
             }
             return true;
         }
-        TPointF at;
-        std::optional<TSegmentF> mark = markFor(ed(), opts(), pts().front(), p, &at);
+        TPointF at, along;
+        std::optional<TSegmentF> mark = markFor(ed(), opts(), pts().front(), p, &at, &along);
         if (!mark)
             return true;
-        In.createLine(mark->St, mark->Ep);
+        TRepositoryCommands& repo = ed().templates();
+        if (repo.FPlacingTemplate) {
+            // The chosen template goes on the mark, turned along the shape; a short mark
+            // stays under it as the point the next distance counts from.
+            TEdit edit(ed());
+            repo.addTemplateToCanvas(*repo.FPlacingTemplate, at, along);
+            const TSegmentF tiny = markLine(at, along, kTemplateMarkLength);
+            In.createLine(tiny.St, tiny.Ep);
+            edit.commit();
+        } else {
+            In.createLine(mark->St, mark->Ep);
+        }
         finish();
         if (opts().ContinuousDistanceMarking)
             pts().push_back(at);

@@ -8,6 +8,7 @@
 #include "editor/ClipboardCommands.h"
 #include "editor/Mandala.h"
 #include "editor/OffsetCommands.h"
+#include "editor/RepositoryCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
 #include "editor/TextCommands.h"
@@ -43,6 +44,8 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     FTexts = std::make_unique<TTextCommands>(*this);
     FMandala = std::make_unique<TMandalaCommands>(*this);
     FMandala->registerActions(FActions);
+    FRepository = std::make_unique<TRepositoryCommands>(*this);
+    FRepository->registerActions(FActions);
     FInput = std::make_unique<TCanvasInput>(*this);
     FPaintOptions.Hooks = FInput.get();
     FAutoSave = std::make_unique<TAutoSave>(*this);

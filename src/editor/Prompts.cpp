@@ -41,6 +41,12 @@ std::optional<std::string> TScriptedPrompts::openFileName(const std::string& fil
     return popOr(FileNames, std::optional<std::string>());
 }
 
+std::optional<std::string> TScriptedPrompts::chooseFolder(const std::string& title,
+                                                          const std::string& initialPath) {
+    Shown.push_back({"folder", title, initialPath});
+    return popOr(FileNames, std::optional<std::string>());
+}
+
 std::optional<std::string> TScriptedPrompts::saveFileName(const std::string& filter,
                                                           const std::string&,
                                                           const std::string& initialPath,

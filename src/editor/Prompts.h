@@ -33,6 +33,9 @@ public:
                                                     const std::string& defaultExt,
                                                     const std::string& initialPath,
                                                     const std::string& title) = 0;
+    // A folder chooser with `title`; nullopt when cancelled.
+    virtual std::optional<std::string> chooseFolder(const std::string& title,
+                                                    const std::string& initialPath) = 0;
     virtual std::optional<TAlphaColor> chooseColor(TAlphaColor initial) = 0;
     virtual void setBusy(bool busy) = 0;
     // Inside a busy stretch: the share done (0..1). The window shows a progress overlay
@@ -47,7 +50,8 @@ public:
 class TScriptedPrompts : public TSV_Prompts {
 public:
     struct TShown {
-        std::string Kind; // "error", "information", "question", "input", "open", "save", "status"
+        std::string
+            Kind; // "error", "information", "question", "input", "open", "save", "folder", "status"
         std::string Key;
         std::string Text;
     };
@@ -69,7 +73,11 @@ public:
                                             const std::string& initialPath) override;
     std::optional<std::string> saveFileName(const std::string& filter,
                                             const std::string& defaultExt,
-                                            const std::string& initialPath, const std::string& title) override;
+                                            const std::string& initialPath,
+                                            const std::string& title) override;
+    // Answered from FileNames, like the file dialogs.
+    std::optional<std::string> chooseFolder(const std::string& title,
+                                            const std::string& initialPath) override;
     std::optional<TAlphaColor> chooseColor(TAlphaColor initial) override;
     void setBusy(bool busy) override { BusyDepth += busy ? 1 : -1; }
     void setStatusText(const std::string& text) override { Shown.push_back({"status", "", text}); }

@@ -26,6 +26,7 @@ class TClipboardCommands;
 class TStitchCommands;
 class TTextCommands;
 class TMandalaCommands;
+class TRepositoryCommands;
 class TStitchOrderCommands;
 class TBoxStitchCommands;
 class TCanvasInput;
@@ -65,6 +66,11 @@ public:
     }
     // The pricking-iron toolbox; false when the shell has none.
     virtual bool openIronToolbox() { return false; }
+    // The template repository window: shown (false when the shell has none), hidden
+    // before a command that asks its own questions, and told when the repository changed.
+    virtual bool showRepositoryWindow() { return false; }
+    virtual void hideRepositoryWindow() {}
+    virtual void repositoryChanged() {}
 };
 
 // The editing session without widgets: it owns the document, its meeting points, the
@@ -319,6 +325,8 @@ public:
     TTextCommands& texts() { return *FTexts; }
     // Mandala mode: sets of rotated copies that stay one thing.
     TMandalaCommands& mandala() { return *FMandala; }
+    // The template repository: placing, registering and importing templates.
+    TRepositoryCommands& templates() { return *FRepository; }
     // The iron and blade count chosen in the tree of irons, for every stitching command.
     void selectPrickingIron(const TPrickingIron* iron, int numOfBlades);
     // "Reverse": the inversion flag new holes get.
@@ -357,5 +365,6 @@ private:
     std::unique_ptr<TCanvasInput> FInput;
     std::unique_ptr<TTextCommands> FTexts;
     std::unique_ptr<TMandalaCommands> FMandala;
+    std::unique_ptr<TRepositoryCommands> FRepository;
     std::unique_ptr<TAutoSave> FAutoSave;
 };

@@ -57,6 +57,10 @@ public:
     // at the middle of the left side (no close entry).
     void addEllipse(const TRectF& rect);
 
+    // The bounds of the outline itself: curves measured where they run, not at their
+    // control points (which may lie well outside). An empty rectangle when empty.
+    TRectF outlineBounds() const;
+
     // The last entry's point, (0, 0) when empty.
     TPointF lastPoint() const;
 

@@ -91,7 +91,7 @@ TEST(Icons, EveryToolAndMainBarCommandHasItsOwnIconAndItsCaptionAsToolTip) {
     std::vector<QAction*> tools = toolActions(w);
     std::vector<QAction*> main = mainBarActions(w);
     ASSERT_EQ(tools.size(), 16u);
-    ASSERT_EQ(main.size(), 12u);
+    ASSERT_EQ(main.size(), 13u);
     std::vector<std::pair<std::string, QImage>> drawn;
     for (QAction* a : tools)
         drawn.emplace_back(a->objectName().toStdString(), render(a->icon()));

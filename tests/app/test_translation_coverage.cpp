@@ -9,6 +9,7 @@
 #include "app/dlgShapeSize.h"
 #include "app/dlgStretchCompensation.h"
 #include "app/frmPreview.h"
+#include "app/frmRepository.h"
 #include "app/frmSorvik.h"
 #include "infra/BuiltinTranslations.h"
 #include "output/PrintLayout.h"
@@ -104,6 +105,8 @@ TEST(TranslationCoverage, EveryCaptionOfTheWindowAndItsDialogsHasAKey) {
                                                       &shapeSize, &lengthAdjust, &palette, &hotKeys,
                                                       &preview, &irons, &fontList})
         EXPECT_EQ(missingFromTable(captionedNames(*d)), "") << d->objectName().toStdString();
+    TfrmRepository repository(w.editor(), nullptr);
+    EXPECT_EQ(missingFromTable(captionedNames(repository)), "") << "repository window";
 }
 
 // A translation file that covers a few keys: the language it brings changes the tool

@@ -554,3 +554,33 @@ TEST(Cli, ABadSvgImportWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.svg")));
 }
+
+TEST(CliTemplates, ListsTheRepositoryAndScriptsPlaceItsTemplates) {
+    TempDir dir;
+    const std::string data = dir.file("data");
+    CliRun list = run({"templates", "--data-folder", data, "--json"});
+    ASSERT_EQ(list.code, 0) << list.err;
+    const auto tree = nlohmann::json::parse(list.out);
+    EXPECT_EQ(tree["count"], 36);
+    EXPECT_EQ(tree["folders"][0]["name"], "Coins and Bills");
+    const auto& yen = tree["folders"][0]["folders"][0]["templates"];
+    EXPECT_EQ(yen[9]["name"], "10,000 Yen");
+    EXPECT_EQ(yen[9]["width"], 160.0);
+    EXPECT_EQ(yen[9]["height"], 76.0);
+
+    CliRun text = run({"templates", "--data-folder", data});
+    EXPECT_NE(text.out.find("  Credit Card (ID-1) Landscape  {6D0E297C-4291-4B75-83F3-0283E35D1A25}"
+                            "  85.6 x 53.98 mm\n"),
+              std::string::npos)
+        << text.out;
+
+    const std::string out = dir.file("card.svk");
+    CliRun placed = run({"run", "new", "--data-folder", data, "--actions",
+                         "template:Credit Card (ID-1) Landscape@50,40,90", "-o", out});
+    ASSERT_EQ(placed.code, 0) << placed.err;
+    CliRun info = run({"info", out, "--json"});
+    EXPECT_NE(info.out.find("\"OTHER\":1"), std::string::npos) << info.out;
+    CliRun missing = run({"run", "new", "--data-folder", data, "--actions", "template:Nope"});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("no template has that GUID or name"), std::string::npos);
+}

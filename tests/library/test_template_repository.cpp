@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -139,7 +140,12 @@ TEST(TemplateRepository, ImportingTheSameFolderTwiceImportsNothingTheSecondTime)
     TRepositoryImport second = repo.importRepository(source.folder());
     EXPECT_EQ(second.Copied, 0);
     EXPECT_EQ(second.Loaded, 0);
-    EXPECT_EQ(namesOf(repo.root().FShapes), (std::vector<std::string>{"Mine", "A", "B"}));
+    // The imported templates follow the repository's own in the order of their files.
+    std::vector<std::string> names = namesOf(repo.root().FShapes);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "Mine");
+    std::sort(names.begin() + 1, names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Mine", "A", "B"}));
     EXPECT_EQ(repo.importRepository((data / "missing").string()).Copied, 0);
 }
 
@@ -320,7 +326,7 @@ TEST(BuiltInRepository, HoldsTheRealSizesInTheirFolders) {
         SCOPED_TRACE(s.Name);
         TSV_Path* t = repo.findTemplate(s.Name);
         ASSERT_NE(t, nullptr);
-        const TRectF b = t->getBoundary();
+        const TRectF b = t->FData.outlineBounds();
         EXPECT_NEAR(b.Right - b.Left, s.W, 0.01);
         EXPECT_NEAR(b.Bottom - b.Top, s.H, 0.01);
         EXPECT_NEAR(b.Left, 0, 0.01);
