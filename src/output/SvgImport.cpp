@@ -3,6 +3,7 @@
 #include "output/SvgImport.h"
 
 #include "infra/FileIO.h"
+#include "output/SvgStyleSheet.h"
 #include "output/SvgText.h"
 
 #include <pugixml.hpp>
@@ -130,10 +131,17 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
-// A presentation property from the attribute or the "style" declarations (the style wins,
-// as in CSS). Only the value is returned; style never contributes geometry.
-std::string property(const pugi::xml_node& n, const char* name) {
+// A presentation property as CSS cascades it: the "style" declarations over the style
+// sheets' rules (an !important rule over both) over the attribute. Only the value is
+// returned; style never contributes geometry.
+std::string property(const pugi::xml_node& n, const char* name, const TSvgStyleSheet& sheet) {
     std::string value = trimmed(n.attribute(name).value());
+    if (std::optional<TSvgStyleSheet::TValue> v = sheet.value(
+            localName(n), n.attribute("class").value(), n.attribute("id").value(), name)) {
+        if (v->Important)
+            return v->Value;
+        value = std::move(v->Value);
+    }
     std::string_view style = n.attribute("style").value();
     size_t i = 0;
     const size_t len = std::strlen(name);
@@ -229,14 +237,16 @@ bool conditionsPass(const pugi::xml_node& n) {
 }
 
 // The text properties of `n` over those it inherits.
-TSvgTextStyle textStyleOf(const pugi::xml_node& n, const TSvgTextStyle& inherited) {
+TSvgTextStyle textStyleOf(const pugi::xml_node& n, const TSvgTextStyle& inherited,
+                          const TSvgStyleSheet& sheet) {
     TSvgTextStyle s = inherited;
-    if (const std::string size = property(n, "font-size"); !size.empty())
+    if (const std::string size = property(n, "font-size", sheet); !size.empty())
         if (const std::optional<double> v = svgFontSize(size, inherited.FontSize))
             s.FontSize = *v;
-    if (std::string family = property(n, "font-family"); !family.empty() && family != "inherit")
+    if (std::string family = property(n, "font-family", sheet);
+        !family.empty() && family != "inherit")
         s.Family = std::move(family);
-    const std::string anchor = property(n, "text-anchor");
+    const std::string anchor = property(n, "text-anchor", sheet);
     if (anchor == "start")
         s.Anchor = TSvgTextAnchor::Start;
     else if (anchor == "middle")
@@ -438,9 +448,11 @@ public:
 
     void run(const pugi::xml_node& root, TWalkContext c) {
         collectIds(root, 0);
-        c.Visible =
-            property(root, "visibility") != "hidden" && property(root, "visibility") != "collapse";
-        c.Text = textStyleOf(root, c.Text);
+        for (const std::string& sel : FSheet.unsupported())
+            warn("Style rules for \"" + sel +
+                 "\" are left out: only element, class and id selectors are read.");
+        c.Visible = prop(root, "visibility") != "hidden" && prop(root, "visibility") != "collapse";
+        c.Text = textStyleOf(root, c.Text, FSheet);
         for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
             if (child.type() == pugi::node_element) {
                 c.Group = newGroup();
@@ -455,12 +467,17 @@ private:
 
     TSvgImport& FOut;
     std::optional<TSvgTextSetter> FTexts;
+    TSvgStyleSheet FSheet;
     std::unordered_map<std::string, pugi::xml_node> FIds;
     std::unordered_set<const void*> FActiveUses;
     int FGroups = 0;
     long FVisits = 0;
 
     int newGroup() { return FGroups++; }
+
+    std::string prop(const pugi::xml_node& n, const char* name) const {
+        return property(n, name, FSheet);
+    }
 
     void warn(std::string text) {
         if (FOut.FWarnings.size() < 100)
@@ -473,6 +490,12 @@ private:
                                           std::to_string(kSvgImportMaxDepth) + " deep.");
         if (const pugi::xml_attribute id = n.attribute("id"))
             FIds.emplace(id.value(), n);
+        // Style sheets count wherever they stand, in the order of the file.
+        if (localName(n) == "style" &&
+            (!n.attribute("type") || std::string_view(n.attribute("type").value()) == "text/css"))
+            for (pugi::xml_node t = n.first_child(); t; t = t.next_sibling())
+                if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata)
+                    FSheet.add(t.value());
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
             if (c.type() == pugi::node_element)
                 collectIds(c, depth + 1);
@@ -666,11 +689,11 @@ private:
                 warn(std::string("A text's ") + std::string(name) + " is left out.");
                 continue;
             }
-            if ((name != "tspan" && name != "a") || property(c, "display") == "none" ||
+            if ((name != "tspan" && name != "a") || prop(c, "display") == "none" ||
                 !conditionsPass(c))
                 continue;
             bool childVisible = visible;
-            const std::string vis = property(c, "visibility");
+            const std::string vis = prop(c, "visibility");
             if (vis == "hidden" || vis == "collapse")
                 childVisible = false;
             else if (vis == "visible")
@@ -687,7 +710,7 @@ private:
                 pen.Dx += firstNumber(c, "dx").value_or(0);
                 pen.Dy += firstNumber(c, "dy").value_or(0);
             }
-            collectRuns(c, textStyleOf(c, style), childVisible, pen, runs, perLetter);
+            collectRuns(c, textStyleOf(c, style, FSheet), childVisible, pen, runs, perLetter);
             if (runs.size() == before)
                 pen = saved; // a tspan without characters moves nothing
         }
@@ -780,10 +803,10 @@ private:
         const std::string_view name = localName(n);
         if (name.empty() || isNeverDrawn(name) || !conditionsPass(n))
             return;
-        if (property(n, "display") == "none")
+        if (prop(n, "display") == "none")
             return;
         TWalkContext c = outer;
-        const std::string vis = property(n, "visibility");
+        const std::string vis = prop(n, "visibility");
         if (vis == "hidden" || vis == "collapse")
             c.Visible = false;
         else if (vis == "visible")
@@ -796,7 +819,7 @@ private:
             else
                 warn(std::string("Warning: Invalid transform string format: ") + t.value());
         }
-        c.Text = textStyleOf(n, outer.Text);
+        c.Text = textStyleOf(n, outer.Text, FSheet);
         if (name == "svg" && !enterNestedSvg(n, c))
             return;
         const TSvgMatrix& m = c.Matrix;

@@ -510,6 +510,10 @@ TEST(SvgImportTexts, EachTextIsATextShapeWhereTheFileSetsIt) {
          "Tall", 10, 12, 10, 10.5, 2, 14.5, 20},
         {"<text x='10' y='20' style=\"font-size:10px;font-family:'No Such', sans-serif\">A</text>",
          "", "A", "No Such", 10, 16, 10, 10.5, 12, 14.5, 20},
+        // A style sheet's rules over the attributes.
+        {"<style>text{text-anchor:middle} .t{font-size:5px;font-family:Tall}</style>"
+         "<text class='t' x='10' y='20' font-size='10' text-anchor='end'>AB</text>",
+         "", "AB", "Tall", 7.5, 16, 5, 7.75, 11, 12.25, 20},
     };
     for (const Case& c : cases) {
         const std::string text = svg(c.body, c.root);
@@ -839,6 +843,70 @@ TEST(SvgImport, ASwitchDrawsItsFirstChildWhoseConditionsPass) {
         EXPECT_NEAR(imp.bounds().Right, c.right, 1e-4) << c.body;
         EXPECT_TRUE(imp.warnings().empty()) << c.body;
     }
+}
+
+// --- style sheets ------------------------------------------------------------------------
+
+TEST(SvgImport, StyleSheetsHideByElementClassAndId) {
+    struct Case {
+        const char* body;
+        size_t shapes;
+        double right; // of the bounds
+    } cases[] = {
+        {"<style>.hide{display:none}</style><line x2='3'/><line class='a hide' x2='9'/>", 1, 3},
+        {"<style>#x { visibility : hidden }</style><line x2='3'/><line id='x' x2='9'/>", 1, 3},
+        {"<style>circle{display:none}</style><line x2='3'/><circle cx='50' r='5'/>", 1, 3},
+        {"<style>circle, .h {display:none}</style><line x2='3'/><circle r='50'/>"
+         "<line class='h' x2='9'/>",
+         1, 3},
+        {"<style>line.h{display:none}</style><line x2='3'/><line class='h' x2='9'/>"
+         "<circle class='h' cx='20' r='1'/>",
+         2, 21},
+        // The more specific rule wins; among equals the later one.
+        {"<style>#keep{display:inline} line{display:none}</style><line id='keep' x2='3'/>"
+         "<line x2='9'/>",
+         1, 3},
+        {"<style>.a{display:none} .a{display:inline}</style><line class='a' x2='3'/>", 1, 3},
+        // The style attribute over the sheet, an important rule over both; the sheet over
+        // the attribute.
+        {"<style>.h{display:none}</style><line class='h' style='display:inline' x2='3'/>", 1, 3},
+        {"<style>.h{display:none ! important}</style><line x2='3'/>"
+         "<line class='h' style='display:inline' x2='9'/>",
+         1, 3},
+        {"<style>.v{visibility:visible}</style><line x2='3'/>"
+         "<line class='v' visibility='hidden' x2='9'/>",
+         2, 9},
+        // Comments and at-rules are skipped; CDATA is read.
+        {"<style>/* .h{display:none} */ @import url(x.css); @media print { line{display:none} }"
+         " .h{display:none}</style><line x2='3'/><line class='h' x2='9'/>",
+         1, 3},
+        {"<style><![CDATA[.h{display:none}]]></style><line x2='3'/><line class='h' x2='9'/>", 1, 3},
+        {"<defs><style type='text/css'>.h{display:none}</style></defs><line x2='3'/>"
+         "<line class='h' x2='9'/>",
+         1, 3},
+        {"<style type='text/x-other'>.h{display:none}</style><line x2='3'/><line class='h' "
+         "x2='9'/>",
+         2, 9},
+        // A block left open runs to the end of the sheet.
+        {"<style>.h{display:none</style><line x2='3'/><line class='h' x2='9'/>", 1, 3},
+    };
+    for (const Case& c : cases) {
+        const TSvgImport imp = TSvgImport::fromText(svg(c.body));
+        int id = 0;
+        EXPECT_EQ(imp.shapes(TSvgImportMode::Split, imp.width(), {}, [&id] { return ++id; }).size(),
+                  c.shapes)
+            << c.body;
+        EXPECT_NEAR(imp.bounds().Right, c.right, 1e-4) << c.body;
+        EXPECT_TRUE(imp.warnings().empty()) << c.body;
+    }
+    // Other selectors are left out and named; the rest of their list still counts.
+    const TSvgImport imp = TSvgImport::fromText(
+        svg("<style>g > line, .h {display:none} line:first-child{display:none} "
+            "[x2]{display:none}</style><g><line x2='3'/><line class='h' x2='9'/></g>"));
+    EXPECT_NEAR(imp.bounds().Right, 3, 1e-4);
+    ASSERT_EQ(imp.warnings().size(), 3u);
+    EXPECT_EQ(imp.warnings()[0], "Style rules for \"g > line\" are left out: only element, class "
+                                 "and id selectors are read.");
 }
 
 // --- bad files ----------------------------------------------------------------------------
