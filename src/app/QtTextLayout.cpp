@@ -88,6 +88,11 @@ TPathData TQtTextLayout::outline(std::string_view family, float sizeMm,
     return out;
 }
 
+float TQtTextLayout::ascent(std::string_view family, float sizeMm) const {
+    const QFontMetricsF m(layoutFont(family));
+    return float(m.ascent() * double(sizeMm) / kLayoutPx);
+}
+
 std::vector<std::string> TQtTextLayout::families() const {
     return systemFontFamilies();
 }

@@ -11,6 +11,7 @@ class TQtTextLayout final : public TTextLayout {
 public:
     TPointF measure(std::string_view family, float sizeMm, std::string_view text) const override;
     TPathData outline(std::string_view family, float sizeMm, std::string_view text) const override;
+    float ascent(std::string_view family, float sizeMm) const override;
     std::vector<std::string> families() const override;
 };
 

@@ -178,8 +178,11 @@ int runImport(const TImportRequest& req, std::ostream& out, std::ostream& err) {
     }
     prompts.Answers.clear();
     int added = 0;
+    // Texts of the drawing are set in the installed fonts, as in the window.
+    TOffscreenApp app;
+    TQtTextLayout textLayout;
     try {
-        const TSvgImport drawing = TSvgImport::fromFile(req.In);
+        const TSvgImport drawing = TSvgImport::fromFile(req.In, &textLayout);
         for (const std::string& w : drawing.warnings())
             err << "sorvik-cli: " << req.In << ": " << w << "\n";
         added = importSvgDrawing(ed, drawing,

@@ -2,6 +2,7 @@
 #include "editor/SvgImportCommands.h"
 
 #include "editor/SV_Editor.h"
+#include "editor/TextCommands.h"
 
 #include "infra/NumberText.h"
 
@@ -55,7 +56,7 @@ void importSvgCommand(TSV_Editor& ed) {
     std::optional<TSvgImport> drawing;
     try {
         TBusyScope busy(prompts);
-        drawing = TSvgImport::fromFile(*file);
+        drawing = TSvgImport::fromFile(*file, ed.texts().FLayout);
         // Nothing to import, or nothing to size, is said before the width is asked.
         if (drawing->items().empty())
             throw TSvgImportError(TSvgImportError::kNothing, TSvgImportError::kNothingText);
@@ -85,8 +86,9 @@ void importSvgCommand(TSV_Editor& ed) {
             ed.view().resetView();
             ed.view().repaintCanvas();
         }
-        // What was left out (an unreadable path or transform) goes to the status bar, so
-        // the user knows the drawing is not complete without a box to dismiss.
+        // What was left out or changed (an unreadable path or transform, a text without
+        // fonts, a skewed text) goes to the status bar, so the user knows the drawing is not
+        // complete without a box to dismiss.
         const std::vector<std::string>& warnings = drawing->warnings();
         if (!warnings.empty())
             prompts.setStatusText(warnings.front() +

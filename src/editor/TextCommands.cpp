@@ -23,15 +23,6 @@ TTextSettings settingsOf(const TSV_Path& s) {
 
 } // namespace
 
-float normalizeTextAngle(double degrees) {
-    double a = std::fmod(degrees, 360.0);
-    if (a <= -180)
-        a += 360;
-    else if (a > 180)
-        a -= 360;
-    return float(a);
-}
-
 TTextCommands::TTextCommands(TSV_Editor& ed) : FEd(ed) {}
 TTextCommands::~TTextCommands() = default;
 

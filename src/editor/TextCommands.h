@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Geometry.h"
+#include "model/TextLayout.h" // normalizeTextAngle, which the tab's angles follow
 
 #include <memory>
 #include <string>
@@ -116,6 +117,3 @@ private:
     int FEditedId = -1;
     std::string FBoxText;
 };
-
-// Angles as the Text tab and the dimension labels keep them: (-180, 180].
-float normalizeTextAngle(double degrees);

@@ -23,6 +23,8 @@ public:
     // corner at (0, 0); y grows downwards. Contours are closed.
     virtual TPathData outline(std::string_view family, float sizeMm,
                               std::string_view text) const = 0;
+    // How far below the layout box's top the baseline lies: the font's ascent.
+    virtual float ascent(std::string_view family, float sizeMm) const = 0;
     // The installed families the user may choose from, sorted without regard to case.
     virtual std::vector<std::string> families() const = 0;
 };
@@ -30,3 +32,6 @@ public:
 // The characters of a UTF-8 text, each as its own UTF-8 string. A byte that starts no
 // valid sequence stands alone, so nothing typed is ever dropped.
 std::vector<std::string> splitCharacters(std::string_view text);
+
+// A text's angle as the Text tab and the text shapes keep it: (-180, 180] degrees.
+float normalizeTextAngle(double degrees);

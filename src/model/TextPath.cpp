@@ -40,6 +40,15 @@ std::vector<std::string> splitCharacters(std::string_view text) {
     return out;
 }
 
+float normalizeTextAngle(double degrees) {
+    double a = std::fmod(degrees, 360.0);
+    if (a <= -180)
+        a += 360;
+    else if (a > 180)
+        a -= 360;
+    return float(a);
+}
+
 void TSV_Path::drawTextPath(const TTextLayout& layout, const std::string& tx, TPointF startPt,
                             float fontSize, float rotationDeg, const std::string& family,
                             float radius, float stretch) {

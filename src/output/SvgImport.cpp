@@ -3,6 +3,8 @@
 #include "output/SvgImport.h"
 
 #include "infra/FileIO.h"
+#include "output/SvgStyleSheet.h"
+#include "output/SvgText.h"
 
 #include <pugixml.hpp>
 
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -128,10 +131,17 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
-// A presentation property from the attribute or the "style" declarations (the style wins,
-// as in CSS). Only the value is returned; style never contributes geometry.
-std::string property(const pugi::xml_node& n, const char* name) {
+// A presentation property as CSS cascades it: the "style" declarations over the style
+// sheets' rules (an !important rule over both) over the attribute. Only the value is
+// returned; style never contributes geometry.
+std::string property(const pugi::xml_node& n, const char* name, const TSvgStyleSheet& sheet) {
     std::string value = trimmed(n.attribute(name).value());
+    if (std::optional<TSvgStyleSheet::TValue> v = sheet.value(
+            localName(n), n.attribute("class").value(), n.attribute("id").value(), name)) {
+        if (v->Important)
+            return v->Value;
+        value = std::move(v->Value);
+    }
     std::string_view style = n.attribute("style").value();
     size_t i = 0;
     const size_t len = std::strlen(name);
@@ -147,6 +157,108 @@ std::string property(const pugi::xml_node& n, const char* name) {
         i = end + 1;
     }
     return value;
+}
+
+// A font-size value in user units, against the inherited size: a length (px and no unit
+// are user units, absolute units at 96 px per inch), em, ex (half an em), a percentage,
+// or a CSS keyword. Nothing for values CSS would ignore (unreadable, negative), which
+// leaves the inherited size.
+std::optional<double> svgFontSize(std::string_view text, double parent) {
+    const std::string t = trimmed(text);
+    static constexpr std::pair<std::string_view, double> keywords[] = {
+        {"xx-small", 9}, {"x-small", 10}, {"small", 13},    {"medium", 16},
+        {"large", 18},   {"x-large", 24}, {"xx-large", 32}, {"xxx-large", 48}};
+    for (const auto& [name, px] : keywords)
+        if (t == name)
+            return px;
+    if (t == "smaller")
+        return parent / 1.2;
+    if (t == "larger")
+        return parent * 1.2;
+    size_t i = 0;
+    double v = 0;
+    if (!readNumber(t, i, v) || v < 0)
+        return std::nullopt;
+    const std::string unit = trimmed(std::string_view(t).substr(i));
+    if (unit == "em")
+        return v * parent;
+    if (unit == "ex")
+        return v * parent / 2;
+    if (unit == "%")
+        return v * parent / 100;
+    double mm = 0;
+    if (unit.empty() || unit == "px")
+        return v;
+    if (svgLengthMm(t, mm))
+        return mm * 96 / 25.4;
+    return std::nullopt;
+}
+
+// A length attribute in user units: a number, px or an absolute unit (96 px per inch), or
+// a percentage of `reference`; `fallback` when absent or unreadable.
+double lengthAttr(const pugi::xml_node& n, const char* name, double reference, double fallback) {
+    const std::string t = trimmed(n.attribute(name).value());
+    size_t i = 0;
+    double v = 0;
+    if (!readNumber(t, i, v))
+        return fallback;
+    const std::string unit = trimmed(std::string_view(t).substr(i));
+    if (unit == "%")
+        return v * reference / 100;
+    if (unit.empty() || unit == "px")
+        return v;
+    double mm = 0;
+    return svgLengthMm(t, mm) ? mm * 96 / 25.4 : fallback;
+}
+
+// The conditions an element may carry. No extension is supported, so requiredExtensions
+// (even an empty list) fails; systemLanguage passes when it names English, the language
+// the importer reads for; requiredFeatures always passes, as in current SVG.
+bool conditionsPass(const pugi::xml_node& n) {
+    if (n.attribute("requiredExtensions"))
+        return false;
+    const pugi::xml_attribute lang = n.attribute("systemLanguage");
+    if (!lang)
+        return true;
+    std::string_view list = lang.value();
+    size_t i = 0;
+    while (i <= list.size()) {
+        size_t end = list.find(',', i);
+        if (end == std::string_view::npos)
+            end = list.size();
+        std::string tag = trimmed(list.substr(i, end - i));
+        for (char& c : tag)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (tag == "en" || tag.rfind("en-", 0) == 0)
+            return true;
+        i = end + 1;
+    }
+    return false;
+}
+
+// The text properties of `n` over those it inherits.
+TSvgTextStyle textStyleOf(const pugi::xml_node& n, const TSvgTextStyle& inherited,
+                          const TSvgStyleSheet& sheet) {
+    TSvgTextStyle s = inherited;
+    if (const std::string size = property(n, "font-size", sheet); !size.empty())
+        if (const std::optional<double> v = svgFontSize(size, inherited.FontSize))
+            s.FontSize = *v;
+    if (std::string family = property(n, "font-family", sheet);
+        !family.empty() && family != "inherit")
+        s.Family = std::move(family);
+    const std::string anchor = property(n, "text-anchor", sheet);
+    if (anchor == "start")
+        s.Anchor = TSvgTextAnchor::Start;
+    else if (anchor == "middle")
+        s.Anchor = TSvgTextAnchor::Middle;
+    else if (anchor == "end")
+        s.Anchor = TSvgTextAnchor::End;
+    const std::string_view space = n.attribute("xml:space").value();
+    if (space == "preserve")
+        s.PreserveSpace = true;
+    else if (space == "default")
+        s.PreserveSpace = false;
+    return s;
 }
 
 bool sameMagnitude(double a, double b) {
@@ -314,19 +426,38 @@ bool svgLengthMm(std::string_view text, double& mm) {
     return true;
 }
 
+// What an element hands down to its children while the tree is walked.
+struct TWalkContext {
+    TSvgMatrix Matrix; // user units to mm
+    int Group = 0;
+    bool Visible = true;
+    TSvgTextStyle Text;
+    // The viewport's size in user units: what percentages of a nested drawing refer to.
+    double ViewWidth = 0, ViewHeight = 0;
+};
+
 // The walk over the element tree. Element geometry is read from attributes only; the
-// presentation properties consulted (display, visibility) may also come from "style".
+// presentation properties consulted (display, visibility and the text properties) may
+// also come from "style".
 class TSvgWalker {
 public:
-    explicit TSvgWalker(TSvgImport& out) : FOut(out) {}
+    TSvgWalker(TSvgImport& out, const TTextLayout* layout) : FOut(out) {
+        if (layout)
+            FTexts.emplace(*layout);
+    }
 
-    void run(const pugi::xml_node& root, const TSvgMatrix& rootMatrix) {
+    void run(const pugi::xml_node& root, TWalkContext c) {
         collectIds(root, 0);
-        const bool visible =
-            property(root, "visibility") != "hidden" && property(root, "visibility") != "collapse";
-        for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element)
-                walk(c, rootMatrix, newGroup(), visible, 1);
+        for (const std::string& sel : FSheet.unsupported())
+            warn("Style rules for \"" + sel +
+                 "\" are left out: only element, class and id selectors are read.");
+        c.Visible = prop(root, "visibility") != "hidden" && prop(root, "visibility") != "collapse";
+        c.Text = textStyleOf(root, c.Text, FSheet);
+        for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element) {
+                c.Group = newGroup();
+                walk(child, c, 1);
+            }
     }
 
 private:
@@ -335,12 +466,18 @@ private:
     static constexpr long kMaxVisits = 500'000;
 
     TSvgImport& FOut;
+    std::optional<TSvgTextSetter> FTexts;
+    TSvgStyleSheet FSheet;
     std::unordered_map<std::string, pugi::xml_node> FIds;
     std::unordered_set<const void*> FActiveUses;
     int FGroups = 0;
     long FVisits = 0;
 
     int newGroup() { return FGroups++; }
+
+    std::string prop(const pugi::xml_node& n, const char* name) const {
+        return property(n, name, FSheet);
+    }
 
     void warn(std::string text) {
         if (FOut.FWarnings.size() < 100)
@@ -353,6 +490,12 @@ private:
                                           std::to_string(kSvgImportMaxDepth) + " deep.");
         if (const pugi::xml_attribute id = n.attribute("id"))
             FIds.emplace(id.value(), n);
+        // Style sheets count wherever they stand, in the order of the file.
+        if (localName(n) == "style" &&
+            (!n.attribute("type") || std::string_view(n.attribute("type").value()) == "text/css"))
+            for (pugi::xml_node t = n.first_child(); t; t = t.next_sibling())
+                if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata)
+                    FSheet.add(t.value());
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
             if (c.type() == pugi::node_element)
                 collectIds(c, depth + 1);
@@ -364,7 +507,7 @@ private:
             "pattern",        "marker",         "style",         "script",
             "linearGradient", "radialGradient", "filter",        "metadata",
             "foreignObject",  "title",          "desc",          "image",
-            "text",           "font",           "font-face",     "cursor",
+            "tspan",          "font",           "font-face",     "cursor",
             "view",           "animate",        "animateMotion", "animateTransform"};
         return std::find(std::begin(names), std::end(names), name) != std::end(names);
     }
@@ -483,8 +626,174 @@ private:
         addPath(std::move(mapped), group);
     }
 
-    void walk(const pugi::xml_node& n, const TSvgMatrix& outer, int group, bool visible,
-              int depth) {
+    // A text element: its runs of characters with their styles and pen moves, set by the
+    // text setter. Without a text layout it is named as left out.
+    void addText(const pugi::xml_node& n, const TWalkContext& c) {
+        std::vector<TSvgTextRun> runs;
+        TSvgTextRun pen;
+        pen.X = firstNumber(n, "x").value_or(0);
+        pen.Y = firstNumber(n, "y").value_or(0);
+        pen.Dx = firstNumber(n, "dx").value_or(0);
+        pen.Dy = firstNumber(n, "dy").value_or(0);
+        bool perLetter = false;
+        collectRuns(n, c.Text, c.Visible, pen, runs, perLetter);
+        std::string all;
+        for (const TSvgTextRun& r : runs)
+            if (r.Visible)
+                all += r.Text;
+        if (trimmed(all).empty())
+            return;
+        if (!FTexts) {
+            warn("Text " + svgTextExcerpt(trimmed(all)) + " left out: no fonts to set it in.");
+            return;
+        }
+        TSvgImport::TItem item;
+        item.Group = c.Group;
+        std::vector<std::string> notes;
+        FTexts->set(runs, c.Matrix, item, notes);
+        for (std::string& note : notes)
+            warn(std::move(note));
+        if (perLetter)
+            warn("Text " + svgTextExcerpt(trimmed(all)) +
+                 ": the positions of single letters are not kept; it is set as one line.");
+        if (drawsSomething(item.Path))
+            FOut.FItems.push_back(std::move(item));
+    }
+
+    // The first number of a list attribute (x, y, dx, dy of texts); nothing without one.
+    static std::optional<double> firstNumber(const pugi::xml_node& n, const char* name) {
+        const std::vector<double> v = readNumberList(n.attribute(name).value());
+        if (v.empty())
+            return std::nullopt;
+        return v.front();
+    }
+
+    // The character runs under `n`. `pen` holds the position the next run starts at
+    // (taken by it); a tspan's x, y, dx, dy apply to its own first characters only.
+    void collectRuns(const pugi::xml_node& n, const TSvgTextStyle& style, bool visible,
+                     TSvgTextRun& pen, std::vector<TSvgTextRun>& runs, bool& perLetter) {
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+                TSvgTextRun r = pen;
+                r.Text = c.value();
+                r.Style = style;
+                r.Visible = visible;
+                runs.push_back(std::move(r));
+                pen = TSvgTextRun();
+                continue;
+            }
+            if (c.type() != pugi::node_element)
+                continue;
+            const std::string_view name = localName(c);
+            if (name == "textPath" || name == "tref") {
+                warn(std::string("A text's ") + std::string(name) + " is left out.");
+                continue;
+            }
+            if ((name != "tspan" && name != "a") || prop(c, "display") == "none" ||
+                !conditionsPass(c))
+                continue;
+            bool childVisible = visible;
+            const std::string vis = prop(c, "visibility");
+            if (vis == "hidden" || vis == "collapse")
+                childVisible = false;
+            else if (vis == "visible")
+                childVisible = true;
+            const TSvgTextRun saved = pen;
+            const size_t before = runs.size();
+            if (name == "tspan") {
+                for (const char* list : {"x", "y", "dx", "dy"})
+                    perLetter = perLetter || readNumberList(c.attribute(list).value()).size() > 1;
+                if (const std::optional<double> x = firstNumber(c, "x"))
+                    pen.X = x;
+                if (const std::optional<double> y = firstNumber(c, "y"))
+                    pen.Y = y;
+                pen.Dx += firstNumber(c, "dx").value_or(0);
+                pen.Dy += firstNumber(c, "dy").value_or(0);
+            }
+            collectRuns(c, textStyleOf(c, style, FSheet), childVisible, pen, runs, perLetter);
+            if (runs.size() == before)
+                pen = saved; // a tspan without characters moves nothing
+        }
+    }
+
+    // A nested drawing: its viewport (x, y, width, height; percentages of the outer
+    // viewport, width and height 100 % when absent) and its view box mapped into it as
+    // preserveAspectRatio says (xMidYMid meet when absent). Its content is not clipped to
+    // the viewport. False when it draws nothing: no width or height, or a view box of none.
+    bool enterNestedSvg(const pugi::xml_node& n, TWalkContext& c) {
+        const double x = lengthAttr(n, "x", c.ViewWidth, 0);
+        const double y = lengthAttr(n, "y", c.ViewHeight, 0);
+        const double w = lengthAttr(n, "width", c.ViewWidth, c.ViewWidth);
+        const double h = lengthAttr(n, "height", c.ViewHeight, c.ViewHeight);
+        const char* id = n.attribute("id").value();
+        const std::string which =
+            std::string("A nested drawing") + (*id ? std::string(" (") + id + ")" : "");
+        if (!(w > 0) || !(h > 0)) {
+            warn(which + " of no width or height is left out.");
+            return false;
+        }
+        TSvgMatrix place;
+        place.E = x;
+        place.F = y;
+        c.ViewWidth = w;
+        c.ViewHeight = h;
+        if (const pugi::xml_attribute vbAttr = n.attribute("viewBox")) {
+            const std::vector<double> vb = readNumberList(vbAttr.value());
+            if (vb.size() == 4 && (vb[2] == 0 || vb[3] == 0)) {
+                warn(which + " with a view box of no width or height is left out.");
+                return false;
+            }
+            if (vb.size() == 4 && vb[2] > 0 && vb[3] > 0) {
+                place = place * viewBoxMatrix(vb, w, h, n.attribute("preserveAspectRatio").value());
+                c.ViewWidth = vb[2];
+                c.ViewHeight = vb[3];
+            } else {
+                warn(which + ": its view box \"" + vbAttr.value() +
+                     "\" is unreadable and ignored.");
+            }
+        }
+        c.Matrix = c.Matrix * place;
+        return true;
+    }
+
+    // The view box vb (x, y, width, height; both sizes above 0) into a w x h viewport.
+    static TSvgMatrix viewBoxMatrix(const std::vector<double>& vb, double w, double h,
+                                    std::string_view aspect) {
+        std::vector<std::string> words;
+        size_t i = 0;
+        while (i < aspect.size()) {
+            skipWsp(aspect, i);
+            const size_t start = i;
+            while (i < aspect.size() && !isWsp(aspect[i]))
+                ++i;
+            if (i > start)
+                words.emplace_back(aspect.substr(start, i - start));
+        }
+        if (!words.empty() && words.front() == "defer")
+            words.erase(words.begin());
+        std::string align = words.empty() ? "xMidYMid" : words[0];
+        const bool slice = words.size() > 1 && words[1] == "slice";
+        double sx = w / vb[2], sy = h / vb[3];
+        double fx = 0.5, fy = 0.5;
+        if (align == "none") {
+            fx = fy = 0;
+        } else {
+            if (align.size() != 8 || align[0] != 'x' || align[4] != 'Y')
+                align = "xMidYMid";
+            const std::string ax = align.substr(1, 3), ay = align.substr(5, 3);
+            fx = ax == "Min" ? 0 : ax == "Max" ? 1 : 0.5;
+            fy = ay == "Min" ? 0 : ay == "Max" ? 1 : 0.5;
+            sx = sy = slice ? std::max(sx, sy) : std::min(sx, sy);
+        }
+        TSvgMatrix m;
+        m.A = sx;
+        m.D = sy;
+        m.E = (w - vb[2] * sx) * fx - vb[0] * sx;
+        m.F = (h - vb[3] * sy) * fy - vb[1] * sy;
+        return m;
+    }
+
+    void walk(const pugi::xml_node& n, const TWalkContext& outer, int depth) {
         if (++FVisits > kMaxVisits)
             throw TSvgImportError("", "The SVG file repeats its elements too often (over " +
                                           std::to_string(kMaxVisits) + " through \"use\").");
@@ -492,33 +801,31 @@ private:
             throw TSvgImportError("", "The SVG file nests its elements more than " +
                                           std::to_string(kSvgImportMaxDepth) + " deep.");
         const std::string_view name = localName(n);
-        if (name.empty() || isNeverDrawn(name))
+        if (name.empty() || isNeverDrawn(name) || !conditionsPass(n))
             return;
-        if (property(n, "display") == "none")
+        if (prop(n, "display") == "none")
             return;
-        const std::string vis = property(n, "visibility");
+        TWalkContext c = outer;
+        const std::string vis = prop(n, "visibility");
         if (vis == "hidden" || vis == "collapse")
-            visible = false;
+            c.Visible = false;
         else if (vis == "visible")
-            visible = true;
+            c.Visible = true;
 
-        TSvgMatrix m = outer;
         if (const pugi::xml_attribute t = n.attribute("transform")) {
             TSvgMatrix local;
             if (parseSvgTransform(t.value(), local))
-                m = outer * local;
+                c.Matrix = outer.Matrix * local;
             else
                 warn(std::string("Warning: Invalid transform string format: ") + t.value());
         }
-        if (name == "svg") {
-            // A nested drawing: placed at its x, y.
-            TSvgMatrix at;
-            at.E = numberAttr(n, "x", 0);
-            at.F = numberAttr(n, "y", 0);
-            m = m * at;
-        }
+        c.Text = textStyleOf(n, outer.Text, FSheet);
+        if (name == "svg" && !enterNestedSvg(n, c))
+            return;
+        const TSvgMatrix& m = c.Matrix;
+        const int group = c.Group;
 
-        if (visible) {
+        if (c.Visible) {
             if (name == "path")
                 addPathData(n, m, group);
             else if (name == "line") {
@@ -543,19 +850,39 @@ private:
             } else if (name == "polyline" || name == "polygon")
                 addPoints(n, m, name == "polygon", group);
         }
-
-        if (name == "use") {
-            walkUse(n, m, group, visible, depth);
+        // A hidden text may hold visible parts.
+        if (name == "text") {
+            addText(n, c);
             return;
         }
-        const int childGroup = newGroup();
-        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element)
-                walk(c, m, childGroup, visible, depth + 1);
+
+        if (name == "use") {
+            walkUse(n, c, depth);
+            return;
+        }
+        c.Group = newGroup();
+        if (name == "switch") {
+            // Only the first child whose conditions pass is drawn.
+            for (pugi::xml_node child = n.first_child(); child; child = child.next_sibling()) {
+                if (child.type() != pugi::node_element)
+                    continue;
+                const std::string_view childName = localName(child);
+                if (childName.empty() || childName == "title" || childName == "desc" ||
+                    childName == "metadata" || !conditionsPass(child))
+                    continue;
+                walk(child, c, depth + 1);
+                break;
+            }
+            return;
+        }
+        for (pugi::xml_node child = n.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element)
+                walk(child, c, depth + 1);
     }
 
-    // "use" of an element of this file: drawn where the use stands, moved by its x, y.
-    void walkUse(const pugi::xml_node& n, const TSvgMatrix& m, int group, bool visible, int depth) {
+    // "use" of an element of this file: drawn where the use stands, moved by its x, y,
+    // with the use's text properties inherited.
+    void walkUse(const pugi::xml_node& n, const TWalkContext& c, int depth) {
         std::string_view ref = n.attribute("href").value();
         if (ref.empty())
             ref = n.attribute("xlink:href").value();
@@ -574,31 +901,33 @@ private:
         TSvgMatrix at;
         at.E = numberAttr(n, "x", 0);
         at.F = numberAttr(n, "y", 0);
-        const TSvgMatrix placed = m * at;
+        TWalkContext placed = c;
+        placed.Matrix = c.Matrix * at;
         FActiveUses.insert(key);
         const std::string_view targetName = localName(target);
         if (targetName == "symbol") {
             // A symbol is drawn only through a use, as a group.
-            const int childGroup = newGroup();
-            for (pugi::xml_node c = target.first_child(); c; c = c.next_sibling())
-                if (c.type() == pugi::node_element)
-                    walk(c, placed, childGroup, visible, depth + 1);
+            placed.Group = newGroup();
+            for (pugi::xml_node child = target.first_child(); child; child = child.next_sibling())
+                if (child.type() == pugi::node_element)
+                    walk(child, placed, depth + 1);
         } else {
-            walk(target, placed, group, visible, depth + 1);
+            walk(target, placed, depth + 1);
         }
         FActiveUses.erase(key);
     }
 };
 
-TSvgImport TSvgImport::fromText(std::string_view text) {
+TSvgImport TSvgImport::fromText(std::string_view text, const TTextLayout* layout) {
     if (text.size() > kSvgImportMaxBytes)
         throw TSvgImportError("", "The SVG file is larger than " +
                                       std::to_string(kSvgImportMaxBytes / (1024 * 1024)) + " MB.");
     pugi::xml_document doc;
     // The default options never read a DTD: a DOCTYPE is skipped, and entities other than
     // the five of XML are left as they are, so nothing outside the text is ever loaded.
-    const pugi::xml_parse_result res =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    // Text made of blanks only is kept: between two tspans it is a blank of the text.
+    const pugi::xml_parse_result res = doc.load_buffer(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_auto);
     if (!res)
         throw TSvgImportError("", std::string("The file is not readable XML: ") +
                                       res.description() + " (at byte " +
@@ -610,37 +939,44 @@ TSvgImport TSvgImport::fromText(std::string_view text) {
 
     TSvgImport out;
     // The view box maps user units onto the root's width: a user unit is the width in mm
-    // over the view box width, and the view box's corner is the drawing's origin.
-    TSvgMatrix rootMatrix;
+    // over the view box width, and the view box's corner is the drawing's origin. Without
+    // a view box a user unit is a millimetre.
+    TWalkContext c;
     const std::vector<double> vb = readNumberList(root.attribute("viewBox").value());
-    double widthMm = 0;
+    double widthMm = 0, heightMm = 0;
     const bool hasWidth = svgLengthMm(root.attribute("width").value(), widthMm) && widthMm > 0;
+    const bool hasHeight = svgLengthMm(root.attribute("height").value(), heightMm) && heightMm > 0;
+    // The viewport in user units; CSS's 300 x 150 where the file gives no size.
+    c.ViewWidth = hasWidth ? widthMm : 300;
+    c.ViewHeight = hasHeight ? heightMm : 150;
     if (vb.size() == 4 && vb[2] > 0) {
         if (hasWidth)
             out.FUnitRatio = widthMm / vb[2];
-        rootMatrix = {out.FUnitRatio,         0, 0, out.FUnitRatio, -vb[0] * out.FUnitRatio,
-                      -vb[1] * out.FUnitRatio};
+        c.Matrix = {out.FUnitRatio,         0, 0, out.FUnitRatio, -vb[0] * out.FUnitRatio,
+                    -vb[1] * out.FUnitRatio};
+        c.ViewWidth = vb[2];
+        c.ViewHeight = vb[3] > 0 ? vb[3] : c.ViewHeight;
     }
     if (const pugi::xml_attribute t = root.attribute("transform")) {
         TSvgMatrix local;
         if (parseSvgTransform(t.value(), local))
-            rootMatrix = rootMatrix * local;
+            c.Matrix = c.Matrix * local;
         else
             out.FWarnings.push_back(std::string("Warning: Invalid transform string format: ") +
                                     t.value());
     }
-    TSvgWalker(out).run(root, rootMatrix);
+    TSvgWalker(out, layout).run(root, c);
     return out;
 }
 
-TSvgImport TSvgImport::fromFile(const std::string& path) {
+TSvgImport TSvgImport::fromFile(const std::string& path, const TTextLayout* layout) {
     std::string bytes;
     try {
         bytes = sv::readFileBytes(path, kSvgImportMaxBytes);
     } catch (const std::exception& e) {
         throw TSvgImportError("", e.what());
     }
-    return fromText(bytes);
+    return fromText(bytes, layout);
 }
 
 TRectF TSvgImport::bounds() const {
@@ -746,6 +1082,30 @@ TSvgImport::shapes(TSvgImportMode mode, double widthMm, const TLineValues& lv,
             auto s = newShape(it.Group);
             s->drawEllipsePath(scaled(it.Center, f), float(it.Width * f), float(it.Height * f));
             made.push_back(std::move(s));
+            continue;
+        }
+        if (!it.Texts.empty() && mode == TSvgImportMode::Split) {
+            // Each piece as the text tool would lay it out at the new size: the layout
+            // scales with the size, so the outline scales with the drawing.
+            for (const TTextPiece& t : it.Texts) {
+                auto s = newShape(it.Group);
+                s->FShapeType = TSV_Path::kText;
+                s->FText = t.Text;
+                s->FFontFamily = t.Family;
+                s->FFontSize = float(t.SizeMm * f);
+                s->FRotation = t.Rotation;
+                s->FTextRadius = 0;
+                s->FTextStretch = 1;
+                s->FStartPt = scaled(t.Start, f);
+                s->FData.reserve(t.Outline.count());
+                for (const TPathPoint& e : t.Outline)
+                    s->FData.append(e.Kind, scaled(e.Point, f));
+                s->resetBoundary();
+                s->FCenter = s->getMinMaxRect().CenterPoint();
+                s->FWidth = float(t.Width * f);
+                s->FHeight = float(t.Height * f);
+                made.push_back(std::move(s));
+            }
             continue;
         }
         const TPathData& p = it.Path;

@@ -5,11 +5,19 @@
 // transform is applied); the shapes are then made at the width the user asks for, either
 // split into lines and Bezier curves or as one outline per element.
 //
+// Texts are set with a text layout (the window's and sorvik-cli's fonts). Split, each run of
+// a text in one font and size becomes a "TEXT" shape laid out as the text tool lays it out,
+// so editing it later leaves it where the file put it; as an outline, a text element is one
+// outline of its letters. Without a text layout texts are left out and named in warnings():
+// a text shape without its letters' outline could be neither seen, chosen nor cut.
+//
 // The XML is read by pugixml, which never loads a DTD or an external entity; the file
 // size and the nesting depth are bounded, so a hostile file is refused rather than
 // exhausting the machine.
 
 #include "model/SV_Path.h"
+
+class TTextLayout;
 
 #include <algorithm>
 #include <cstddef>
@@ -42,8 +50,9 @@ private:
     std::string FKey;
 };
 
-// Split: every line and curve its own "LINE" or "BEZIER" shape. Outline: one "OTHER"
-// shape per element. Circles and ellipses that stay ellipses are "ELLIPSE" shapes in both.
+// Split: every line and curve its own "LINE" or "BEZIER" shape, every run of a text a
+// "TEXT" shape. Outline: one "OTHER" shape per element. Circles and ellipses that stay
+// ellipses are "ELLIPSE" shapes in both.
 enum class TSvgImportMode { Split, Outline };
 
 // The affine map x' = A·x + C·y + E, y' = B·x + D·y + F.
@@ -74,9 +83,25 @@ inline constexpr double kSvgImportMaxExtent = 1e9;
 
 class TSvgImport {
 public:
+    // A run of a text in one font and size, as the "TEXT" shape that shows it: placed so
+    // that drawTextPath(layout, Text, Start, SizeMm, Rotation, Family, 0, 1) lays out
+    // Outline (which it holds) where the file draws the letters.
+    struct TTextPiece {
+        std::string Text; // blanks at both ends left off (Start allows for them)
+        std::string Family;
+        float SizeMm = 0;   // the em square
+        TPointF Start;      // the left end of the line box's middle line, before turning
+        float Rotation = 0; // degrees, (-180, 180], about the outline's centre
+        TPathData Outline;
+        float Width = 0, Height = 0; // the advance of the text and the line height
+    };
+
     // One thing drawn: an outline, or an ellipse that stays one (centre and full axes).
+    // A text element is an outline (its letters as the file draws them, under every
+    // transform) with the pieces its split shapes are made of.
     struct TItem {
         TPathData Path;
+        std::vector<TTextPiece> Texts;
         bool IsEllipse = false;
         TPointF Center;
         double Width = 0;
@@ -85,16 +110,18 @@ public:
         int Group = 0;
     };
 
-    // Reads SVG text. Throws TSvgImportError for text that is not XML (the parser's
-    // message), nesting beyond kSvgImportMaxDepth, or no root "svg" element.
-    static TSvgImport fromText(std::string_view text);
+    // Reads SVG text; texts are set with `layout` (left out without one). Throws
+    // TSvgImportError for text that is not XML (the parser's message), nesting beyond
+    // kSvgImportMaxDepth, or no root "svg" element.
+    static TSvgImport fromText(std::string_view text, const TTextLayout* layout = nullptr);
     // Reads a file (at most kSvgImportMaxBytes). Throws TSvgImportError.
-    static TSvgImport fromFile(const std::string& path);
+    static TSvgImport fromFile(const std::string& path, const TTextLayout* layout = nullptr);
 
     const std::vector<TItem>& items() const { return FItems; }
     // Millimetres per user unit: the root's width over the view box width (1 without).
     double unitRatio() const { return FUnitRatio; }
-    // Elements skipped for a reason worth telling (an unreadable path or transform).
+    // What was left out or changed, for a reason worth telling (an unreadable path or
+    // transform, a text without fonts, a nested drawing of no size, a skewed text).
     const std::vector<std::string>& warnings() const { return FWarnings; }
 
     // The bounds of the outlines themselves (curves measured on the curve, not on their

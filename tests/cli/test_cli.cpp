@@ -526,6 +526,30 @@ TEST(Cli, ImportAnSvgDrawing) {
     EXPECT_NE(into.out.find("Imported 2 shapes; wrote 6 shapes"), std::string::npos) << into.out;
 }
 
+// Texts come in set in the installed fonts, standing on their baselines.
+TEST(Cli, ImportAnSvgDrawingWithText) {
+    TempDir dir;
+    const std::string svgFile = dir.file("label.svg"), out = dir.file("label.svk");
+    sv::writeFileAtomically(svgFile, "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' "
+                                     "viewBox='0 0 100 100'><text x='10' y='50' font-size='20' "
+                                     "font-family='sans-serif'>HH</text></svg>");
+    CliRun r = run({"import", svgFile, out});
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json j = nlohmann::json::parse(run({"info", out, "--json"}).out);
+    EXPECT_EQ(j["counts"]["TEXT"], 1) << j.dump();
+    const auto bounds = j["bounds"];
+    // Capitals stand on the baseline and reach about 0.7 em above it.
+    EXPECT_NEAR(bounds[3].get<double>(), 50, 0.05) << j.dump();
+    EXPECT_GT(bounds[1].get<double>(), 50 - 0.8 * 20) << j.dump();
+    EXPECT_LT(bounds[1].get<double>(), 50 - 0.6 * 20) << j.dump();
+    EXPECT_GT(bounds[0].get<double>(), 10) << j.dump();
+    EXPECT_LT(bounds[0].get<double>(), 10 + 0.2 * 20) << j.dump();
+
+    ASSERT_EQ(run({"import", svgFile, out, "--outline"}).code, 0);
+    j = nlohmann::json::parse(run({"info", out, "--json"}).out);
+    EXPECT_EQ(j["counts"]["OTHER"], 1) << j.dump();
+}
+
 TEST(Cli, ABadSvgImportWritesNothing) {
     TempDir dir;
     const std::string notXml = dir.file("bad.svg"), vertical = dir.file("vertical.svg");

@@ -7,8 +7,9 @@
 
 // A text layout for tests with known metrics: every character's box is 0.5 × size wide
 // ("W" 0.9 × size, a blank 0.3 × size) and 1.2 × size high; its outline is one closed
-// rectangle from (0.05, 0.2) × size to (width − 0.05 × size, size). A whole text measures
-// the sum of its characters' widths. The family "Tall" doubles every height.
+// rectangle from (0.05, 0.2) × size to (width − 0.05 × size, size), standing on the
+// baseline (the ascent is size). A whole text measures the sum of its characters' widths.
+// The family "Tall" doubles every height.
 class TBoxTextLayout final : public TTextLayout {
 public:
     static float charWidth(std::string_view c, float size) {
@@ -44,6 +45,9 @@ public:
             x += w;
         }
         return d;
+    }
+    float ascent(std::string_view family, float size) const override {
+        return lineHeight(family, size) / 1.2f;
     }
     std::vector<std::string> families() const override { return {"Box", "Tall"}; }
 };

@@ -1,6 +1,8 @@
+#include "BoxTextLayout.h"
 #include "DocumentState.h"
 #include "EditorFixture.h"
 
+#include "editor/TextCommands.h"
 #include "infra/FileIO.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +144,43 @@ TEST_F(SvgImportCommand, RefusalsAndCancelsLeaveTheDocumentAsItWas) {
         EXPECT_EQ(documentState(ed), before) << c.name;
         EXPECT_EQ(ed.FHistory.undoCount(), undoSteps) << c.name;
     }
+}
+
+// Texts are set in the session's fonts: a TEXT shape the Text tab can edit in place; with
+// no fonts the status bar names the text left out.
+TEST_F(SvgImportCommand, TextsComeInWithTheSessionsFonts) {
+    const std::string file = writeSvg(
+        "label.svg", "<svg xmlns='http://www.w3.org/2000/svg'><line x2='40'/>"
+                     "<text x='10' y='20' font-size='10' font-family='Box'>Tag</text></svg>");
+    TBoxTextLayout layout;
+    ed.texts().FLayout = &layout;
+    prompts.FileNames.push_back(file);
+    prompts.Answers.push_back(TPromptAnswer::Yes); // split
+    prompts.Inputs.push_back("40");
+    ASSERT_TRUE(run());
+    ASSERT_EQ(ed.PathList.count(), 2u);
+    const TSV_Path& text = *ed.PathList.shapes()[1];
+    EXPECT_EQ(text.FShapeType, TSV_Path::kText);
+    EXPECT_EQ(text.FText, "Tag");
+    EXPECT_NEAR(text.FStartPt.X, 10, 0.01);
+    EXPECT_NEAR(text.FStartPt.Y, 16, 0.01); // 0.4 em above the baseline
+    const TRectF before = text.getMinMaxRect();
+    // A confirmed change lays it out again where it stands.
+    ed.texts().editText(text);
+    ASSERT_TRUE(ed.texts().confirmText("Tag!"));
+    const TSV_Path& edited = *ed.PathList.shapes()[1];
+    EXPECT_EQ(edited.FText, "Tag!");
+    EXPECT_NEAR(edited.getMinMaxRect().Left, before.Left, 0.01);
+    EXPECT_NEAR(edited.getMinMaxRect().Bottom, before.Bottom, 0.01);
+
+    ed.texts().FLayout = nullptr;
+    prompts.Shown.clear();
+    prompts.FileNames.push_back(file);
+    prompts.Answers.push_back(TPromptAnswer::Yes);
+    prompts.Inputs.push_back("40");
+    ASSERT_TRUE(run());
+    EXPECT_EQ(ed.PathList.count(), 3u); // the line alone
+    const auto status = prompts.shownOf("status");
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0].Text, "Text \"Tag\" left out: no fonts to set it in.");
 }

@@ -1,3 +1,4 @@
+#include "BoxTextLayout.h"
 #include "OutputTestSupport.h"
 
 #include "output/SvgImport.h"
@@ -415,6 +416,497 @@ TEST(SvgImport, DrawingsBeyondAnySheetAreRefused) {
             EXPECT_EQ(e.key(), TSvgImportError::kTooLarge) << c.body;
         }
     }
+}
+
+// --- texts --------------------------------------------------------------------------------
+
+namespace {
+
+// With the box layout a character of size S is 0.5 S wide (a blank 0.3 S), the line
+// 1.2 S high and the ascent S; a letter's box stands on the baseline from 0.8 S above it,
+// 0.05 S in from each side. A text shape's point is its line box's middle on the left:
+// 0.4 S above the baseline.
+const TBoxTextLayout kBoxes;
+
+TSvgImport textImport(const std::string& text) {
+    return TSvgImport::fromText(text, &kBoxes);
+}
+
+TShapes textShapesOf(const std::string& text, TSvgImportMode mode = TSvgImportMode::Split,
+                     double widthFactor = 1) {
+    const TSvgImport imp = textImport(text);
+    int id = 0;
+    return imp.shapes(mode, imp.width() * widthFactor, TLineValues{}, [&id] { return ++id; });
+}
+
+bool anyWarning(const TSvgImport& imp, const std::string& part) {
+    return std::any_of(imp.warnings().begin(), imp.warnings().end(),
+                       [&](const std::string& w) { return w.find(part) != std::string::npos; });
+}
+
+// The largest distance between the points of two outlines of the same entries.
+double farthest(const TPathData& a, const TPathData& b) {
+    if (a.count() != b.count())
+        return 1e30;
+    double d = 0;
+    for (size_t i = 0; i < a.count(); ++i) {
+        if (a[i].Kind != b[i].Kind)
+            return 1e30;
+        d = std::max({d, std::abs(double(a[i].Point.X) - b[i].Point.X),
+                      std::abs(double(a[i].Point.Y) - b[i].Point.Y)});
+    }
+    return d;
+}
+
+} // namespace
+
+TEST(SvgImportTexts, EachTextIsATextShapeWhereTheFileSetsIt) {
+    struct Case {
+        const char* body;
+        const char* root; // attributes of the root
+        const char* text;
+        const char* family;
+        double x, y; // the shape's point
+        double size;
+        double left, top, right, bottom; // of its letters
+    } cases[] = {
+        {"<text x='10' y='20' font-size='10'>AB</text>", "", "AB", "", 10, 16, 10, 10.5, 12, 19.5,
+         20},
+        {"<text x='10' y='20' style='fill:red; font-size : 7.5pt'>AB</text>", "", "AB", "", 10, 16,
+         10, 10.5, 12, 19.5, 20},
+        {"<g font-size='5'><text x='10' y='20' font-size='2em'>AB</text></g>", "", "AB", "", 10, 16,
+         10, 10.5, 12, 19.5, 20},
+        {"<g style='font-size:20px'><g><text x='10' y='20' font-size='50%'>AB</text></g></g>", "",
+         "AB", "", 10, 16, 10, 10.5, 12, 19.5, 20},
+        // An unreadable or negative size is ignored: the inherited one, 16 at the root.
+        {"<text x='10' y='20' font-size='-3'>A</text>", "", "A", "", 10, 13.6, 16, 10.8, 7.2, 17.2,
+         20},
+        {"<text x='10' y='20' font-size='large'>A</text>", "", "A", "", 10, 12.8, 18, 10.9, 5.6,
+         18.1, 20},
+        {"<text x='10' y='20' font-size='10' text-anchor='middle'>AB</text>", "", "AB", "", 5, 16,
+         10, 5.5, 12, 14.5, 20},
+        {"<g style='text-anchor:end'><text x='10' y='20' font-size='10'>AB</text></g>", "", "AB",
+         "", 0, 16, 10, 0.5, 12, 9.5, 20},
+        {"<g transform='translate(5,5)'><text x='10' y='20' font-size='10'>AB</text></g>", "", "AB",
+         "", 15, 21, 10, 15.5, 17, 24.5, 25},
+        {"<text x='10' y='20' font-size='10' transform='scale(2)'>AB</text>", "", "AB", "", 20, 32,
+         20, 21, 24, 39, 40},
+        // A user unit of half a millimetre halves the size too.
+        {"<text x='10' y='20' font-size='10'>AB</text>", "width='50mm' viewBox='0 0 100 100'", "AB",
+         "", 5, 8, 5, 5.25, 6, 9.75, 10},
+        {"<text x='0' y='0' font-size='10'><tspan x='10' y='20'>AB</tspan></text>", "", "AB", "",
+         10, 16, 10, 10.5, 12, 19.5, 20},
+        {"<text x='10' y='20' dx='2' dy='1' font-size='10'>AB</text>", "", "AB", "", 12, 17, 10,
+         12.5, 13, 21.5, 21},
+        // Blanks collapse and leave the ends; kept ones move the letters.
+        {"<text x='10' y='20' font-size='10'>  A\n   B  </text>", "", "A B", "", 10, 16, 10, 10.5,
+         12, 22.5, 20},
+        {"<text xml:space='preserve' x='10' y='20' font-size='10'>  AB</text>", "", "AB", "", 16,
+         16, 10, 16.5, 12, 25.5, 20},
+        {"<text x='10' y='20' font-size='10'>&lt;&amp;</text>", "", "<&", "", 10, 16, 10, 10.5, 12,
+         19.5, 20},
+        // The first family the layout has; else the first named one, which it replaces.
+        {"<text x='10' y='20' font-size='10' font-family=\"'tall', serif\">A</text>", "", "A",
+         "Tall", 10, 12, 10, 10.5, 2, 14.5, 20},
+        {"<text x='10' y='20' style=\"font-size:10px;font-family:'No Such', sans-serif\">A</text>",
+         "", "A", "No Such", 10, 16, 10, 10.5, 12, 14.5, 20},
+        // A style sheet's rules over the attributes.
+        {"<style>text{text-anchor:middle} .t{font-size:5px;font-family:Tall}</style>"
+         "<text class='t' x='10' y='20' font-size='10' text-anchor='end'>AB</text>",
+         "", "AB", "Tall", 7.5, 16, 5, 7.75, 11, 12.25, 20},
+    };
+    for (const Case& c : cases) {
+        const std::string text = svg(c.body, c.root);
+        const TShapes s = textShapesOf(text);
+        ASSERT_EQ(types(s), "TEXT") << c.body;
+        const TSV_Path& t = *s[0];
+        EXPECT_EQ(t.FText, c.text) << c.body;
+        EXPECT_EQ(t.FFontFamily, c.family) << c.body;
+        EXPECT_TRUE(near(t.FStartPt, c.x, c.y, 0.01)) << c.body;
+        EXPECT_NEAR(t.FFontSize, c.size, 0.01) << c.body;
+        EXPECT_EQ(t.FRotation, 0) << c.body;
+        const TRectF b = t.getMinMaxRect();
+        EXPECT_TRUE(near(b.TopLeft(), c.left, c.top, 0.01)) << c.body;
+        EXPECT_TRUE(near(b.BottomRight(), c.right, c.bottom, 0.01)) << c.body;
+        EXPECT_TRUE(textImport(text).warnings().empty()) << c.body;
+    }
+}
+
+// A text turned in the file keeps its angle, and its letters stay where the file draws
+// them (about the baseline's end), though the program turns a text about its centre.
+TEST(SvgImportTexts, TurnedTextsKeepTheirAngleAndPlace) {
+    const TShapes s = textShapesOf(
+        svg("<text x='10' y='20' font-size='10' transform='rotate(90 10 20)'>AB</text>"));
+    ASSERT_EQ(types(s), "TEXT");
+    EXPECT_FLOAT_EQ(s[0]->FRotation, 90);
+    // Standing on the baseline from (10, 20) downwards: x 10..18, y 20.5..29.5.
+    const TRectF b = s[0]->getMinMaxRect();
+    EXPECT_TRUE(near(b.TopLeft(), 10, 20.5, 0.01));
+    EXPECT_TRUE(near(b.BottomRight(), 18, 29.5, 0.01));
+
+    struct Case {
+        const char* transform;
+        float rotation;
+    } cases[] = {{"rotate(30)", 30},
+                 {"rotate(-135 5 5)", -135},
+                 {"rotate(180)", 180},
+                 {"translate(40 10) scale(3) rotate(200)", -160},
+                 {"matrix(0 -2 2 0 50 50)", -90}};
+    for (const Case& c : cases) {
+        const std::string text =
+            svg("<text x='10' y='20' font-size='8' text-anchor='middle' transform='" +
+                std::string(c.transform) + "'>Wide <tspan font-size='12'>and</tspan> tall</text>");
+        for (double factor : {1.0, 3.0}) {
+            const TShapes split = textShapesOf(text, TSvgImportMode::Split, factor);
+            const TShapes outline = textShapesOf(text, TSvgImportMode::Outline, factor);
+            ASSERT_EQ(types(split), "TEXT TEXT TEXT") << c.transform;
+            ASSERT_EQ(types(outline), "OTHER") << c.transform;
+            TPathData letters;
+            for (const auto& t : split) {
+                EXPECT_FLOAT_EQ(t->FRotation, c.rotation) << c.transform;
+                for (const TPathPoint& e : t->FData)
+                    letters.append(e.Kind, e.Point);
+                // Laid out again (as an edit does), the text stays where it is.
+                TSV_Path again(0, 0, 1, TDashStyle::Solid, 0);
+                again.drawTextPath(kBoxes, t->FText, t->FStartPt, t->FFontSize, t->FRotation,
+                                   t->FFontFamily, 0, 1);
+                EXPECT_LE(farthest(again.FData, t->FData), 0.01) << c.transform << " " << factor;
+            }
+            // The split letters are the outline's letters, as the file draws them.
+            EXPECT_LE(farthest(letters, outline[0]->FData), 0.01) << c.transform << " " << factor;
+        }
+    }
+}
+
+TEST(SvgImportTexts, RunsInOtherSizesAreShapesOfTheirOwnOnOneLine) {
+    struct Expected {
+        const char* text;
+        double x, y, size;
+    };
+    struct Case {
+        const char* body;
+        std::vector<Expected> shapes;
+    } cases[] = {
+        {"<text x='10' y='20' font-size='10'>A<tspan font-size='20'>B</tspan>C</text>",
+         {{"A", 10, 16, 10}, {"B", 15, 12, 20}, {"C", 25, 16, 10}}},
+        // Runs that continue one another in one font and size are one text.
+        {"<text x='10' y='20' font-size='10'>A<tspan>B</tspan> <tspan>C</tspan></text>",
+         {{"AB C", 10, 16, 10}}},
+        // The anchor aligns the whole line.
+        {"<text x='50' y='20' font-size='10' text-anchor='middle'>A<tspan "
+         "font-size='20'>B</tspan></text>",
+         {{"A", 42.5, 16, 10}, {"B", 47.5, 12, 20}}},
+        {"<text font-size='10'><tspan x='10' y='20'>AB</tspan><tspan x='10' "
+         "y='35'>CD</tspan></text>",
+         {{"AB", 10, 16, 10}, {"CD", 10, 31, 10}}},
+        // A hidden run keeps its place; one not displayed has none.
+        {"<text x='10' y='20' font-size='10'>A<tspan visibility='hidden'>B</tspan>C</text>",
+         {{"A", 10, 16, 10}, {"C", 20, 16, 10}}},
+        {"<text x='10' y='20' font-size='10'>A<tspan display='none'>B</tspan>C</text>",
+         {{"AC", 10, 16, 10}}},
+        {"<text x='10' y='20' font-size='10' visibility='hidden'>A<tspan "
+         "visibility='visible'>B</tspan></text>",
+         {{"B", 15, 16, 10}}},
+        // A tspan without characters moves nothing.
+        {"<text x='10' y='20' font-size='10'><tspan x='50' y='0'/>AB</text>", {{"AB", 10, 16, 10}}},
+        {"<text x='10' y='20' font-size='10'>A<tspan dy='5'>B</tspan>C</text>",
+         {{"A", 10, 16, 10}, {"BC", 15, 21, 10}}},
+        // Through a use, the use's text properties are inherited.
+        {"<defs><text id='t' x='10' y='20'>AB</text></defs><use href='#t' x='5' font-size='10'/>",
+         {{"AB", 15, 16, 10}}},
+    };
+    for (const Case& c : cases) {
+        const TShapes s = textShapesOf(svg(c.body));
+        ASSERT_EQ(s.size(), c.shapes.size()) << c.body;
+        for (size_t i = 0; i < s.size(); ++i) {
+            EXPECT_EQ(s[i]->FShapeType, TSV_Path::kText) << c.body;
+            EXPECT_EQ(s[i]->FText, c.shapes[i].text) << c.body;
+            EXPECT_TRUE(near(s[i]->FStartPt, c.shapes[i].x, c.shapes[i].y, 0.01)) << c.body;
+            EXPECT_NEAR(s[i]->FFontSize, c.shapes[i].size, 0.01) << c.body;
+            EXPECT_EQ(s[i]->FGroupID, s[0]->FGroupID) << c.body;
+        }
+    }
+}
+
+TEST(SvgImportTexts, OutlineModeMakesOneOutlineOfAText) {
+    const TShapes s = textShapesOf(
+        svg("<text x='10' y='20' font-size='10'>AB<tspan x='10' y='40'>C</tspan></text>"
+            "<line x1='0' x2='30'/>"),
+        TSvgImportMode::Outline);
+    ASSERT_EQ(types(s), "OTHER OTHER");
+    // Three letters, one closed contour each.
+    EXPECT_EQ(s[0]->FData.count(), 3u * 5u);
+    const TRectF b = s[0]->getMinMaxRect();
+    EXPECT_TRUE(near(b.TopLeft(), 10.5, 12, 0.01));
+    EXPECT_TRUE(near(b.BottomRight(), 19.5, 40, 0.01));
+}
+
+// Split, a skewed or mirrored text comes in upright at its place and mean size, and says
+// so; as an outline it is drawn as the file draws it.
+TEST(SvgImportTexts, SkewedTextsComeInUprightAndSaySo) {
+    for (const char* transform : {"skewX(30)", "scale(2 1)", "scale(-1 1)"}) {
+        const std::string text = svg("<text x='10' y='20' font-size='10' transform='" +
+                                     std::string(transform) + "'>AB</text>");
+        const TSvgImport imp = textImport(text);
+        EXPECT_TRUE(anyWarning(imp, "skewed, stretched or mirrored")) << transform;
+        const TShapes split = textShapesOf(text);
+        ASSERT_EQ(types(split), "TEXT") << transform;
+        const TShapes outline = textShapesOf(text, TSvgImportMode::Outline);
+        ASSERT_EQ(types(outline), "OTHER") << transform;
+        EXPECT_GT(farthest(split[0]->FData, outline[0]->FData), 0.1) << transform;
+    }
+    const TShapes skewed =
+        textShapesOf(svg("<text x='0' y='20' font-size='10' transform='skewX(45)'>A</text>"),
+                     TSvgImportMode::Outline);
+    ASSERT_EQ(skewed.size(), 1u);
+    // The letter's box from y 12 to 20 leans right by its height.
+    const TRectF b = skewed[0]->getMinMaxRect();
+    EXPECT_NEAR(b.Left, 0.5 + 12, 0.01);
+    EXPECT_NEAR(b.Right, 4.5 + 20, 0.01);
+}
+
+TEST(SvgImportTexts, TextsThatCannotComeInAreNamedOrRefused) {
+    struct Case {
+        const char* body;
+        const char* warning; // "" when nothing is said
+        size_t items;
+    } cases[] = {
+        {"<text x='1' y='1'>   </text>", "", 0},
+        {"<text/>", "", 0},
+        {"<text><tspan/><tspan> </tspan></text>", "", 0},
+        {"<text font-size='0'>A</text>", "", 0},
+        {"<text font-size='1e30'>Huge</text>", "\"Huge\" left out: its font size", 0},
+        {"<text font-size='1e300'>Huge</text>", "\"Huge\" left out: its font size", 0},
+        {"<text transform='scale(1e200)'>Huge</text>", "\"Huge\" left out: its font size", 0},
+        {"<text transform='scale(0)'>Flat</text>", "", 0},
+        {"<g transform='scale(1e200)'><text transform='scale(1e200)'>Huge</text></g>",
+         "\"Huge\" left out: its font size", 0},
+        {"<text font-size='10'>A<textPath href='#p'>B</textPath></text>", "textPath is left out",
+         1},
+        {"<text x='1 2 3' font-size='10'>ABC</text>", "", 1},
+        {"<text font-size='10'><tspan x='1 2 3'>ABC</tspan></text>", "single letters", 1},
+    };
+    for (const Case& c : cases) {
+        const TSvgImport imp = textImport(svg(c.body));
+        EXPECT_EQ(imp.items().size(), c.items) << c.body;
+        if (*c.warning) {
+            EXPECT_TRUE(anyWarning(imp, c.warning)) << c.body;
+        } else {
+            EXPECT_TRUE(imp.warnings().empty()) << c.body << ": " << imp.warnings().front();
+        }
+        if (c.items == 0) {
+            try {
+                (void)imp.shapes(TSvgImportMode::Split, 100, {}, [] { return 1; });
+                ADD_FAILURE() << c.body;
+            } catch (const TSvgImportError& e) {
+                EXPECT_EQ(e.key(), TSvgImportError::kNothing) << c.body;
+            }
+        }
+    }
+    // Without a text layout a text is named as left out, and the rest comes in.
+    const TSvgImport noFonts = TSvgImport::fromText(
+        svg("<text>Left <tspan>behind</tspan></text><line x2='10'/><text> </text>"));
+    EXPECT_EQ(noFonts.items().size(), 1u);
+    ASSERT_EQ(noFonts.warnings().size(), 1u);
+    EXPECT_EQ(noFonts.warnings()[0], "Text \"Left behind\" left out: no fonts to set it in.");
+}
+
+// The export writes a text as the outline of its letters: it comes back as that outline.
+TEST(SvgImportTexts, AnExportedTextComesBackAsItsOutline) {
+    TDrawing d;
+    auto s = d.newShape(11);
+    s->drawTextPath(kBoxes, "Tag", {20, 30}, 8, 30, "Box", 0, 1);
+    const TPathData original = s->FData;
+    d.add(std::move(s));
+    d.line({0, 0}, {60, 0});
+    TExportOptions opt;
+    opt.chkSVG_Out_Text = true;
+    const std::string text = d.render(opt, TExportFormat::Svg).Text;
+    const TSvgImport imp = TSvgImport::fromText(text, &kBoxes);
+    int id = 0;
+    const TShapes back =
+        imp.shapes(TSvgImportMode::Outline, imp.width(), {}, [&id] { return ++id; });
+    ASSERT_EQ(types(back), "OTHER OTHER"); // the text, the line
+    // The page's corner is the drawing's origin.
+    const std::vector<std::string> vb = svgAttributes(text, "svg", "viewBox");
+    ASSERT_EQ(vb.size(), 1u);
+    double left = 0, top = 0;
+    ASSERT_EQ(std::sscanf(vb[0].c_str(), "%lf %lf", &left, &top), 2);
+    TPathData moved;
+    for (const TPathPoint& e : original)
+        moved.append(e.Kind,
+                     TPointF::fromDouble(double(e.Point.X) - left, double(e.Point.Y) - top));
+    EXPECT_LE(farthest(back[0]->FData, moved), 0.01);
+}
+
+// --- nested drawings ----------------------------------------------------------------------
+
+TEST(SvgImport, ANestedDrawingMapsItsViewBoxIntoItsViewport) {
+    struct Case {
+        const char* body;
+        double x1, y1, x2, y2;
+    } cases[] = {
+        {"<svg x='10' y='20'><line x2='5'/></svg>", 10, 20, 15, 20},
+        {"<svg x='10' y='20' width='20' height='20' viewBox='0 0 10 10'><line x2='5'/></svg>", 10,
+         20, 20, 20},
+        // Meet, centred: the smaller scale, the spare room shared on both sides.
+        {"<svg width='40' height='20' viewBox='0 0 10 10'><line x2='10' y2='10'/></svg>", 10, 0, 30,
+         20},
+        {"<svg width='20' height='40' viewBox='0 0 10 10' preserveAspectRatio='xMinYMax'><line "
+         "x2='10' y2='10'/></svg>",
+         0, 20, 20, 40},
+        {"<svg width='40' height='20' viewBox='0 0 10 10' preserveAspectRatio='defer xMidYMid "
+         "slice'><line x2='10' y2='10'/></svg>",
+         0, -10, 40, 30},
+        {"<svg width='40' height='20' viewBox='0 0 10 10' preserveAspectRatio='none'><line x2='10' "
+         "y2='10'/></svg>",
+         0, 0, 40, 20},
+        {"<svg x='5' width='10' height='10' viewBox='10 10 10 10'><line x1='10' y1='10' x2='20' "
+         "y2='20'/></svg>",
+         5, 0, 15, 10},
+        // Percentages of the outer viewport (the root's 200 x 100).
+        {"<svg x='10%' width='50%' height='50%' viewBox='0 0 10 10'><line x2='10' y2='10'/></svg>",
+         45, 0, 95, 50},
+        {"<svg width='20' height='20' viewBox='0 0 10 10'><svg width='50%' height='50%' viewBox='0 "
+         "0 1 1'><line x2='1' y2='1'/></svg></svg>",
+         0, 0, 10, 10},
+        {"<g transform='translate(1,2)'><svg x='96px' width='10' height='10'><line "
+         "x2='5'/></svg></g>",
+         97, 2, 102, 2},
+        // A view box that is no view box (negative, unreadable) is ignored.
+        {"<svg x='10' width='20' height='20' viewBox='0 0 -10 10'><line x2='5'/></svg>", 10, 0, 15,
+         0},
+        {"<svg x='10' width='20' height='20' viewBox='0 0 10'><line x2='5'/></svg>", 10, 0, 15, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string text = svg("<line x1='0' y1='0' x2='0' y2='0.5'/>" + std::string(c.body),
+                                     "width='200mm' height='100mm'");
+        const TShapes s = shapesOf(text);
+        ASSERT_EQ(s.size(), 2u) << c.body;
+        EXPECT_TRUE(near(s[1]->FStartPt, c.x1, c.y1, 1e-3)) << c.body;
+        EXPECT_TRUE(near(s[1]->FEndPt, c.x2, c.y2, 1e-3)) << c.body;
+    }
+}
+
+TEST(SvgImport, ANestedDrawingOfNoSizeIsLeftOutAndNamed) {
+    struct Case {
+        const char* body;
+        const char* warning;
+    } cases[] = {
+        {"<svg id='n' width='0' height='10'><line x2='5'/></svg>", "(n) of no width or height"},
+        {"<svg height='-5'><line x2='5'/></svg>", "of no width or height"},
+        {"<svg width='10' height='10' viewBox='0 0 0 10'><line x2='5'/></svg>",
+         "view box of no width or height"},
+        {"<svg width='10' height='10' viewBox='0 0 10 -1'><line x2='5'/></svg>",
+         "view box \"0 0 10 -1\" is unreadable"},
+    };
+    for (const Case& c : cases) {
+        const TSvgImport imp = TSvgImport::fromText(svg(std::string(c.body) + "<line x2='10'/>"));
+        EXPECT_TRUE(anyWarning(imp, c.warning)) << c.body;
+    }
+    EXPECT_EQ(TSvgImport::fromText(svg(cases[0].body)).items().size(), 0u);
+    EXPECT_EQ(TSvgImport::fromText(svg(cases[2].body)).items().size(), 0u);
+}
+
+// --- conditions ---------------------------------------------------------------------------
+
+TEST(SvgImport, ASwitchDrawsItsFirstChildWhoseConditionsPass) {
+    struct Case {
+        const char* body;
+        size_t shapes;
+        double right; // of the bounds
+    } cases[] = {
+        {"<switch><line requiredExtensions='http://example.org/x' x2='1'/><line "
+         "systemLanguage='fr' x2='2'/><line x2='3'/><line x2='4'/></switch>",
+         1, 3},
+        {"<switch><line systemLanguage='de, en-GB' x2='2'/><line x2='3'/></switch>", 1, 2},
+        {"<switch><line systemLanguage='EN' x2='2'/><line x2='3'/></switch>", 1, 2},
+        {"<switch><line requiredFeatures='http://www.w3.org/TR/SVG11/feature#Shape' x2='2'/><line "
+         "x2='3'/></switch>",
+         1, 2},
+        {"<switch><desc>d</desc><g><line x2='5'/><line x1='1' x2='6'/></g><line x2='3'/></switch>",
+         2, 6},
+        {"<switch><line requiredExtensions='' x2='9'/></switch><line x2='3'/>", 1, 3},
+        // Outside a switch the conditions count too.
+        {"<line x2='3'/><line systemLanguage='fr' x2='9'/>", 1, 3},
+        // A fallback text after content other programs draw is not drawn.
+        {"<switch><g requiredFeatures='http://www.w3.org/TR/SVG11/feature#Extensibility'>"
+         "<foreignObject/></g><text font-size='10'>Not SVG</text></switch><line x2='3'/>",
+         1, 3},
+    };
+    for (const Case& c : cases) {
+        const TSvgImport imp = textImport(svg(c.body));
+        int id = 0;
+        EXPECT_EQ(imp.shapes(TSvgImportMode::Split, imp.width(), {}, [&id] { return ++id; }).size(),
+                  c.shapes)
+            << c.body;
+        EXPECT_NEAR(imp.bounds().Right, c.right, 1e-4) << c.body;
+        EXPECT_TRUE(imp.warnings().empty()) << c.body;
+    }
+}
+
+// --- style sheets ------------------------------------------------------------------------
+
+TEST(SvgImport, StyleSheetsHideByElementClassAndId) {
+    struct Case {
+        const char* body;
+        size_t shapes;
+        double right; // of the bounds
+    } cases[] = {
+        {"<style>.hide{display:none}</style><line x2='3'/><line class='a hide' x2='9'/>", 1, 3},
+        {"<style>#x { visibility : hidden }</style><line x2='3'/><line id='x' x2='9'/>", 1, 3},
+        {"<style>circle{display:none}</style><line x2='3'/><circle cx='50' r='5'/>", 1, 3},
+        {"<style>circle, .h {display:none}</style><line x2='3'/><circle r='50'/>"
+         "<line class='h' x2='9'/>",
+         1, 3},
+        {"<style>line.h{display:none}</style><line x2='3'/><line class='h' x2='9'/>"
+         "<circle class='h' cx='20' r='1'/>",
+         2, 21},
+        // The more specific rule wins; among equals the later one.
+        {"<style>#keep{display:inline} line{display:none}</style><line id='keep' x2='3'/>"
+         "<line x2='9'/>",
+         1, 3},
+        {"<style>.a{display:none} .a{display:inline}</style><line class='a' x2='3'/>", 1, 3},
+        // The style attribute over the sheet, an important rule over both; the sheet over
+        // the attribute.
+        {"<style>.h{display:none}</style><line class='h' style='display:inline' x2='3'/>", 1, 3},
+        {"<style>.h{display:none ! important}</style><line x2='3'/>"
+         "<line class='h' style='display:inline' x2='9'/>",
+         1, 3},
+        {"<style>.v{visibility:visible}</style><line x2='3'/>"
+         "<line class='v' visibility='hidden' x2='9'/>",
+         2, 9},
+        // Comments and at-rules are skipped; CDATA is read.
+        {"<style>/* .h{display:none} */ @import url(x.css); @media print { line{display:none} }"
+         " .h{display:none}</style><line x2='3'/><line class='h' x2='9'/>",
+         1, 3},
+        {"<style><![CDATA[.h{display:none}]]></style><line x2='3'/><line class='h' x2='9'/>", 1, 3},
+        {"<defs><style type='text/css'>.h{display:none}</style></defs><line x2='3'/>"
+         "<line class='h' x2='9'/>",
+         1, 3},
+        {"<style type='text/x-other'>.h{display:none}</style><line x2='3'/><line class='h' "
+         "x2='9'/>",
+         2, 9},
+        // A block left open runs to the end of the sheet.
+        {"<style>.h{display:none</style><line x2='3'/><line class='h' x2='9'/>", 1, 3},
+    };
+    for (const Case& c : cases) {
+        const TSvgImport imp = TSvgImport::fromText(svg(c.body));
+        int id = 0;
+        EXPECT_EQ(imp.shapes(TSvgImportMode::Split, imp.width(), {}, [&id] { return ++id; }).size(),
+                  c.shapes)
+            << c.body;
+        EXPECT_NEAR(imp.bounds().Right, c.right, 1e-4) << c.body;
+        EXPECT_TRUE(imp.warnings().empty()) << c.body;
+    }
+    // Other selectors are left out and named; the rest of their list still counts.
+    const TSvgImport imp = TSvgImport::fromText(
+        svg("<style>g > line, .h {display:none} line:first-child{display:none} "
+            "[x2]{display:none}</style><g><line x2='3'/><line class='h' x2='9'/></g>"));
+    EXPECT_NEAR(imp.bounds().Right, 3, 1e-4);
+    ASSERT_EQ(imp.warnings().size(), 3u);
+    EXPECT_EQ(imp.warnings()[0], "Style rules for \"g > line\" are left out: only element, class "
+                                 "and id selectors are read.");
 }
 
 // --- bad files ----------------------------------------------------------------------------
