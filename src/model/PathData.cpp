@@ -213,10 +213,11 @@ TRectF TPathData::outlineBounds() const {
         const TPathPoint& e = FPoints[i];
         switch (e.Kind) {
         case TPathPointKind::MoveTo:
+            // A move alone draws nothing, so it does not widen the bounds.
             cur = start = e.Point;
-            acc.add(cur);
             break;
         case TPathPointKind::LineTo:
+            acc.add(cur);
             acc.add(e.Point);
             cur = e.Point;
             break;

@@ -58,7 +58,8 @@ public:
     void addEllipse(const TRectF& rect);
 
     // The bounds of the outline itself: curves measured where they run, not at their
-    // control points (which may lie well outside). An empty rectangle when empty.
+    // control points (which may lie well outside); a move that draws nothing does not
+    // count. An empty rectangle when nothing is drawn.
     TRectF outlineBounds() const;
 
     // The last entry's point, (0, 0) when empty.

@@ -292,42 +292,6 @@ bool drawsSomething(const TPathData& p) {
     });
 }
 
-void addCubicExtent(TBoundsAccumulator& acc, TPointF p0, TPointF p1, TPointF p2, TPointF p3) {
-    acc.add(p0);
-    acc.add(p3);
-    // Where the derivative of each coordinate is zero inside (0, 1).
-    auto roots = [](double a0, double a1, double a2, double a3, double* t) {
-        const double a = -a0 + 3 * a1 - 3 * a2 + a3;
-        const double b = 2 * (a0 - 2 * a1 + a2);
-        const double c = a1 - a0;
-        int n = 0;
-        if (std::abs(a) < 1e-12) {
-            if (std::abs(b) > 1e-12)
-                t[n++] = -c / b;
-        } else {
-            const double d = b * b - 4 * a * c;
-            if (d >= 0) {
-                const double sq = std::sqrt(d);
-                t[n++] = (-b + sq) / (2 * a);
-                t[n++] = (-b - sq) / (2 * a);
-            }
-        }
-        return n;
-    };
-    auto at = [&](double t) {
-        const double u = 1 - t;
-        const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-        return TPointF::fromDouble(w0 * p0.X + w1 * p1.X + w2 * p2.X + w3 * p3.X,
-                                   w0 * p0.Y + w1 * p1.Y + w2 * p2.Y + w3 * p3.Y);
-    };
-    double t[4];
-    int n = roots(p0.X, p1.X, p2.X, p3.X, t);
-    n += roots(p0.Y, p1.Y, p2.Y, p3.Y, t + n);
-    for (int k = 0; k < n; ++k)
-        if (t[k] > 0 && t[k] < 1)
-            acc.add(at(t[k]));
-}
-
 } // namespace
 
 TSvgMatrix TSvgMatrix::operator*(const TSvgMatrix& m) const {
@@ -987,30 +951,10 @@ TRectF TSvgImport::bounds() const {
             acc.add(TPointF::fromDouble(it.Center.X + it.Width / 2, it.Center.Y + it.Height / 2));
             continue;
         }
-        TPointF cur, start;
-        const TPathData& p = it.Path;
-        for (size_t i = 0; i < p.count(); ++i) {
-            const TPathPoint& e = p[i];
-            switch (e.Kind) {
-            case TPathPointKind::MoveTo:
-                cur = start = e.Point;
-                break;
-            case TPathPointKind::LineTo:
-                acc.add(cur);
-                acc.add(e.Point);
-                cur = e.Point;
-                break;
-            case TPathPointKind::CurveTo:
-                if (i + 2 < p.count()) {
-                    addCubicExtent(acc, cur, e.Point, p[i + 1].Point, p[i + 2].Point);
-                    cur = p[i + 2].Point;
-                }
-                i += 2;
-                break;
-            case TPathPointKind::Close:
-                cur = start;
-                break;
-            }
+        if (drawsSomething(it.Path)) {
+            const TRectF r = it.Path.outlineBounds();
+            acc.add(r.TopLeft());
+            acc.add(r.BottomRight());
         }
     }
     return acc.Any ? acc.Rect : TRectF();
