@@ -139,3 +139,22 @@ TEST_F(RepositoryTest, ScriptsPlaceTemplatesByNameOrGuid) {
     EXPECT_THROW(runActionScript(ed, prompts, "template:1 Yen@3"), TActionScriptError);
     EXPECT_EQ(shapesOfType(TSV_Path::kOther).size(), 2u);
 }
+
+TEST_F(RepositoryTest, DistanceMarksPlaceTheChosenTemplateTurnedAlongTheLine) {
+    line({0, 0}, {0, 100}); // a vertical seam, downwards
+    ed.takeUndoSnapshot();
+    ed.input().toolOptions().MarkingDistance = 30;
+    ed.templates().FPlacingTemplate = repo().findTemplate("Oval 14 x 8 mm");
+    const size_t before = ed.PathList.count();
+    clickAll(TToolKind::DistMarkLine, {{0, 0}, {0, 40}});
+    ASSERT_NE(placed(), nullptr);
+    const TRectF r = placed()->FData.outlineBounds();
+    // Turned a quarter: 8 wide, 14 high, centred on the mark 30 mm down the seam.
+    EXPECT_NEAR(r.Right - r.Left, 8, 0.01);
+    EXPECT_NEAR(r.Bottom - r.Top, 14, 0.01);
+    expectNear({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, {0, 30});
+    // The short mark under it stays as the point the next distance counts from.
+    ASSERT_EQ(ed.PathList.count(), before + 2);
+    ed.undo();
+    EXPECT_EQ(ed.PathList.count(), before);
+}
