@@ -93,7 +93,9 @@ void TfrmSorvik::registerWindowCommands() {
         showOptions();
         if (dlg.unitChanged())
             setUnitMode(options().FUnitMode, true);
+        applyUpdateCheckOption();
     });
+    t.add("actOpenNewWindow", "Open New Window", [this] { openNewWindow(); });
 }
 
 void TfrmSorvik::editFontList() {

@@ -8,6 +8,7 @@ const std::vector<TMenuLayout>& menuLayout() {
         {"miFile",
          "File",
          {{"actNewProject"},
+          {"actOpenNewWindow"},
           {"actLoadProject"},
           {"actImportSVG"},
           {"actImportRepository"},

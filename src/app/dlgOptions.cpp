@@ -95,6 +95,12 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
                  "Allow multiple line selection without CTRL key for Beveling feature");
     main->addWidget(gbEdit);
 
+    auto* gbUpdates = makeGroup("gbOP_Updates", "Updates");
+    auto* updatesBox = new QVBoxLayout(gbUpdates);
+    chkOP_CheckForUpdates = addCheck(updatesBox, "chkOP_CheckForUpdates",
+                                     "Look for a newer version and catalog updates once a day");
+    main->addWidget(gbUpdates);
+
     auto* gbPrint = makeGroup("gbOP_PrintCalibration", "Print Scale Calibration");
     auto* printForm = new QFormLayout(gbPrint);
     auto* note = new QLabel(QStringLiteral(
@@ -231,6 +237,7 @@ void TfrmOptions::loadFromModel() {
     chkUseAutoSave->setChecked(FModel.chkUseAutoSave);
     chkIncrementalSelection->setChecked(FModel.chkIncrementalSelection);
     chkMentoriWithoutCtrl->setChecked(FModel.chkMentoriWithoutCtrl);
+    chkOP_CheckForUpdates->setChecked(FModel.chkOP_CheckForUpdates);
     chkOP_ReverseZoomDirection->setChecked(FModel.chkOP_ReverseZoomDirection);
     chkOP_ReverseKeyboardPanDirection->setChecked(FModel.chkOP_ReverseKeyboardPanDirection);
     rbUnitModeImperial->setChecked(FModel.rbUnitModeImperial);
@@ -248,6 +255,7 @@ void TfrmOptions::applyToModel() {
     FModel.chkUseAutoSave = chkUseAutoSave->isChecked();
     FModel.chkIncrementalSelection = chkIncrementalSelection->isChecked();
     FModel.chkMentoriWithoutCtrl = chkMentoriWithoutCtrl->isChecked();
+    FModel.chkOP_CheckForUpdates = chkOP_CheckForUpdates->isChecked();
     FModel.chkOP_ReverseZoomDirection = chkOP_ReverseZoomDirection->isChecked();
     FModel.chkOP_ReverseKeyboardPanDirection = chkOP_ReverseKeyboardPanDirection->isChecked();
     FModel.rbUnitModeImperial = rbUnitModeImperial->isChecked();

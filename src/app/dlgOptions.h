@@ -58,6 +58,7 @@ private:
     QCheckBox* chkUseAutoSave = nullptr;
     QCheckBox* chkIncrementalSelection = nullptr;
     QCheckBox* chkMentoriWithoutCtrl = nullptr;
+    QCheckBox* chkOP_CheckForUpdates = nullptr;
     QCheckBox* chkOP_ReverseZoomDirection = nullptr;
     QCheckBox* chkOP_ReverseKeyboardPanDirection = nullptr;
     QRadioButton* rbUnitModeMetrics = nullptr;

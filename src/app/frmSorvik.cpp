@@ -5,12 +5,14 @@
 
 #include "app/DataFolder.h"
 
+#include "app/BusyOverlay.h"
 #include "app/CanvasWidget.h"
 #include "app/IronTree.h"
 #include "app/Menus.h"
 #include "app/QtPrompts.h"
 #include "app/Rulers.h"
 #include "app/ToolOptionTabs.h"
+#include "app/UpdateCheck.h"
 #include "app/dlgMoveOrCopy.h"
 #include "app/dlgPrickingIronToolbox.h"
 #include "app/dlgShapeSize.h"
@@ -41,8 +43,10 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QProcess>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QtGlobal>
@@ -159,6 +163,9 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     refreshLayerPanel();
     FEd->commandStatesChanged();
     updateCoordinateInfo();
+
+    FUpdateCheckAllowed = startup.AllowUpdateCheck;
+    applyUpdateCheckOption();
 
     FTimerAutoSave = new QTimer(this);
     FTimerAutoSave->setObjectName("TimerAutoSave");
@@ -557,6 +564,50 @@ void TfrmSorvik::showEvent(QShowEvent* event) {
     if (!FShownOnce)
         applyDimensionPrecision();
     FShownOnce = true;
+}
+
+void TfrmSorvik::applyUpdateCheckOption() {
+    const bool wanted = FUpdateCheckAllowed && options().FCheckForUpdates;
+    if (!wanted) {
+        if (FUpdateChecker)
+            FUpdateChecker->stop();
+        return;
+    }
+    if (!FUpdateChecker) {
+        FUpdateChecker = new TUpdateChecker(this);
+        FUpdateChecker->OnNewerVersion = [this](const sv::TVersionParts& v) { offerNewVersion(v); };
+    }
+    FUpdateChecker->setUrl(QUrl(QString::fromStdString(options().FVersionsURL)));
+    FUpdateChecker->start();
+}
+
+void TfrmSorvik::offerNewVersion(const sv::TVersionParts& version) {
+    const std::string text = FEd->text("NEW_VERSION_IS_AVAILABLE1", "A newer version of Sorvik v") +
+                             version.text() +
+                             FEd->text("NEW_VERSION_IS_AVAILABLE2",
+                                       " is available. Do you want to open the download page?");
+    if (FEd->prompts().ask("NEW_VERSION_IS_AVAILABLE1", text, false) == TPromptAnswer::Yes)
+        runAction("actVisitWebsite");
+}
+
+void TfrmSorvik::openNewWindow() {
+    TLaunchHUD::Show(
+        this, QString::fromStdString(FEd->text("OpeningNewWindow", "Opening a new window\u2026")));
+    setCursor(Qt::BusyCursor);
+    // The veil stays half a second, long enough to be seen, while the new window starts.
+    QTimer::singleShot(0, this, [this] {
+        const QString id = QTime::currentTime().toString(QStringLiteral("hhmmsszzz"));
+        const QStringList args{QStringLiteral("--instance-id"), id};
+        const QString program = QCoreApplication::applicationFilePath();
+        const bool started =
+            FLaunchProgram ? FLaunchProgram(program, args) : QProcess::startDetached(program, args);
+        QTimer::singleShot(500, this, [this, started, program] {
+            TLaunchHUD::Hide();
+            unsetCursor();
+            if (!started)
+                FEd->prompts().showError("", "Cannot start " + program.toStdString());
+        });
+    });
 }
 
 bool TfrmSorvik::showRepositoryWindow() {

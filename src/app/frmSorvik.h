@@ -7,6 +7,7 @@
 #include "editor/View.h"
 #include "files/OptionsFile.h"
 #include "infra/MultiLang.h"
+#include "infra/VersionCheck.h"
 
 #include "output/PrintLayout.h"
 
@@ -27,6 +28,7 @@ class QMenu;
 class QTimer;
 class TCanvasWidget;
 class TfrmRepository;
+class TUpdateChecker;
 class TOptionNumberBox;
 class TToolOptionTabs;
 class TQtPrompts;
@@ -44,6 +46,8 @@ struct TSorvikStartup {
     QString PlatformLanguage;       // empty: the system locale's language
     // Tests of the empty start turn this off; the options decide otherwise.
     bool AllowDemoProject = true;
+    // Tests turn the daily look at the web site off; the options decide otherwise.
+    bool AllowUpdateCheck = true;
 };
 
 // The main window: the Qt shell around the editing session. It owns the session (which
@@ -138,6 +142,16 @@ public:
     void hideRepositoryWindow() override;
     void repositoryChanged() override;
     TfrmRepository* repositoryWindow() const { return FRepositoryWindow; }
+    // "Open New Window": the program once more, as a window of its own that opens no file
+    // and recovers nothing ("--instance-id" and a time stamp).
+    void openNewWindow();
+    // How a new window is started; tests replace it to see the command line.
+    std::function<bool(const QString& program, const QStringList& arguments)> FLaunchProgram;
+    // The update check runs while the option is on (and the start allowed it).
+    void applyUpdateCheckOption();
+    TUpdateChecker* updateChecker() const { return FUpdateChecker; }
+    // A newer version exists: the user is asked whether to open the download page.
+    void offerNewVersion(const sv::TVersionParts& version);
     // The line-type editor, modal, on the session's palette; OK or "Default" change the
     // palette (and the values new shapes take), Cancel nothing.
     void editPalette();
@@ -205,6 +219,8 @@ private:
     QString FPlatformLanguage;
     TCanvasWidget* FCanvas = nullptr;
     TfrmRepository* FRepositoryWindow = nullptr;
+    TUpdateChecker* FUpdateChecker = nullptr;
+    bool FUpdateCheckAllowed = true;
     QCheckBox* FDemoAtStartup = nullptr; // "Open demo project at startup"
     // The printer and the print choices kept from one print to the next (paper, margins,
     // the look of the lines).

@@ -64,6 +64,7 @@ void TOptionsDialogModel::loadFrom(const TSV_Options& o) {
     chkUseAutoSave = o.FUseAutoSave;
     chkIncrementalSelection = o.FIncrementalSelectionMode;
     chkMentoriWithoutCtrl = o.FMentoriWithoutCtrl;
+    chkOP_CheckForUpdates = o.FCheckForUpdates;
     setPrintCalibrationX(o.FPrintCalibration.X);
     setPrintCalibrationY(o.FPrintCalibration.Y);
     // Not rounded to the box's decimals: OK without touching the box must give back the
@@ -83,6 +84,7 @@ bool TOptionsDialogModel::storeTo(TSV_Options& o) const {
     o.FUseAutoSave = chkUseAutoSave;
     o.FIncrementalSelectionMode = chkIncrementalSelection;
     o.FMentoriWithoutCtrl = chkMentoriWithoutCtrl;
+    o.FCheckForUpdates = chkOP_CheckForUpdates;
     o.FPrintCalibration = TPointF(float(held(nbPrintCalibrationX, kPrintCalibration)),
                                   float(held(nbPrintCalibrationY, kPrintCalibration)));
     // Converted with the unit the box showed, before the unit itself changes.

@@ -40,6 +40,8 @@ public:
     bool chkUseAutoSave = false;
     bool chkIncrementalSelection = false;
     bool chkMentoriWithoutCtrl = true;
+    // gbOP_Updates
+    bool chkOP_CheckForUpdates = true;
     // gbOP_PrintCalibration, mm
     double nbPrintCalibrationX = 100;
     double nbPrintCalibrationY = 100;

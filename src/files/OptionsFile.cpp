@@ -284,6 +284,8 @@ const TOptionKey kOptionKeys[] = {
     {"General", "Unit", SV_OPT(FUnitMode), 0, 1},
     {"General", "NewSet", SV_OPT(FNewPrickingIronsAdded)},
     {"Demo", "LoadAtStartup", SV_OPT(FLoadDemoProjectAtStartup)},
+    {"Update", "CheckForUpdates", SV_OPT(FCheckForUpdates)},
+    {"Update", "VersionsURL", SV_OPT(FVersionsURL)},
     {"Print", "PrintInColor", SV_OPT(FPrintInColor)},
     {"Print", "PrintRulerInside", SV_OPT(FPrintRulerInside)},
     {"Stitch", "ThreadThickness", SV_OPT(FStitchThickness), 1, 5},

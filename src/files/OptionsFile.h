@@ -47,6 +47,10 @@ public:
     TAlphaColor FWhiteBGColor = 0xFFF8F8F8; // not kept in the file
     bool FLoadDemoProjectAtStartup = true;
     bool FPinSideBar = true;
+    // The daily look at the web site for a newer version and catalog updates, and where
+    // the versions file is.
+    bool FCheckForUpdates = true;
+    std::string FVersionsURL = "https://sorvik.org/versions.txt";
     std::string FDefaultFont;
     bool FPrintInColor = false;
     bool FHighlightSnapTargets = true; // not kept in the file

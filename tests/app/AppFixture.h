@@ -25,6 +25,7 @@ inline TSorvikStartup privateStartup(const QTemporaryDir& dir, TSV_Prompts& prom
     s.DataFolder = dir.path() + "/sorvik";
     s.Prompts = &prompts;
     s.AllowDemoProject = false;
+    s.AllowUpdateCheck = false;
     s.PlatformLanguage = "xx";
     s.Arguments = std::move(args);
     return s;

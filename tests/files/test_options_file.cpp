@@ -79,6 +79,8 @@ TSV_Options changedOptions() {
     o.FExport.FDXFExportInvertY = false;
     o.FLoadDemoProjectAtStartup = false;
     o.FPinSideBar = false;
+    o.FCheckForUpdates = false;
+    o.FVersionsURL = "https://example.org/versions.txt";
     o.FDefaultFont = "Georgia";
     o.FPrintInColor = true;
     o.FNotchAngle = 60.0f;
@@ -202,10 +204,10 @@ TEST_F(OptionsFileTest, FreshFileHasSectionsInKeyOrder) {
     writeOptionsFile(path(), o, palette, &w);
     const std::string text = readText(path());
     TIniFile ini(text);
-    std::vector<std::string> expected = {"Version",    "AutoSave",  "AutoPricking", "AutoPitch",
-                                         "Edit",       "SVG",       "Print",        "BoxStitch",
-                                         "DXF",        "Dimension", "Text",         "Stitch",
-                                         "ZoomScroll", "General",   "Demo",         "Notch"};
+    std::vector<std::string> expected = {
+        "Version",    "AutoSave",  "AutoPricking", "AutoPitch", "Edit", "SVG",
+        "Print",      "BoxStitch", "DXF",          "Dimension", "Text", "Stitch",
+        "ZoomScroll", "General",   "Demo",         "Update",    "Notch"};
     for (int i = 0; i < kLineTypeCount; ++i)
         expected.push_back("LinePallet" + std::to_string(i));
     expected.push_back("Font");
@@ -430,7 +432,7 @@ TEST_F(OptionsFileTest, EveryWrittenKeyIsReadBack) {
             ++keys;
         }
     }
-    EXPECT_EQ(keys, 36);
+    EXPECT_EQ(keys, 38);
 }
 
 // Keys and sections this program does not own stay where they are when the file is
