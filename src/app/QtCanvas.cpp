@@ -1,11 +1,14 @@
 #include "app/QtCanvas.h"
 
+#include <QCache>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -52,6 +55,30 @@ QPainterPath toQPath(const TPathData& path) {
         }
     }
     return qp;
+}
+
+// Decoded pictures by key, shared by every canvas (the window makes one per paint).
+// Pictures are large; the cache holds at most this many megabytes of pixels and lets the
+// least recently drawn ones go first.
+constexpr int kPictureCacheMb = 512;
+
+const QImage* decodedPicture(const TCanvasPicture& picture) {
+    static QCache<uint64_t, QImage> cache(kPictureCacheMb);
+    if (picture.isEmpty())
+        return nullptr;
+    if (QImage* img = cache.object(picture.Key))
+        return img;
+    auto img = std::make_unique<QImage>();
+    const std::string& bytes = *picture.Bytes;
+    if (!img->loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size())) ||
+        img->isNull())
+        return nullptr;
+    const qsizetype mb = std::max<qsizetype>(1, img->sizeInBytes() >> 20);
+    QImage* raw = img.release();
+    // A picture larger than the whole cache is not kept: QCache deletes it at once.
+    if (!cache.insert(picture.Key, raw, mb))
+        return nullptr;
+    return raw;
 }
 
 } // namespace
@@ -219,4 +246,42 @@ TPointF TQtCanvas::measureText(std::string_view text) {
         metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, toQString(text));
     return {float(std::max(box.width(), metrics.horizontalAdvance(toQString(text)))),
             float(std::max(box.height(), metrics.height()))};
+}
+
+void TQtCanvas::drawPicture(const TCanvasPicture& picture, const TRectF& dest, float angleDeg,
+                            TPointF pivot, float opacity) {
+    const QImage* img = decodedPicture(picture);
+    if (!img)
+        return;
+    FPainter.save();
+    FPainter.setOpacity(double(opacity));
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    FPainter.translate(double(pivot.X), double(pivot.Y));
+    FPainter.rotate(double(angleDeg));
+    FPainter.translate(-double(pivot.X), -double(pivot.Y));
+    FPainter.drawImage(toQRect(dest), *img);
+    FPainter.restore();
+}
+
+void TQtCanvas::fillPathWithPicture(const TPathData& path, const TCanvasPicture& picture,
+                                    TPointF tileSize, TPointF anchor, int quarterTurns,
+                                    float opacity) {
+    const QImage* img = decodedPicture(picture);
+    if (!img || path.isEmpty() || !(tileSize.X > 0) || !(tileSize.Y > 0))
+        return;
+    // The brush repeats the picture as it is and its transform sizes and turns the tiles,
+    // so a tile of any size costs no more memory than the picture itself.
+    QBrush brush(*img);
+    QTransform t;
+    t.translate(double(anchor.X), double(anchor.Y));
+    t.rotate(90.0 * quarterTurns);
+    t.scale(double(tileSize.X) / img->width(), double(tileSize.Y) / img->height());
+    brush.setTransform(t);
+    FPainter.save();
+    FPainter.setOpacity(double(opacity));
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    FPainter.setPen(Qt::NoPen);
+    FPainter.setBrush(brush);
+    FPainter.drawPath(toQPath(path));
+    FPainter.restore();
 }

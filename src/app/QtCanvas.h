@@ -38,6 +38,10 @@ public:
     void fillRect(const TRectF& r, float opacity) override;
     void fillText(const TRectF& r, std::string_view text, bool centred, float opacity) override;
     TPointF measureText(std::string_view text) override;
+    void drawPicture(const TCanvasPicture& picture, const TRectF& dest, float angleDeg,
+                     TPointF pivot, float opacity) override;
+    void fillPathWithPicture(const TPathData& path, const TCanvasPicture& picture, TPointF tileSize,
+                             TPointF anchor, int quarterTurns, float opacity) override;
 
     // The pen a stroke of this colour, thickness and dash is drawn with; public so the
     // dash patterns can be checked without looking at pixels.

@@ -9,6 +9,7 @@
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
 #include "editor/TextCommands.h"
+#include "editor/TracingCommands.h"
 #include "infra/MultiLang.h"
 
 #include <QAbstractButton>
@@ -24,10 +25,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -47,6 +50,7 @@ const char* const kPages[] = {
     "tabTop_Text",
     "tabTop_Dimension",
     "tabTop_Mandara",
+    "tabTop_Backdrop",
 };
 
 // Wide enough for six inch decimals.
@@ -228,6 +232,7 @@ TToolOptionTabs::TToolOptionTabs(TSV_Editor& ed, QWidget* parent)
     buildTextPage();
     buildDimensionPage();
     buildMandalaPage();
+    buildTracingPage();
     // One-row pages end in a stretch; the two-row Mandala page has its own per row.
     for (int i = 0; i < count(); ++i)
         if (auto* row = qobject_cast<QHBoxLayout*>(widget(i)->layout()))
@@ -707,6 +712,111 @@ void TToolOptionTabs::buildMandalaPage() {
     splitIntoTwoRows(page, centre);
 }
 
+void TToolOptionTabs::buildTracingPage() {
+    QWidget* page = widget(indexOf(findChild<QWidget*>("tabTop_Backdrop")));
+    TTracingCommands& t = FEd.tracing();
+    auto button = [this, page](const char* name, const char* caption, const char* action) {
+        auto* b = new QPushButton(QString::fromLatin1(caption));
+        b->setObjectName(QString::fromLatin1(name));
+        page->layout()->addWidget(b);
+        const std::string a = action;
+        connect(b, &QPushButton::clicked, this, [this, a] {
+            if (OnAction)
+                OnAction(a);
+            else
+                FEd.actions().execute(a);
+            refresh();
+        });
+        return b;
+    };
+    button("btnAddBackdrop", "Add a trace", "actAddBackdrop");
+    FBackdropChooser = new QComboBox;
+    FBackdropChooser->setObjectName(QStringLiteral("cmbBackdrop"));
+    FBackdropChooser->setMinimumWidth(120);
+    page->layout()->addWidget(FBackdropChooser);
+    connect(FBackdropChooser, &QComboBox::currentIndexChanged, this, [this, &t](int i) {
+        if (FRefreshing)
+            return;
+        t.choose(i);
+        refresh();
+    });
+    FDeleteBackdrop = button("btnDeleteBackdrop", "Delete", "btnDeleteBackdrop");
+
+    // Each box changes one value of the chosen image's placement, which becomes one of its
+    // undo states.
+    auto place = [&t](std::optional<double> x, std::optional<double> y, std::optional<double> a,
+                      std::optional<double> dpi) {
+        const TBackdrop* b = t.chosenImage();
+        if (!b)
+            return;
+        t.placeChosen(TPointF::fromDouble(x.value_or(b->FLeftTop.X), y.value_or(b->FLeftTop.Y)),
+                      float(a.value_or(b->FAngle)), float(dpi.value_or(b->dpi())), true);
+    };
+    auto chosen = [&t]() -> const TBackdrop* { return t.chosenImage(); };
+    label(page, "lblBackdropXY", "Position XY:");
+    FBackdropBoxes.push_back(addBox(
+        page, {"nbBackdropX1", -10000, 10000, 1, true},
+        [chosen] { return chosen() ? double(chosen()->FLeftTop.X) : 0.0; },
+        [place](double v) { place(v, {}, {}, {}); }));
+    FBackdropBoxes.push_back(addBox(
+        page, {"nbBackdropY1", -10000, 10000, 1, true},
+        [chosen] { return chosen() ? double(chosen()->FLeftTop.Y) : 0.0; },
+        [place](double v) { place({}, v, {}, {}); }));
+    label(page, "lblBackdropAngle", "Rotation:");
+    FBackdropBoxes.push_back(addBox(
+        page, {"nbBackdropAngle", -360, 360, 1},
+        [chosen] { return chosen() ? double(chosen()->FAngle) : 0.0; },
+        [place](double v) { place({}, {}, v, {}); }));
+    label(page, "lblBackdropDpi", "DPI:");
+    FBackdropBoxes.push_back(addBox(
+        page, {"nbBackdropDpi", 1, 100000, 0},
+        [chosen] { return chosen() ? double(chosen()->dpi()) : 300.0; },
+        [place](double v) { place({}, {}, {}, v); }));
+    check(
+        page, "chkOpacity", "Opacity:", [&t] { return t.FShown; },
+        [&t](bool on) { t.FShown = on; });
+    FBackdropOpacity = new QSlider(Qt::Horizontal);
+    FBackdropOpacity->setObjectName(QStringLiteral("tbOpacity"));
+    FBackdropOpacity->setRange(0, 100);
+    FBackdropOpacity->setFixedWidth(120);
+    page->layout()->addWidget(FBackdropOpacity);
+    connect(FBackdropOpacity, &QSlider::valueChanged, this, [this, &t](int v) {
+        if (FRefreshing)
+            return;
+        t.FAlpha = float(v) / 100;
+        FEd.view().repaintCanvas();
+    });
+}
+
+void TToolOptionTabs::refreshTracing() {
+    const TTracingCommands& t = FEd.tracing();
+    QStringList names;
+    for (size_t i = 0; i < t.images().size(); ++i)
+        names << QString::fromStdString(t.displayName(i));
+    QStringList shown;
+    for (int i = 0; i < FBackdropChooser->count(); ++i)
+        shown << FBackdropChooser->itemText(i);
+    {
+        QSignalBlocker block(FBackdropChooser);
+        if (shown != names) {
+            FBackdropChooser->clear();
+            FBackdropChooser->addItems(names);
+        }
+        FBackdropChooser->setCurrentIndex(t.chosenIndex());
+    }
+    const bool chosen = t.chosenIndex() >= 0;
+    FBackdropChooser->setToolTip(
+        chosen ? QString::fromStdString(t.images()[size_t(t.chosenIndex())].FFullPath) : QString());
+    FDeleteBackdrop->setEnabled(chosen);
+    for (TOptionNumberBox* b : FBackdropBoxes)
+        b->edit()->setEnabled(chosen);
+    const int alpha = int(std::lround(double(t.FAlpha) * 100));
+    if (FBackdropOpacity->value() != alpha) {
+        QSignalBlocker block(FBackdropOpacity);
+        FBackdropOpacity->setValue(alpha);
+    }
+}
+
 void TToolOptionTabs::splitIntoTwoRows(QWidget* page, QWidget* firstOfSecondRow) {
     QLayout* old = page->layout();
     std::vector<QWidget*> widgets;
@@ -835,6 +945,7 @@ void TToolOptionTabs::refresh() {
         QSignalBlocker block(FMandalaTemplate);
         FMandalaTemplate->setText(circles);
     }
+    refreshTracing();
     FRefreshing = false;
 }
 

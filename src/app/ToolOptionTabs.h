@@ -136,6 +136,9 @@ private:
     void buildTextPage();
     void buildDimensionPage();
     void buildMandalaPage();
+    // The tracing images: chooser, add and delete, placement boxes, opacity.
+    void buildTracingPage();
+    void refreshTracing();
     // Moves the page's controls into two rows, the second starting at `firstOfSecondRow`.
     static void splitIntoTwoRows(QWidget* page, QWidget* firstOfSecondRow);
     // The typed text goes to the session (Enter, or the box left after a change).
@@ -155,5 +158,9 @@ private:
     QComboBox* FDimPallet = nullptr;
     QCheckBox* FDimInside = nullptr;
     QLineEdit* FMandalaTemplate = nullptr;
+    QComboBox* FBackdropChooser = nullptr;
+    class QPushButton* FDeleteBackdrop = nullptr;
+    std::vector<TOptionNumberBox*> FBackdropBoxes;
+    class QSlider* FBackdropOpacity = nullptr;
     bool FRefreshing = false;
 };

@@ -1,7 +1,13 @@
 // The main window's life: start-up in its fixed order, the caption, the close question
 // and the writes at shutdown. Menus and commands are in Menus.cpp and MainMenus.cpp.
 #include "app/frmSorvik.h"
+#include "app/frmPDFViewer.h"
+#include "editor/TracingCommands.h"
+
 #include "app/QtTextLayout.h"
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPdfDocument>
 
 #include "app/DataFolder.h"
 
@@ -483,6 +489,7 @@ void TfrmSorvik::applyDimensionPrecision() {
 void TfrmSorvik::loadTextSettings() {
     TTextCommands& tx = FEd->texts();
     tx.FLayout = &FTextLayout;
+    setUpPictureReader();
     // The default family when the list has it, else what stands in for it here.
     tx.FSettings.Family = fontListChoice(options().FDefaultFont, FWindowValues.FFontFamilies);
     tx.FSettings.FontSize = float(FWindowValues.FTextFontSize);
@@ -672,4 +679,24 @@ void TfrmSorvik::shutdown() {
     } catch (const std::exception& e) {
         qWarning("Pricking irons file not written: %s", e.what());
     }
+}
+
+void TfrmSorvik::setUpPictureReader() {
+    FPictureReader.FChoosePages = [this](QPdfDocument& doc,
+                                         const std::string&) -> std::optional<std::vector<int>> {
+        TfrmPDFViewer dlg(doc, this);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.checkedPages();
+    };
+    FPictureReader.FAskPassword = [this]() -> std::optional<std::string> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("Enter Password"),
+                                                   QStringLiteral("Password: "),
+                                                   QLineEdit::Password, QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return text.toStdString();
+    };
+    FEd->tracing().FReader = &FPictureReader;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QtPictureReader.h"
 #include "app/QtTextLayout.h"
 #include "editor/CanvasInput.h"
 #include "editor/Painting.h"
@@ -204,12 +205,15 @@ private:
     void applyDimensionPrecision();
     // The text and dimension tools' values from the options file, and back before writing.
     void loadTextSettings();
+    void setUpPictureReader();
     void storeTextSettings();
     void importTranslationFile();
 
     std::unique_ptr<TQtPrompts> FOwnPrompts;
     // The session lays texts out with Qt's fonts; it lives longer than the session.
     TQtTextLayout FTextLayout;
+    // Pictures and PDF pages for the tracing images, with the page choice and password.
+    TQtPictureReader FPictureReader;
     std::unique_ptr<TSV_Editor> FEd;
     TOptionsWindowValues FWindowValues;
     TOptionsReadResult FOptionsRead;

@@ -182,7 +182,7 @@ int runPrick(const TPrickRequest& r, std::ostream& out, std::ostream& err) {
         int holes = countHoles(ed.PathList) - before;
         if (holes <= 0)
             throw TPrickFailure{kExitFailure, "no hole was laid"};
-        writeProjectFile(r.Out, ed.PathList, ed.FBackdrops);
+        writeProjectFile(r.Out, ed.PathList, ed.backdropRecords());
         double pitch = r.Press.empty() ? st.FLastPitch : st.FFixedPitchMm;
         nlohmann::ordered_json result = {{"holes", holes},
                                          {"pitch", std::round(pitch * 10000) / 10000},

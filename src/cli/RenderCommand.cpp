@@ -1,11 +1,13 @@
 #include "cli/RenderCommand.h"
 
 #include "app/QtCanvas.h"
+#include "app/QtPictureReader.h"
 #include "cli/OffscreenApp.h"
 #include "cli/SorvikCli.h"
 #include "editor/Painting.h"
 #include "editor/Prompts.h"
 #include "editor/SV_Editor.h"
+#include "editor/TracingCommands.h"
 #include "editor/View.h"
 
 #include <QImage>
@@ -46,6 +48,10 @@ int runRender(const TRenderRequest& request, std::ostream& out, std::ostream& er
 
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
+    // Tracing images an older project keeps on disk are read as the window reads them.
+    TOffscreenApp app;
+    TQtPictureReader pictures;
+    ed.tracing().FReader = &pictures;
     // Loading asks whether to delete duplicates; a picture must show the file as it is.
     prompts.Answers.push_back(TPromptAnswer::No);
     if (!ed.loadProject(request.In)) {
@@ -78,7 +84,6 @@ int runRender(const TRenderRequest& request, std::ostream& out, std::ostream& er
     const int width = std::max(1, int(wPx));
     const int height = std::max(1, int(hPx));
 
-    TOffscreenApp app;
     TViewState view;
     view.FCanvasSize = {float(width), float(height)};
     view.viewAll(ed.PathList);

@@ -1,5 +1,6 @@
 #include "cli/SorvikCli.h"
 
+#include "app/QtPictureReader.h"
 #include "app/QtTextLayout.h"
 #include "cli/CliProject.h"
 #include "cli/OffscreenApp.h"
@@ -11,6 +12,7 @@
 #include "editor/RepositoryCommands.h"
 #include "editor/SvgImportCommands.h"
 #include "editor/TextCommands.h"
+#include "editor/TracingCommands.h"
 #include "files/OptionsFile.h"
 #include "infra/FileIO.h"
 #include "infra/Version.h"
@@ -109,6 +111,9 @@ int runActions(const std::string& in, const std::string& script, const std::stri
     TOffscreenApp app;
     TQtTextLayout textLayout;
     ed.texts().FLayout = &textLayout;
+    // Pictures for backdrop: items (every page of a PDF, there being no one to ask).
+    TQtPictureReader pictures;
+    ed.tracing().FReader = &pictures;
     const std::vector<std::string> families = textLayout.families();
     ed.texts().FSettings.Family = fontListChoice(chooseDefaultFont("", "en", families), families);
     // Loading asks whether to delete duplicates; a script must not lose shapes unasked.
@@ -138,7 +143,7 @@ int runActions(const std::string& in, const std::string& script, const std::stri
         return kExitOk;
     }
     try {
-        writeProjectFile(outFile, ed.PathList, ed.FBackdrops);
+        writeProjectFile(outFile, ed.PathList, ed.backdropRecords());
     } catch (const std::exception& e) {
         err << "sorvik-cli: " << e.what() << "\n";
         return kExitFailure;
@@ -188,7 +193,7 @@ int runImport(const TImportRequest& req, std::ostream& out, std::ostream& err) {
         added = importSvgDrawing(ed, drawing,
                                  req.Outline ? TSvgImportMode::Outline : TSvgImportMode::Split,
                                  req.Width ? *req.Width : drawing.width());
-        writeProjectFile(req.Out, ed.PathList, ed.FBackdrops);
+        writeProjectFile(req.Out, ed.PathList, ed.backdropRecords());
     } catch (const std::exception& e) {
         err << "sorvik-cli: " << req.In << ": " << e.what() << "\n";
         return kExitFailure;

@@ -3,6 +3,7 @@
 #include "editor/Mandala.h"
 #include "editor/RepositoryCommands.h"
 #include "editor/TextCommands.h"
+#include "editor/TracingCommands.h"
 
 #include "editor/CanvasInput.h"
 #include "infra/NumberText.h"
@@ -333,6 +334,31 @@ void runTemplate(TSV_Editor& ed, const std::string& item, const std::string& arg
                                        TPointF::fromDouble(std::cos(a), std::sin(a)));
 }
 
+// backdrop:FILE[,DPI] adds a tracing image as "Add a trace" does (every page of a PDF),
+// the picture at DPI when given.
+void runBackdrop(TSV_Editor& ed, const std::string& item, const std::string& arg) {
+    std::string file = trim(arg);
+    std::optional<double> dpi;
+    if (const size_t comma = file.rfind(','); comma != std::string::npos) {
+        double v = 0;
+        if (sv::parseRealText(trim(file.substr(comma + 1)), v)) {
+            if (!std::isfinite(v) || !(v > 0))
+                throw TActionScriptError(item, "the DPI must be a number above 0");
+            dpi = v;
+            file = trim(file.substr(0, comma));
+        }
+    }
+    if (file.empty())
+        throw TActionScriptError(item, "expected backdrop:FILE or backdrop:FILE,DPI");
+    if (!ed.tracing().addTracingImage(file))
+        return; // the reason was shown as an error
+    if (dpi) {
+        TBackdrop* b = ed.tracing().chosenImage();
+        b->setDPI(float(*dpi));
+        b->addCurrentStateToUndo();
+    }
+}
+
 } // namespace
 
 void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::string& script) {
@@ -383,6 +409,7 @@ void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::strin
             {"dim", runDimension},
             {"mandala", runMandala},
             {"template", runTemplate},
+            {"backdrop", runBackdrop},
         };
         if (auto runner = kItems.find(name); runner != kItems.end()) {
             size_t errorsBefore = prompts.shownOf("error").size();

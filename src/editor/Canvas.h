@@ -1,5 +1,6 @@
 #pragma once
 
+#include "infra/Picture.h"
 #include "model/PathData.h"
 #include "model/SV_Path.h"
 
@@ -15,6 +16,8 @@
 // until changed, and save/restore bracket a temporary change. Opacity is passed with each
 // drawing call, because almost every call of the painter has its own (layer highlight,
 // handles, grid), and a stateful opacity would need a save/restore around each of them.
+using TCanvasPicture = TEncodedPicture;
+
 class TSV_Canvas {
 public:
     virtual ~TSV_Canvas() = default;
@@ -46,8 +49,17 @@ public:
     // Width and height of the text in the current font.
     virtual TPointF measureText(std::string_view text) = 0;
 
-    // Pictures (tracing images, leather photographs) are drawn by whoever owns them; the
-    // canvas only promises a place to put one. Which picture is meant is the caller's
-    // business, so it is an opaque key here. Default: nothing.
-    virtual void drawBitmap(const void* /*bitmapKey*/, const TRectF& /*dest*/, float /*opacity*/) {}
+    // Pictures (tracing images, leather photographs) come as encoded bytes with a key;
+    // the canvas decodes each key once and keeps the pixels while it is in use.
+    //
+    // The whole picture stretched over `dest` (pixels, unturned), then turned by
+    // `angleDeg` (clockwise on screen) about `pivot` (pixels).
+    virtual void drawPicture(const TCanvasPicture& picture, const TRectF& dest, float angleDeg,
+                             TPointF pivot, float opacity) = 0;
+    // The outline filled with the picture repeated: one tile is `tileSize` pixels (the
+    // picture stretched to it before turning), the first tile's corner lies at `anchor`,
+    // and the tiles are turned clockwise by `quarterTurns` x 90 degrees about it.
+    virtual void fillPathWithPicture(const TPathData& path, const TCanvasPicture& picture,
+                                     TPointF tileSize, TPointF anchor, int quarterTurns,
+                                     float opacity) = 0;
 };

@@ -2,6 +2,7 @@
 #include "editor/CanvasInput.h"
 #include "editor/Mandala.h"
 #include "editor/TextCommands.h"
+#include "editor/TracingCommands.h"
 
 #include "editor/ClipboardCommands.h"
 #include "editor/HitTester.h"
@@ -253,6 +254,7 @@ void TCanvasInput::selectTool(TToolKind kind) {
         break;
     }
     FTool = kind;
+    FEd.tracing().toolChanged(kind == TToolKind::Backdrop);
     FIsOffsetMode = kind == TToolKind::Offset;
     FIsMentoriMode = kind == TToolKind::Mentori;
     FEd.stitches().FIsStitchTool = kind == TToolKind::Stitch;
@@ -305,6 +307,10 @@ void TCanvasInput::mouseDown(const TMouseEvent& ev) {
         return;
     }
     FGesture.holdLeft(ev.Mods.Ctrl || ev.Mods.Alt);
+    // The tracing tool drags the picture under the press, unsnapped: a picture is put
+    // where the user sees it match, not where the drawing's points happen to be.
+    if (FTool == TToolKind::Backdrop && !FBezierEditInfo.IsBezierEditing)
+        FEd.tracing().pressAt(v.screenToRealExact(ev.Pos));
 }
 
 bool TCanvasInput::mandalaCenterMove(TPointF mousePx, const TModifiers& mods) {
@@ -350,6 +356,10 @@ void TCanvasInput::mouseMove(const TMouseEvent& ev) {
     // The sticky search repaints by itself when the snap point changed.
     updateStickyPoint(ev.Pos, ev.Mods);
 
+    if (FGesture.isDown() && FEd.tracing().isDragging()) {
+        FEd.tracing().dragTo(v.screenToRealExact(ev.Pos));
+        return;
+    }
     if (FGesture.isDown()) {
         const TPointF press = FGesture.pressPos();
         if (FBezierEditInfo.IsBezierEditing) {
@@ -413,6 +423,12 @@ void TCanvasInput::mouseUp(const TMouseEvent& ev) {
     }
     if (ev.Button != TMouseButton::Left || !wasDown)
         return;
+    if (FEd.tracing().isDragging()) {
+        FEd.tracing().release(v.screenToRealExact(ev.Pos));
+        FGesture.finish();
+        updateCommandStates();
+        return;
+    }
     if (mandalaCenterRelease()) {
         FGesture.finish();
         updateCommandStates();

@@ -3,6 +3,7 @@
 // (TransformCommands.cpp, ClipboardCommands.cpp, ...), the canvas its tools and keys.
 #include "editor/SV_Editor.h"
 #include "editor/SvgImportCommands.h"
+#include "editor/TracingCommands.h"
 
 #include "output/ExportShapes.h"
 
@@ -59,11 +60,12 @@ void TSV_Editor::registerActions() {
 
     // --- edit ---
     a.add("actUndo", "Undo", [this] { actUndoExecute(); }).keys({"Ctrl+Z"}).enabledWhen([this] {
-        return canUndo();
+        return FTracing->undoActsOnImages() ? FTracing->canUndo() : canUndo();
     });
     a.add("actRedo", "Redo", [this] { actRedoExecute(); })
         .keys({"Ctrl+Shift+Z"})
-        .enabledWhen([this] { return canRedo(); });
+        .enabledWhen(
+            [this] { return FTracing->undoActsOnImages() ? FTracing->canRedo() : canRedo(); });
     a.add("actSelectAll", "Select All", [this] { actSelectAllExecute(); }).keys({"Ctrl+A"});
     a.add("actDeselectAll", "Deselect All", [this] { actDeselectAllExecute(); }).keys({"Ctrl+D"});
     a.add("actDeleteSelectedShapes", "Delete", [this] { actDeleteSelectedShapesExecute(); })

@@ -12,6 +12,7 @@
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
 #include "editor/TextCommands.h"
+#include "editor/TracingCommands.h"
 #include "editor/TransformCommands.h"
 #include "infra/BuiltinTranslations.h"
 #include "stitching/IronToolbox.h"
@@ -46,6 +47,11 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     FMandala->registerActions(FActions);
     FRepository = std::make_unique<TRepositoryCommands>(*this);
     FRepository->registerActions(FActions);
+    FTracing = std::make_unique<TTracingCommands>(*this);
+    FTracing->registerActions(FActions);
+    // Leather fills and plain fills of templates are shown from the start.
+    FPaintOptions.SimulatorOn = true;
+    FPaintOptions.FillOn = true;
     FInput = std::make_unique<TCanvasInput>(*this);
     FPaintOptions.Hooks = FInput.get();
     FAutoSave = std::make_unique<TAutoSave>(*this);
@@ -320,12 +326,20 @@ void TSV_Editor::documentRestored(const TRestoreReport& restored) {
         FCrossings.documentReplaced();
 }
 
+// While the tracing tool is active, undo and redo step through the chosen tracing
+// image's own history and leave the drawing alone.
 void TSV_Editor::actUndoExecute() {
-    undo();
+    if (FTracing->undoActsOnImages())
+        FTracing->undo();
+    else
+        undo();
 }
 
 void TSV_Editor::actRedoExecute() {
-    redo();
+    if (FTracing->undoActsOnImages())
+        FTracing->redo();
+    else
+        redo();
 }
 
 // Undo and redo are edits like any other to the automatic save: the document differs

@@ -3,6 +3,7 @@
 
 #include "editor/AutoSave.h"
 #include "editor/TextCommands.h"
+#include "editor/TracingCommands.h"
 #include "infra/FileIO.h"
 
 #include <filesystem>
@@ -67,7 +68,7 @@ void TSV_Editor::actNewProjectExecute() {
     PathList.clearAll();
     PathList.FMemo.clear();
     FView->setMemoText("");
-    FBackdrops.clear();
+    FTracing->clear();
     FFilename.clear();
     setAllLineTypesVisible(true);
     FActiveLayer = PathList.Layers().front();
@@ -108,7 +109,7 @@ bool TSV_Editor::loadProject(const std::string& fileName, bool reportReadErrors)
     FCrossings.clear();
     PathList = std::move(data.Document);
     PathList.setLanguage(&FMultiLang, FLangID);
-    FBackdrops.clear();
+    std::vector<TBackdropRecord> backdrops;
     for (TBackdropRecord& b : data.Backdrops) {
         if (b.PictureOnDisk && !b.PictureFileExists) {
             FPrompts.showError("FileNotFound",
@@ -122,8 +123,9 @@ bool TSV_Editor::loadProject(const std::string& fileName, bool reportReadErrors)
                     b.FullPath + " (" + b.PictureProblem + ")");
             continue;
         }
-        FBackdrops.push_back(std::move(b));
+        backdrops.push_back(std::move(b));
     }
+    FTracing->loadRecords(backdrops);
     // Each shape meets the shapes before it, in file order, as when it was drawn.
     FCrossings.addAllInOrder([this](double f) { FPrompts.busyProgress(f); });
     FFilename = fileName;
@@ -167,7 +169,7 @@ bool TSV_Editor::writeCurrentFile(bool reportErrors) {
     if (memo != PathList.FMemo)
         PathList.FMemo = memo;
     try {
-        writeProjectFile(FFilename, PathList, FBackdrops);
+        writeProjectFile(FFilename, PathList, backdropRecords());
     } catch (const std::exception& e) {
         if (reportErrors)
             FPrompts.showError("", e.what());
@@ -195,4 +197,8 @@ bool TSV_Editor::saveProjectAs() {
         return false;
     }
     return true;
+}
+
+std::vector<TBackdropRecord> TSV_Editor::backdropRecords() const {
+    return FTracing->records();
 }

@@ -1,12 +1,23 @@
 #pragma once
 
+#include "infra/Guid.h"
+#include "infra/Picture.h"
 #include "model/Geometry.h"
 #include "model/SV_Path.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 class TPaintHooks;
+
+// The photograph of a leather as the painter fills a shape with it: the picture and its
+// resolution (pixels per inch; 0 or less: no true size known, the picture is stretched
+// over the shape).
+struct TLeatherTexture {
+    TEncodedPicture Picture;
+    double Dpi = 0;
+};
 
 inline constexpr TAlphaColor kDefaultWhiteBackground = 0xFFF8F8F8;
 
@@ -24,6 +35,9 @@ struct TPaintOptions {
     bool ShowIntersections = false;
     bool SimulatorOn = false; // "Show leather simulation"
     bool FillOn = false;      // "Show filled shapes"
+    // The leather of a shape's catalog id, nullptr when the catalog has none (or it has
+    // no picture). Unset: no leather is known and shapes are filled plainly.
+    std::function<const TLeatherTexture*(const TGuid&)> LeatherTexture;
     bool HighlightSnapTargets = false;
     bool IsPrinting = false;
     bool IsPrintPreviewing = false;

@@ -3,6 +3,7 @@
 #include "document/ConnectedPaths.h"
 #include "document/LinePalette.h"
 #include "editor/StitchOrderCommands.h"
+#include "editor/TracingCommands.h"
 #include "infra/LengthUnits.h"
 
 #include <algorithm>
@@ -91,6 +92,8 @@ private:
     bool shapeStroke(const TSV_Path& s);
     void drawShape(TSV_Path& s);
     void drawDot(TSV_Path& s, float opacity);
+    void drawTemplate(TSV_Path& s, float opacity);
+    void fillWithLeather(TSV_Path& s, const TLeatherTexture& leather);
     void groupFrames();
     void crossings();
     void stickyPoint();
@@ -284,6 +287,8 @@ void TPainter::drawShape(TSV_Path& s) {
             handle(b, 1);
             C.Canvas.restore();
         }
+    } else if (s.isType(TSV_Path::kOther)) {
+        drawTemplate(s, op);
     } else {
         C.Canvas.strokePath(mapped(s), op);
     }
@@ -326,6 +331,12 @@ void TPainter::drawShape(TSV_Path& s) {
                 handle(toScreen(s.FStartPt + TPointF(s.FTextRadius, 0)), 1);
             C.Canvas.setStroke(hc, 1, TDashStyle::Dot);
             C.Canvas.strokeRect(r, kHandleOpacity);
+        } else if (s.isType(TSV_Path::kOther)) {
+            C.Canvas.setStroke(hc, 1, TDashStyle::Dot);
+            C.Canvas.strokeRect(TRectF(toScreen(s.FStartPt).X, toScreen(s.FStartPt).Y,
+                                       toScreen(s.FEndPt).X, toScreen(s.FEndPt).Y)
+                                    .normalized(),
+                                kHandleOpacity);
         }
         C.Canvas.restore();
     }
@@ -340,6 +351,83 @@ void TPainter::drawShape(TSV_Path& s) {
                    op);
     }
     hooks().shapeExtras(C, s);
+}
+
+// A template: filled when closed and fills are shown, plainly at the shape's opacity or
+// with its leather; outlined only where the outline tells something (open, selected, or
+// fills off), so a filled piece looks like the piece cut out.
+void TPainter::drawTemplate(TSV_Path& s, float opacity) {
+    const TPaintOptions& o = C.Options;
+    const bool filled = s.fillPath() && o.FillOn;
+    if (filled) {
+        const TLeatherTexture* leather = nullptr;
+        if (!s.FCatalogGUID.isEmpty() && o.SimulatorOn && o.LeatherTexture)
+            leather = o.LeatherTexture(s.FCatalogGUID);
+        if (leather && !leather->Picture.isEmpty())
+            fillWithLeather(s, *leather);
+        else
+            C.Canvas.fillPath(mapped(s), s.FOpacity);
+    }
+    if (filled && !s.FSelected)
+        return;
+    if (s.FSelected && !C.Printing()) {
+        const TDrawPallet* lt = C.Ed.FPallet.lineTypeOf(s);
+        constexpr float kSelectedWidening = 1.5f;
+        C.Canvas.save();
+        C.Canvas.setStroke(C.Colors.FStrokeDefs.SelectionColor,
+                           screenThickness(s.FThickness, scale()) * kSelectedWidening,
+                           lt ? lt->FDash : s.FDash);
+        C.Canvas.strokePath(mapped(s), opacity);
+        C.Canvas.restore();
+        return;
+    }
+    C.Canvas.strokePath(mapped(s), opacity);
+}
+
+// The leather at its true size: one tile is the photograph's pixels at its DPI, times the
+// shape's own leather scale, in the view's pixels, with the tiles starting at the corner
+// of the shape's bounds. The canvas stretches the picture to the tile however large the
+// tile is, so no step halves it, and zooming shows the same leather larger, never more of
+// it.
+void TPainter::fillWithLeather(TSV_Path& s, const TLeatherTexture& leather) {
+    const TEncodedPicture& pic = leather.Picture;
+    const TRectF bounds = C.View.realToScreen(s.getBoundary(false)).normalized();
+    const TPointF anchor = bounds.TopLeft();
+    const double sx = C.View.FScale.X, sy = C.View.FScale.Y;
+    if (leather.Dpi > 0) {
+        const double tileW = pic.Width / leather.Dpi * kMmPerInch * double(s.FCatalogScale.X) * sx;
+        const double tileH = pic.Height / leather.Dpi * kMmPerInch * double(s.FCatalogScale.Y) * sy;
+        int turns = 0;
+        switch (std::lround(double(s.FCatalogRotation))) {
+        case 90:
+            turns = 1;
+            break;
+        case 180:
+            turns = 2;
+            break;
+        case 270:
+            turns = 3;
+            break;
+        default:
+            break;
+        }
+        C.Canvas.fillPathWithPicture(mapped(s), pic, TPointF::fromDouble(tileW, tileH), anchor,
+                                     turns, 1);
+        return;
+    }
+    // No true size: the top-left part of the photograph with the shape's proportions is
+    // stretched over the bounds.
+    const double bw = double(bounds.Right) - bounds.Left, bh = double(bounds.Bottom) - bounds.Top;
+    const double ratio = bw > 0 ? bh / bw : 1;
+    double srcW = pic.Width, srcH = pic.Height;
+    if (ratio > 1)
+        srcW = pic.Width / ratio;
+    else
+        srcH = pic.Height * ratio;
+    if (srcW <= 0 || srcH <= 0)
+        return;
+    const TPointF tile = TPointF::fromDouble(pic.Width * bw / srcW, pic.Height * bh / srcH);
+    C.Canvas.fillPathWithPicture(mapped(s), pic, tile, anchor, 0, 1);
 }
 
 void TPainter::groupFrames() {
@@ -566,11 +654,11 @@ void TPainter::run() {
     FSimulatorShown = C.Ed.stitchOrder().FShowStitchPattern;
     FChoosingNextHole = C.Ed.stitchOrder().FSelectNextStitchingHoleMode;
     TPaintHooks& h = hooks();
-    background();       // 1 (2: the visible rectangle is in the context)
-    h.tracingImages(C); // 3
-    grid();             // 4
-    printAreas();       // 5
-    shapes(true);       // 6: holes under lines
+    background();            // 1 (2: the visible rectangle is in the context)
+    C.Ed.tracing().paint(C); // 3
+    grid();                  // 4
+    printAreas();            // 5
+    shapes(true);            // 6: holes under lines
     shapes(false);
     groupFrames(); // 7
     if (!C.Printing())

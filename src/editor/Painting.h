@@ -44,13 +44,11 @@ TColorSet colorSetFor(bool blackBackground, const TLinePalette& palette,
 
 class TPaintContext;
 
-// The steps whose data lives in parts of the program not built into the painter (tracing
-// images, tools, mandala, offset and trim previews, leather fills, snapping). Each draws
-// nothing until its owner overrides it.
+// The steps whose data lives in parts of the program not built into the painter (tools, mandala,
+// offset and trim previews, snapping). Each draws nothing until its owner overrides it.
 class TPaintHooks {
 public:
     virtual ~TPaintHooks() = default;
-    virtual void tracingImages(TPaintContext&) {}    // 3
     virtual void tileMarks(TPaintContext&) {}        // 5, tile printing
     virtual void mandalaGuides(TPaintContext&) {}    // 8
     virtual void manualSnapPoints(TPaintContext&) {} // 10

@@ -100,6 +100,23 @@ TPointF TRecordingCanvas::measureText(std::string_view text) {
     return {0.6f * FState.FontSize * float(text.size()), 1.2f * FState.FontSize};
 }
 
-void TRecordingCanvas::drawBitmap(const void* /*bitmapKey*/, const TRectF& dest, float opacity) {
-    recordRect(TCanvasOp::Bitmap, dest, opacity);
+void TRecordingCanvas::drawPicture(const TCanvasPicture& picture, const TRectF& dest,
+                                   float angleDeg, TPointF pivot, float opacity) {
+    recordRect(TCanvasOp::Picture, dest, opacity);
+    TCanvasCall& c = FCalls.back();
+    c.PictureKey = picture.Key;
+    c.Angle = angleDeg;
+    c.Pivot = pivot;
+}
+
+void TRecordingCanvas::fillPathWithPicture(const TPathData& path, const TCanvasPicture& picture,
+                                           TPointF tileSize, TPointF anchor, int quarterTurns,
+                                           float opacity) {
+    TCanvasCall& c = record(TCanvasOp::PictureFill, opacity);
+    for (const TPathPoint& e : path)
+        c.Points.push_back(e.Point);
+    c.PictureKey = picture.Key;
+    c.TileSize = tileSize;
+    c.Anchor = anchor;
+    c.QuarterTurns = quarterTurns;
 }

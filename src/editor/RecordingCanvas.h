@@ -2,6 +2,7 @@
 
 #include "editor/Canvas.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ enum class TCanvasOp {
     StrokeRect,
     FillRect,
     Text,
-    Bitmap
+    Picture,    // drawPicture
+    PictureFill // fillPathWithPicture
 };
 
 struct TCanvasCall {
@@ -33,6 +35,14 @@ struct TCanvasCall {
     TRectF Rect;
     std::string Text;
     bool Centred = false;
+    // Pictures: the picture's key; drawPicture's angle and pivot; the fill's tile size,
+    // anchor and quarter turns.
+    uint64_t PictureKey = 0;
+    float Angle = 0;
+    TPointF Pivot;
+    TPointF TileSize;
+    TPointF Anchor;
+    int QuarterTurns = 0;
 
     // The colour the call paints with: the fill colour for fills and text, else the stroke.
     TAlphaColor color() const;
@@ -61,7 +71,10 @@ public:
     // Fixed metrics, so layouts are reproducible: 0.6 of the size per character, 1.2 of
     // the size high.
     TPointF measureText(std::string_view text) override;
-    void drawBitmap(const void* bitmapKey, const TRectF& dest, float opacity) override;
+    void drawPicture(const TCanvasPicture& picture, const TRectF& dest, float angleDeg,
+                     TPointF pivot, float opacity) override;
+    void fillPathWithPicture(const TPathData& path, const TCanvasPicture& picture, TPointF tileSize,
+                             TPointF anchor, int quarterTurns, float opacity) override;
 
     std::vector<TCanvasCall> FCalls;
     std::string FFontFamily;

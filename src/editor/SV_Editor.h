@@ -27,6 +27,7 @@ class TStitchCommands;
 class TTextCommands;
 class TMandalaCommands;
 class TRepositoryCommands;
+class TTracingCommands;
 class TStitchOrderCommands;
 class TBoxStitchCommands;
 class TCanvasInput;
@@ -107,7 +108,6 @@ public:
     TLinePalette FPallet;
     TPrickingIronGroups FPrickingIronGroups;
     std::string FFilename;
-    std::vector<TBackdropRecord> FBackdrops; // tracing images as the file holds them
     // The per-user data folder (clipboard file, options); empty: none, nothing is kept.
     std::string FDataFolder;
 
@@ -327,6 +327,10 @@ public:
     TMandalaCommands& mandala() { return *FMandala; }
     // The template repository: placing, registering and importing templates.
     TRepositoryCommands& templates() { return *FRepository; }
+    // Tracing images: pictures and PDF pages under the drawing, the tracing tool.
+    TTracingCommands& tracing() { return *FTracing; }
+    // The tracing images as the project file stores them.
+    std::vector<TBackdropRecord> backdropRecords() const;
     // The iron and blade count chosen in the tree of irons, for every stitching command.
     void selectPrickingIron(const TPrickingIron* iron, int numOfBlades);
     // "Reverse": the inversion flag new holes get.
@@ -366,5 +370,6 @@ private:
     std::unique_ptr<TTextCommands> FTexts;
     std::unique_ptr<TMandalaCommands> FMandala;
     std::unique_ptr<TRepositoryCommands> FRepository;
+    std::unique_ptr<TTracingCommands> FTracing;
     std::unique_ptr<TAutoSave> FAutoSave;
 };

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "editor/TracingCommands.h"
 #include "files/PrickingIronsFile.h"
 #include "infra/FileIO.h"
 
@@ -149,7 +150,7 @@ TEST_F(EditorTest, ADamagedPictureIsLeftOutAndNamed) {
     sv::writeFileAtomically(file, text);
     ASSERT_TRUE(ed.loadProject(file));
     EXPECT_EQ(ed.PathList.count(), 2u);
-    EXPECT_TRUE(ed.FBackdrops.empty());
+    EXPECT_TRUE(ed.tracing().images().empty());
     ASSERT_FALSE(prompts.shownOf("error").empty());
     EXPECT_EQ(prompts.shownOf("error").back().Key, "PictureDamaged");
     EXPECT_NE(prompts.shownOf("error").back().Text.find("wallet.png"), std::string::npos);

@@ -28,7 +28,7 @@ std::string resultOf(const std::string& script) {
     EXPECT_TRUE(ed.loadProject(kOlderProject));
     prompts.Answers.clear();
     runActionScript(ed, prompts, script);
-    return withoutGuids(projectFileText(ed.PathList, ed.FBackdrops));
+    return withoutGuids(projectFileText(ed.PathList, ed.backdropRecords()));
 }
 } // namespace
 
@@ -279,11 +279,11 @@ TEST(EditorScripts, ACornerRadiusThatDoesNotFitIsRefusedAndChangesNothing) {
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
     runActionScript(ed, prompts, "tool:sbLine; click:0,0; click:20,0; click:0,0; click:20,10");
-    const std::string before = projectFileText(ed.PathList, ed.FBackdrops);
+    const std::string before = projectFileText(ed.PathList, ed.backdropRecords());
     const size_t steps = ed.FHistory.undoCount();
     EXPECT_THROW(runActionScript(ed, prompts, "tool:sbMentori; click:10,0; click:10,5:ctrl"),
                  TActionScriptError);
-    EXPECT_EQ(projectFileText(ed.PathList, ed.FBackdrops), before);
+    EXPECT_EQ(projectFileText(ed.PathList, ed.backdropRecords()), before);
     EXPECT_EQ(ed.FHistory.undoCount(), steps);
     EXPECT_EQ(prompts.shownOf("error").back().Key, "MentoriRadiusTooLarge");
 }
