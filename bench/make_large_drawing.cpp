@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
                             " pieces of 60 x 40 mm, corners rounded 6 mm, a 10 mm hole and 38 "
                             "diamond holes 3 mm inside the edge.";
 
-        writeProjectFile(base + ".svk", ed.PathList, ed.FBackdrops);
+        writeProjectFile(base + ".svk", ed.PathList, ed.backdropRecords());
         TExportOptions opt;
         opt.rbHole_AsDot = false;
         exportDrawing(ed.PathList, ed.FPallet.entries(), opt, TExportFormat::Svg, base + ".svg",

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
             "then the pieces back to back, and saddle-stitch all round.";
         ed.takeUndoSnapshot();
 
-        writeProjectFile(argv[1], ed.PathList, ed.FBackdrops);
+        writeProjectFile(argv[1], ed.PathList, ed.backdropRecords());
         std::filesystem::copy_file(argv[1], argv[2],
                                    std::filesystem::copy_options::overwrite_existing);
         std::cout << "Wrote " << ed.PathList.count() << " shapes to " << argv[1] << " and "

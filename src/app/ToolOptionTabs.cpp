@@ -753,7 +753,7 @@ void TToolOptionTabs::buildTracingPage() {
                       float(a.value_or(b->FAngle)), float(dpi.value_or(b->dpi())), true);
     };
     auto chosen = [&t]() -> const TBackdrop* { return t.chosenImage(); };
-    label(page, "lblBackdropXY", "Position XY:");
+    label(page, "lblTracePosX", "Position XY:");
     FBackdropBoxes.push_back(addBox(
         page, {"nbBackdropX1", -10000, 10000, 1, true},
         [chosen] { return chosen() ? double(chosen()->FLeftTop.X) : 0.0; },
@@ -762,12 +762,12 @@ void TToolOptionTabs::buildTracingPage() {
         page, {"nbBackdropY1", -10000, 10000, 1, true},
         [chosen] { return chosen() ? double(chosen()->FLeftTop.Y) : 0.0; },
         [place](double v) { place({}, v, {}, {}); }));
-    label(page, "lblBackdropAngle", "Rotation:");
+    label(page, "lblTraceRotation", "Rotation:");
     FBackdropBoxes.push_back(addBox(
         page, {"nbBackdropAngle", -360, 360, 1},
         [chosen] { return chosen() ? double(chosen()->FAngle) : 0.0; },
         [place](double v) { place({}, {}, v, {}); }));
-    label(page, "lblBackdropDpi", "DPI:");
+    label(page, "lblTraceDpi", "DPI:");
     FBackdropBoxes.push_back(addBox(
         page, {"nbBackdropDpi", 1, 100000, 0},
         [chosen] { return chosen() ? double(chosen()->dpi()) : 300.0; },

@@ -138,7 +138,8 @@ const TBackdrop* TTracingCommands::addTracingImage(const std::string& pathIn) {
             path = beside.string();
     }
     if (!isExistingFile(path)) {
-        FEd.showError("FileNotFound", FEd.text("FileNotFound", "File not found: ") + path);
+        FEd.prompts().showError("FileNotFound",
+                                FEd.text("FileNotFound", "File not found: ") + path);
         return nullptr;
     }
     if (!FReader) {
@@ -173,9 +174,9 @@ const TBackdrop* TTracingCommands::addTracingImage(const std::string& pathIn) {
     }
     std::optional<TEncodedPicture> picture = FReader->read(path, error);
     if (!picture || picture->isEmpty()) {
-        FEd.showError("PictureNotRead",
-                      FEd.text("PictureNotRead", "The picture could not be read: ") + path +
-                          (error.empty() ? std::string() : " (" + error + ")"));
+        FEd.prompts().showError("PictureNotRead",
+                                FEd.text("PictureNotRead", "The picture could not be read: ") +
+                                    path + (error.empty() ? std::string() : " (" + error + ")"));
         return nullptr;
     }
     TBackdrop b(std::move(*picture));
@@ -211,10 +212,10 @@ void TTracingCommands::loadRecords(const std::vector<TBackdropRecord>& records) 
             std::string error;
             picture = FReader->read(r.PicturePath, error);
             if (!picture) {
-                FEd.showError("PictureNotRead",
-                              FEd.text("PictureNotRead", "The picture could not be read: ") +
-                                  r.PicturePath +
-                                  (error.empty() ? std::string() : " (" + error + ")"));
+                FEd.prompts().showError(
+                    "PictureNotRead",
+                    FEd.text("PictureNotRead", "The picture could not be read: ") + r.PicturePath +
+                        (error.empty() ? std::string() : " (" + error + ")"));
                 continue;
             }
         }

@@ -250,7 +250,13 @@ TEST(MainWindow, CanvasKeysWorkWhenTheFocusLeftTheCanvas) {
     EXPECT_EQ(w.editor().input().currentTool(), TToolKind::Line);
 
     w.editor().input().selectTool(TToolKind::Select);
-    QLineEdit* box = w.findChild<QLineEdit*>();
+    // A box the user can type in (a disabled one never has the focus).
+    QLineEdit* box = nullptr;
+    for (QLineEdit* e : w.findChildren<QLineEdit*>())
+        if (e->isEnabled()) {
+            box = e;
+            break;
+        }
     ASSERT_NE(box, nullptr);
     typeL(box);
     EXPECT_EQ(w.editor().input().currentTool(), TToolKind::Select);
