@@ -5,6 +5,7 @@
 #include "editor/AutoSave.h"
 #include "editor/BoxStitchCommands.h"
 #include "editor/CanvasInput.h"
+#include "editor/CatalogCommands.h"
 #include "editor/ClipboardCommands.h"
 #include "editor/Mandala.h"
 #include "editor/OffsetCommands.h"
@@ -46,6 +47,8 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     FMandala->registerActions(FActions);
     FRepository = std::make_unique<TRepositoryCommands>(*this);
     FRepository->registerActions(FActions);
+    FCatalog = std::make_unique<TCatalogCommands>(*this);
+    FCatalog->registerActions(FActions);
     FInput = std::make_unique<TCanvasInput>(*this);
     FPaintOptions.Hooks = FInput.get();
     FAutoSave = std::make_unique<TAutoSave>(*this);

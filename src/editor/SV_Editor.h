@@ -27,6 +27,7 @@ class TStitchCommands;
 class TTextCommands;
 class TMandalaCommands;
 class TRepositoryCommands;
+class TCatalogCommands;
 class TStitchOrderCommands;
 class TBoxStitchCommands;
 class TCanvasInput;
@@ -71,6 +72,9 @@ public:
     virtual bool showRepositoryWindow() { return false; }
     virtual void hideRepositoryWindow() {}
     virtual void repositoryChanged() {}
+    // The leather catalog changed (shops, brands, leathers, the shop shown): the panel
+    // refills.
+    virtual void catalogChanged() {}
 };
 
 // The editing session without widgets: it owns the document, its meeting points, the
@@ -327,6 +331,8 @@ public:
     TMandalaCommands& mandala() { return *FMandala; }
     // The template repository: placing, registering and importing templates.
     TRepositoryCommands& templates() { return *FRepository; }
+    // The leather catalog: shops, brands and leathers, given to closed outlines.
+    TCatalogCommands& catalog() { return *FCatalog; }
     // The iron and blade count chosen in the tree of irons, for every stitching command.
     void selectPrickingIron(const TPrickingIron* iron, int numOfBlades);
     // "Reverse": the inversion flag new holes get.
@@ -366,5 +372,6 @@ private:
     std::unique_ptr<TTextCommands> FTexts;
     std::unique_ptr<TMandalaCommands> FMandala;
     std::unique_ptr<TRepositoryCommands> FRepository;
+    std::unique_ptr<TCatalogCommands> FCatalog;
     std::unique_ptr<TAutoSave> FAutoSave;
 };

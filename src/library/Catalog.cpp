@@ -646,6 +646,7 @@ TImportResult TSV_CatalogDict::importCatalogText(std::string_view text) {
     if (old) {
         if (old->FVersion > 0 && old->FVersion >= shop->FVersion) {
             r.Kind = TImportResult::TKind::AlreadyInstalled;
+            r.ShopName = old->FName;
             r.Message = "The latest catalog for " + old->FName + " is already installed.";
             return r;
         }

@@ -178,6 +178,7 @@ struct TImportResult {
     std::string Message;             // for the refusals: what to tell the user
     TSV_CatalogShop* Shop = nullptr; // the shop now installed
     int KeptItems = 0;               // Updated: leathers carried over from the old version
+    std::string ShopName;            // AlreadyInstalled: the installed shop's name
     bool imported() const {
         return Kind == TKind::Added || Kind == TKind::Replaced || Kind == TKind::Updated;
     }
