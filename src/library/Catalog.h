@@ -267,6 +267,15 @@ private:
     std::map<TGuid, TSV_Catalog*> FDict;
 };
 
+// The same two as free functions, for the updater.
+inline std::vector<TCatalogUpdate> catalogUpdatesToFetch(const TSV_CatalogDict& dict,
+                                                         std::string_view versionsText) {
+    return dict.catalogUpdatesToFetch(versionsText);
+}
+inline TImportResult importCatalogText(TSV_CatalogDict& dict, std::string_view text) {
+    return dict.importCatalogText(text);
+}
+
 // Start-up: the shops of "catalogs" in `dataFolder`. The older single file
 // "catalog_shops.json" is read only while the catalogs folder holds neither an index
 // nor a shop file (it was never used); its shops are written into the folder at once
