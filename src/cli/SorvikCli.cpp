@@ -2,6 +2,7 @@
 
 #include "app/QtPictureReader.h"
 #include "app/QtTextLayout.h"
+#include "cli/CatalogCommand.h"
 #include "cli/CliProject.h"
 #include "cli/OffscreenApp.h"
 #include "cli/PrickCommand.h"
@@ -9,6 +10,7 @@
 #include "cli/RenderCommand.h"
 #include "cli/TemplatesCommand.h"
 #include "editor/ActionScript.h"
+#include "editor/CatalogCommands.h"
 #include "editor/RepositoryCommands.h"
 #include "editor/SvgImportCommands.h"
 #include "editor/TextCommands.h"
@@ -130,6 +132,9 @@ int runActions(const std::string& in, const std::string& script, const std::stri
     // built-in templates into the data folder the first time).
     if (script.find("template:") != std::string::npos)
         ed.templates().open(dataFolder.empty() ? windowDataFolder() : dataFolder);
+    // A script that gives leathers reads the catalog (and never writes it).
+    if (script.find("leather:") != std::string::npos)
+        ed.catalog().open(dataFolder.empty() ? windowDataFolder() : dataFolder);
     try {
         runActionScript(ed, prompts, script);
     } catch (const TActionScriptError& e) {
@@ -253,8 +258,8 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     runCmd->add_option("-o,--output", runOut, "Write the result here (.svk)");
     std::string dataFolder;
     runCmd->add_option("--data-folder", dataFolder,
-                       "Data folder whose template repository template: items use (default: "
-                       "the window's)");
+                       "Data folder whose template repository and leather catalog template: "
+                       "and leather: items use (default: the window's)");
 
     bool templatesJson = false;
     CLI::App* templatesCmd = app.add_subcommand(
@@ -262,6 +267,23 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     templatesCmd->add_flag("--json", templatesJson, "Print one JSON object");
     templatesCmd->add_option("--data-folder", dataFolder,
                              "Data folder holding the repository (default: the window's)");
+
+    bool catalogJson = false;
+    std::string catalogFile, catalogShop, catalogOut;
+    CLI::App* catalogCmd =
+        app.add_subcommand("catalog", "The leather catalog: list, import or export shops");
+    catalogCmd->require_subcommand(1);
+    CLI::App* catalogList = catalogCmd->add_subcommand("list", "List shops, brands and leathers");
+    catalogList->add_flag("--json", catalogJson, "Print one JSON object");
+    CLI::App* catalogImport =
+        catalogCmd->add_subcommand("import", "Import a shop from a .ctlg export");
+    catalogImport->add_option("FILE", catalogFile, "The export to read (.ctlg)")->required();
+    CLI::App* catalogExport = catalogCmd->add_subcommand("export", "Export a shop to a .ctlg file");
+    catalogExport->add_option("SHOP", catalogShop, "The shop's GUID or name")->required();
+    catalogExport->add_option("OUT", catalogOut, "The file to write (.ctlg)")->required();
+    for (CLI::App* sub : {catalogList, catalogImport, catalogExport})
+        sub->add_option("--data-folder", dataFolder,
+                        "Data folder holding the catalogs (default: the window's)");
 
     TPrickRequest prick;
     CLI::App* prickCmd =
@@ -387,6 +409,14 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     if (*templatesCmd)
         return runTemplates(dataFolder.empty() ? windowDataFolder() : dataFolder, templatesJson,
                             out, err);
+    if (*catalogCmd) {
+        const std::string folder = dataFolder.empty() ? windowDataFolder() : dataFolder;
+        if (*catalogList)
+            return runCatalogList(folder, catalogJson, out, err);
+        if (*catalogImport)
+            return runCatalogImport(folder, catalogFile, out, err);
+        return runCatalogExport(folder, catalogShop, catalogOut, out, err);
+    }
     if (*fontsCmd)
         return runFonts(out);
     out << app.help();

@@ -1,5 +1,6 @@
 #include "editor/ActionScript.h"
 
+#include "editor/CatalogCommands.h"
 #include "editor/Mandala.h"
 #include "editor/RepositoryCommands.h"
 #include "editor/TextCommands.h"
@@ -359,6 +360,22 @@ void runBackdrop(TSV_Editor& ed, const std::string& item, const std::string& arg
     }
 }
 
+// leather:GUID gives the leather to the selection; leather:none takes it off.
+void runLeather(TSV_Editor& ed, const std::string& item, const std::string& arg) {
+    const std::string which = trim(arg);
+    TGuid guid;
+    if (which != "none") {
+        const std::optional<TGuid> g = TGuid::fromString(which);
+        if (!g || !ed.catalog().dict().findCatalogItem(*g))
+            throw TActionScriptError(item, "no leather of the catalog has that GUID");
+        guid = *g;
+    }
+    if (ed.selectedShapes().empty())
+        throw TActionScriptError(item, "nothing is selected");
+    if (!ed.catalog().assignLeather(guid))
+        throw TActionScriptError(item, "no selected shape took the leather");
+}
+
 } // namespace
 
 void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::string& script) {
@@ -410,6 +427,7 @@ void runActionScript(TSV_Editor& ed, TScriptedPrompts& prompts, const std::strin
             {"mandala", runMandala},
             {"template", runTemplate},
             {"backdrop", runBackdrop},
+            {"leather", runLeather},
         };
         if (auto runner = kItems.find(name); runner != kItems.end()) {
             size_t errorsBefore = prompts.shownOf("error").size();

@@ -26,6 +26,8 @@
 //                   guides=R R ...,multiplier=F,relative=0|1 set the Mandala tab
 //   template:NAME   place a template of the repository (by GUID or name) as "Add To
 //                   Canvas" does; template:NAME@X,Y[,DEG] centres it on the point, turned
+//   leather:GUID    give the catalog's leather to the selection as a click on its swatch
+//                   does; leather:none takes the leather off
 //   dim:OPTION,...  the Dimension tab: single, inside, arrow, reverse (NAME or NAME=0/1),
 //                   gap=MM, size=MM, precision=N, linetype=N
 // Mouse gestures are mapped through the view exactly as the window's mouse events are.

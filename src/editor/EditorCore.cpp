@@ -5,6 +5,7 @@
 #include "editor/AutoSave.h"
 #include "editor/BoxStitchCommands.h"
 #include "editor/CanvasInput.h"
+#include "editor/CatalogCommands.h"
 #include "editor/ClipboardCommands.h"
 #include "editor/Mandala.h"
 #include "editor/OffsetCommands.h"
@@ -52,6 +53,8 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     // Leather fills and plain fills of templates are shown from the start.
     FPaintOptions.SimulatorOn = true;
     FPaintOptions.FillOn = true;
+    FCatalog = std::make_unique<TCatalogCommands>(*this);
+    FCatalog->registerActions(FActions);
     FInput = std::make_unique<TCanvasInput>(*this);
     FPaintOptions.Hooks = FInput.get();
     FAutoSave = std::make_unique<TAutoSave>(*this);

@@ -28,6 +28,7 @@ class TTextCommands;
 class TMandalaCommands;
 class TRepositoryCommands;
 class TTracingCommands;
+class TCatalogCommands;
 class TStitchOrderCommands;
 class TBoxStitchCommands;
 class TCanvasInput;
@@ -72,6 +73,9 @@ public:
     virtual bool showRepositoryWindow() { return false; }
     virtual void hideRepositoryWindow() {}
     virtual void repositoryChanged() {}
+    // The leather catalog changed (shops, brands, leathers, the shop shown): the panel
+    // refills.
+    virtual void catalogChanged() {}
 };
 
 // The editing session without widgets: it owns the document, its meeting points, the
@@ -331,6 +335,8 @@ public:
     TTracingCommands& tracing() { return *FTracing; }
     // The tracing images as the project file stores them.
     std::vector<TBackdropRecord> backdropRecords() const;
+    // The leather catalog: shops, brands and leathers, given to closed outlines.
+    TCatalogCommands& catalog() { return *FCatalog; }
     // The iron and blade count chosen in the tree of irons, for every stitching command.
     void selectPrickingIron(const TPrickingIron* iron, int numOfBlades);
     // "Reverse": the inversion flag new holes get.
@@ -371,5 +377,6 @@ private:
     std::unique_ptr<TMandalaCommands> FMandala;
     std::unique_ptr<TRepositoryCommands> FRepository;
     std::unique_ptr<TTracingCommands> FTracing;
+    std::unique_ptr<TCatalogCommands> FCatalog;
     std::unique_ptr<TAutoSave> FAutoSave;
 };

@@ -117,8 +117,8 @@ std::string base64Decode(std::string_view text) {
     return out;
 }
 
-std::string zipPicture(std::string_view png) {
-    return makeZipArchive({{kPictureEntryName, std::string(png), fixedEntryTime()}});
+std::string zipPicture(std::string_view png, std::string_view entryName) {
+    return makeZipArchive({{std::string(entryName), std::string(png), fixedEntryTime()}});
 }
 
 std::string unzipPicture(std::string_view zipBytes, size_t maxBytes) {
@@ -178,8 +178,8 @@ std::string unzipPicture(std::string_view zipBytes, size_t maxBytes) {
     return out;
 }
 
-std::string encodePictureText(std::string_view png) {
-    return base64Encode(zipPicture(png));
+std::string encodePictureText(std::string_view png, std::string_view entryName) {
+    return base64Encode(zipPicture(png, entryName));
 }
 
 std::string decodePictureText(std::string_view text, size_t maxBytes) {

@@ -46,14 +46,15 @@ std::string base64Encode(std::string_view bytes);
 // TPictureErrorKind::BadBase64.
 std::string base64Decode(std::string_view text);
 
-// A zip archive holding `png` as the one deflated entry kPictureEntryName. The entry's
-// time stamp is fixed so that the same picture always gives the same bytes.
-std::string zipPicture(std::string_view png);
+// A zip archive holding `png` as the one deflated entry `entryName` (the leather catalog
+// names it "image.bmp"). The entry's time stamp is fixed so that the same picture always
+// gives the same bytes.
+std::string zipPicture(std::string_view png, std::string_view entryName = kPictureEntryName);
 // The content of the archive's only entry, whatever its name. Throws TPictureArchiveError.
 std::string unzipPicture(std::string_view zipBytes, size_t maxBytes = kMaxPictureBytes);
 
 // The "zipbmp" text of a picture and back.
-std::string encodePictureText(std::string_view png);
+std::string encodePictureText(std::string_view png, std::string_view entryName = kPictureEntryName);
 std::string decodePictureText(std::string_view text, size_t maxBytes = kMaxPictureBytes);
 
 } // namespace sv
