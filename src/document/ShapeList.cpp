@@ -129,6 +129,11 @@ void TShapeList::copyLayersFrom(const TShapeList& other) {
     FIsIndependentLayer = other.FIsIndependentLayer;
 }
 
+bool TShapeList::sameLayersAs(const TShapeList& other) const {
+    return FLayers == other.FLayers && FLayerDict == other.FLayerDict &&
+           FLayerVisible == other.FLayerVisible && FIsIndependentLayer == other.FIsIndependentLayer;
+}
+
 void TShapeList::setLayerOrder(std::vector<int32_t> order) {
     std::vector<int32_t> a = order, b = FLayers;
     std::sort(a.begin(), a.end());

@@ -82,6 +82,9 @@ public:
     // Gives every layer id used by a shape but missing from the list a layer "Layer n".
     void restoreLayers();
     void copyLayersFrom(const TShapeList& other);
+    // The same layers as `other` in the same order, with the same names, visibility and
+    // independence: what copyLayersFrom would copy.
+    bool sameLayersAs(const TShapeList& other) const;
     // Replaces the layer order (a permutation of the existing ids).
     void setLayerOrder(std::vector<int32_t> order);
     bool GetlayerVisible(int id) const;
