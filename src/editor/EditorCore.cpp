@@ -157,28 +157,50 @@ std::shared_ptr<TSV_Path> TSV_Editor::newShape() {
     return std::make_shared<TSV_Path>(lv.PalletIndex, lv.Color, lv.Thickness, lv.Dash, nextId());
 }
 
-std::vector<TSV_Path*> TSV_Editor::selectedShapes(bool excludeDots, bool excludeHoles) {
+namespace {
+// The selected shapes in document order, one per mandala set; `holeSelected` (when
+// given) learns whether any selected shape is a hole, members of a set included.
+std::vector<TSV_Path*> collectSelection(const TShapeList& doc, bool excludeDots, bool excludeHoles,
+                                        bool* holeSelected) {
     std::vector<TSV_Path*> out;
     std::set<int32_t> mandalas;
-    for (const auto& s : PathList.shapes()) {
+    for (const auto& s : doc.shapes()) {
         if (!s->FSelected)
             continue;
+        const bool hole = s->FShapeType == TSV_Path::kHole;
+        if (hole && holeSelected)
+            *holeSelected = true;
         if (s->FMandalaID != 0 && !mandalas.insert(s->FMandalaID).second)
             continue;
         if (excludeDots && s->FShapeType == TSV_Path::kDot)
             continue;
-        if (excludeHoles && s->FShapeType == TSV_Path::kHole)
+        if (excludeHoles && hole)
             continue;
         out.push_back(s.get());
     }
+    return out;
+}
+} // namespace
+
+std::vector<TSV_Path*> TSV_Editor::selectedShapes(bool excludeDots, bool excludeHoles) {
+    std::vector<TSV_Path*> out = collectSelection(PathList, excludeDots, excludeHoles, nullptr);
     FSelectionCount = int(out.size());
     return out;
 }
 
+TCommandContext TSV_Editor::commandContext() {
+    TCommandContext c;
+    c.Selected = collectSelection(PathList, false, false, &c.HoleSelected);
+    FSelectionCount = int(c.Selected.size());
+    return c;
+}
+
 void TSV_Editor::commandStatesChanged() {
-    FCommandStates = FActions.states();
+    // One look at the selection serves every rule and the status bar's totals.
+    const TCommandContext context = FActions.context();
+    FActions.updateStates(context, FCommandStates);
     if (FInput)
-        FInput->updateSelectionTotals();
+        FInput->updateSelectionTotals(context.Selected);
     FView->updateCommandStates();
 }
 

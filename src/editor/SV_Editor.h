@@ -167,6 +167,8 @@ public:
     // --- selection ---
     // The selected shapes in document order, one per mandala set.
     std::vector<TSV_Path*> selectedShapes(bool excludeDots = false, bool excludeHoles = false);
+    // The selection as the command rules read it, worked out in one pass.
+    TCommandContext commandContext();
     int FSelectionCount = 0;
     void deselectAll();
     void actSelectAllExecute();
@@ -266,8 +268,9 @@ public:
     // --- groups and duplicates ---
     void actCreateGroupExecute();
     void actUngroupExecute();
-    bool canCreateGroup();
-    bool canUngroup();
+    // Whether the selection (as selectedShapes gives it) can be grouped or ungrouped.
+    static bool canCreateGroup(const std::vector<TSV_Path*>& selected);
+    static bool canUngroup(const std::vector<TSV_Path*>& selected);
     void actDeleteDuplicatesExecute();
     // Removes the duplicates as one edit; returns how many shapes and sets were found.
     int deleteDuplicateShapes();
