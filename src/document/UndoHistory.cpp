@@ -1,6 +1,7 @@
 #include "document/UndoHistory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -102,6 +103,37 @@ void prefetchRecord(const TSV_Path& s) {
 } // namespace
 
 namespace {
+// The marks of records that had recorded copies, in every history, as (position, copy):
+// numbered from the start of the program, the oldest let go once the log is long. A
+// history whose last match is older than what is kept reads every record next time.
+struct TMarkLog {
+    uint64_t First = 0; // the number of Entries.front()
+    std::vector<std::pair<size_t, const TSV_Path*>> Entries;
+    uint64_t end() const { return First + Entries.size(); }
+};
+TMarkLog& markLog() {
+    static TMarkLog log;
+    return log;
+}
+constexpr size_t kMarkLogKeep = 4096;
+
+// The recorded copy of the record at `pos`: its twin, or a new copy when it has none or
+// was changed since. `hasPoints` learns whether a new copy's record has meeting points.
+const TUndoSnapshot::TConstShape& recordedCopy(const TShapeList::TShapePtr& live, size_t pos,
+                                               const TIntersections& crossings, bool& hasPoints) {
+    live->FUndoPos = pos;
+    if (live->FUndoDirty || !live->FUndoTwin) {
+        if (live->FShapeType == TSV_Path::kLine)
+            normaliseLine(*live);
+        live->FUndoTwin = live->createCopy();
+        live->FUndoDirty = false;
+        live->FUndoClickedPoint = live->FClickedPoint;
+        if (!hasPoints && crossings.countOf(live.get()) > 0)
+            hasPoints = true;
+    }
+    return live->FUndoTwin;
+}
+
 // Builds the chunk list of a new snapshot over the document, reusing the previous
 // snapshot's chunks wherever a run of records still holds exactly their copies.
 class TChunkBuilder {
@@ -121,6 +153,7 @@ public:
             ahead(i);
             const TSV_Path& rec = FDoc[i];
             FSelected[i] = rec.FSelected;
+            rec.FUndoPos = i;
             // A changed record still names its old copy, which tells where the previous
             // snapshot's chunks lie even when that chunk cannot be taken.
             const size_t k =
@@ -206,6 +239,7 @@ private:
             if (rec.FUndoDirty || rec.FUndoTwin.get() != chunk.Shapes[j].get())
                 return false;
             FSelected[at + j] = rec.FSelected;
+            rec.FUndoPos = at + j;
         }
         return true;
     }
@@ -232,7 +266,8 @@ private:
             data->Shapes.reserve(b - a);
             data->Ids.reserve(b - a);
             for (size_t i = a; i < b; ++i) {
-                data->Shapes.push_back(recordedCopy(FDoc.sharedAt(i)));
+                data->Shapes.push_back(
+                    recordedCopy(FDoc.sharedAt(i), i, FCrossings, FNewCopyHasPoints));
                 data->Ids.push_back(data->Shapes.back()->FID);
             }
             FChunks.push_back(std::move(data));
@@ -240,21 +275,119 @@ private:
         }
         FPending = end;
     }
-
-    const TUndoSnapshot::TConstShape& recordedCopy(const TShapeList::TShapePtr& live) {
-        if (live->FUndoDirty || !live->FUndoTwin) {
-            if (live->FShapeType == TSV_Path::kLine)
-                normaliseLine(*live);
-            live->FUndoTwin = live->createCopy();
-            live->FUndoDirty = false;
-            live->FUndoClickedPoint = live->FClickedPoint;
-            if (!FNewCopyHasPoints && FCrossings.countOf(live.get()) > 0)
-                FNewCopyHasPoints = true;
-        }
-        return live->FUndoTwin;
-    }
 };
 } // namespace
+
+void TUndoHistory::logMark(size_t pos, const TSV_Path* twin) {
+    TMarkLog& log = markLog();
+    if (log.Entries.size() >= 2 * kMarkLogKeep) {
+        log.Entries.erase(log.Entries.begin(), log.Entries.begin() + kMarkLogKeep);
+        log.First += kMarkLogKeep;
+    }
+    log.Entries.emplace_back(pos, twin);
+}
+
+void TUndoHistory::stampMatch(const TShapeList& doc) {
+    FMatched = &doc;
+    FOrderStamp = doc.stamp();
+    FSelectionVersion = TSelectedFlag::version();
+    FMarkStamp = markLog().end();
+}
+
+bool TUndoHistory::takeSnapshotOfChanges(TShapeList& doc, const TIntersections& crossings,
+                                         TUndoSnapshot& snap, bool& newCopyHasPoints) {
+    const TUndoSnapshot& prev = *current();
+    const TMarkLog& log = markLog();
+    if (FMatched != &doc || TSelectedFlag::version() != FSelectionVersion || FMarkStamp < log.First)
+        return false;
+    const size_t n = doc.count(), m = prev.FCount;
+    // The records before `keep` are the ones recorded there; from it on, records left,
+    // arrived or changed places and are all looked at.
+    const size_t keep = std::min({m, n, doc.unchangedBelow(FOrderStamp)});
+    // Of those kept, the ones marked since (a mark that names a position and copy the
+    // previous snapshot does not hold there is another record's, or another document's).
+    std::vector<size_t> changed;
+    for (uint64_t e = FMarkStamp; e < log.end(); ++e) {
+        const auto& [pos, twin] = log.Entries[e - log.First];
+        if (pos < keep && prev.shapeAt(pos).get() == twin)
+            changed.push_back(pos);
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+
+    // The previous chunks up to `keep`, the last one cut there.
+    for (size_t c = 0; c < prev.FChunks.size() && prev.FStarts[c] < keep; ++c) {
+        const TUndoSnapshot::TChunkData& chunk = *prev.FChunks[c];
+        const size_t start = prev.FStarts[c];
+        if (start + chunk.Shapes.size() <= keep) {
+            snap.FChunks.push_back(prev.FChunks[c]);
+        } else {
+            auto cut = std::make_shared<TUndoSnapshot::TChunkData>();
+            const auto len = std::ptrdiff_t(keep - start);
+            cut->Shapes.assign(chunk.Shapes.begin(), chunk.Shapes.begin() + len);
+            cut->Ids.assign(chunk.Ids.begin(), chunk.Ids.begin() + len);
+            snap.FChunks.push_back(std::move(cut));
+        }
+        snap.FStarts.push_back(start);
+    }
+    for (size_t c = 0; c < changed.size();) {
+        const size_t k = snap.chunkOf(changed[c]);
+        auto data = std::make_shared<TUndoSnapshot::TChunkData>(*snap.FChunks[k]);
+        for (; c < changed.size() && snap.chunkOf(changed[c]) == k; ++c) {
+            const size_t j = changed[c] - snap.FStarts[k];
+            data->Shapes[j] =
+                recordedCopy(doc.sharedAt(changed[c]), changed[c], crossings, newCopyHasPoints);
+            data->Ids[j] = data->Shapes[j]->FID;
+        }
+        snap.FChunks[k] = std::move(data);
+    }
+    // The records from `keep` on: a short run joins the last chunk, a longer one gets
+    // chunks of its own.
+    if (n > keep) {
+        size_t from = keep;
+        std::shared_ptr<const TUndoSnapshot::TChunkData> head;
+        if (!snap.FChunks.empty() &&
+            snap.FChunks.back()->Shapes.size() + (n - keep) <= TUndoSnapshot::kMaxChunk) {
+            head = snap.FChunks.back();
+            from = snap.FStarts.back();
+            snap.FChunks.pop_back();
+            snap.FStarts.pop_back();
+        }
+        const size_t len = n - from;
+        const size_t pieces = len <= TUndoSnapshot::kMaxChunk
+                                  ? 1
+                                  : (len + TUndoSnapshot::kChunk - 1) / TUndoSnapshot::kChunk;
+        for (size_t p = 0; p < pieces; ++p) {
+            const size_t a = from + len * p / pieces, b = from + len * (p + 1) / pieces;
+            auto data = std::make_shared<TUndoSnapshot::TChunkData>();
+            data->Shapes.reserve(b - a);
+            data->Ids.reserve(b - a);
+            for (size_t i = a; i < b; ++i) {
+                if (i < keep) {
+                    data->Shapes.push_back(head->Shapes[i - from]);
+                    data->Ids.push_back(head->Ids[i - from]);
+                    continue;
+                }
+                data->Shapes.push_back(
+                    recordedCopy(doc.sharedAt(i), i, crossings, newCopyHasPoints));
+                data->Ids.push_back(data->Shapes.back()->FID);
+            }
+            snap.FChunks.push_back(std::move(data));
+            snap.FStarts.push_back(a);
+        }
+    }
+
+    if (keep == m && n == m) {
+        snap.FSelected = prev.FSelected;
+    } else {
+        auto selected = std::make_shared<std::vector<bool>>(
+            prev.FSelected->begin(), prev.FSelected->begin() + std::ptrdiff_t(keep));
+        for (size_t i = keep; i < n; ++i)
+            selected->push_back(doc[i].FSelected);
+        snap.FSelected = std::move(selected);
+    }
+    return true;
+}
 
 void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings) {
     auto snap = std::make_unique<TUndoSnapshot>();
@@ -270,22 +403,24 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
         snap->FLayers = std::move(layers);
     }
 
-    std::vector<bool> selected(doc.count());
-    TChunkBuilder chunks(doc, crossings, prev ? &prev->FChunks : nullptr, selected);
-    chunks.build();
-    snap->FChunks = std::move(chunks.FChunks);
-    snap->FStarts = std::move(chunks.FStarts);
-
-    if (prev && *prev->FSelected == selected)
-        snap->FSelected = prev->FSelected;
-    else
-        snap->FSelected = std::make_shared<const std::vector<bool>>(std::move(selected));
+    bool newCopyHasPoints = false;
+    if (!prev || !takeSnapshotOfChanges(doc, crossings, *snap, newCopyHasPoints)) {
+        std::vector<bool> selected(doc.count());
+        TChunkBuilder chunks(doc, crossings, prev ? &prev->FChunks : nullptr, selected);
+        chunks.build();
+        snap->FChunks = std::move(chunks.FChunks);
+        snap->FStarts = std::move(chunks.FStarts);
+        newCopyHasPoints = chunks.FNewCopyHasPoints;
+        if (prev && *prev->FSelected == selected)
+            snap->FSelected = prev->FSelected;
+        else
+            snap->FSelected = std::make_shared<const std::vector<bool>>(std::move(selected));
+    }
 
     // The points are recorded by id. When the list is the one the last snapshot recorded
     // (same version) and no record that has points was copied anew (its id may have
     // changed), the ids are the same too.
-    if (prev && FPointsRecorded && crossings.version() == FPointsVersion &&
-        !chunks.FNewCopyHasPoints) {
+    if (prev && FPointsRecorded && crossings.version() == FPointsVersion && !newCopyHasPoints) {
         snap->FIntersections = prev->FIntersections;
     } else {
         std::vector<TIntersection> ids = byIds(crossings);
@@ -300,6 +435,7 @@ void TUndoHistory::takeSnapshot(TShapeList& doc, const TIntersections& crossings
 
     FUndo.push_back(std::move(snap));
     FRedo.clear();
+    stampMatch(doc);
 }
 
 void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersections& crossings,
@@ -328,6 +464,7 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersec
         s.clearTempParams();
         s.FClickedPoint = s.FUndoClickedPoint;
         s.FSelected = keepSelection && snap.selectedAt(i);
+        s.FUndoPos = i;
     };
     auto copyOf = [&](size_t i, const TUndoSnapshot::TConstShape& copy) {
         TShapePtr s(copy->createCopy());
@@ -335,6 +472,7 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersec
         s->FUndoDirty = false;
         s->FUndoClickedPoint = copy->FClickedPoint;
         s->FSelected = keepSelection && snap.selectedAt(i);
+        s->FUndoPos = i;
         return s;
     };
 
@@ -416,6 +554,7 @@ void TUndoHistory::restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersec
     // was refused as a repeat.
     FPointsVersion = crossings.version();
     FPointsRecorded = resolved && crossings.count() == points.size();
+    stampMatch(doc);
 }
 
 bool TUndoHistory::undo(TShapeList& doc, TIntersections& crossings, TRestoreReport* report) {
@@ -441,4 +580,5 @@ bool TUndoHistory::redo(TShapeList& doc, TIntersections& crossings, TRestoreRepo
 void TUndoHistory::clearUndoHistory() {
     FUndo.clear();
     FPointsRecorded = false;
+    FMatched = nullptr;
 }

@@ -104,11 +104,22 @@ struct TRestoreReport {
 // chunk as it is, wherever the run now stands.
 class TUndoHistory {
 public:
-    static void markChanged(const TSV_Path& shape) { shape.FUndoDirty = true; }
+    static void markChanged(const TSV_Path& shape) {
+        if (!shape.FUndoDirty) {
+            shape.FUndoDirty = true;
+            if (shape.FUndoTwin)
+                logMark(shape.FUndoPos, shape.FUndoTwin.get());
+        }
+    }
 
     // Records `doc` and its meeting points; clears the redo list. Lines are normalised
     // first (ends rounded to 0.0001 mm and rebuilt), in the document too, so that what is
     // recorded is what later comparisons and saves see.
+    //
+    // When no selection flag changed since the last snapshot or restore, the snapshot is
+    // made from the previous one, the records marked since (each mark notes the position
+    // and copy the record had) and the records from the first position whose record
+    // changed places on, without a look at the others; otherwise it reads every record.
     void takeSnapshot(TShapeList& doc, const TIntersections& crossings);
 
     bool canUndo() const { return FUndo.size() > 1; }
@@ -135,6 +146,15 @@ public:
 private:
     void restore(const TUndoSnapshot& snap, TShapeList& doc, TIntersections& crossings,
                  bool keepSelection, TRestoreReport* report);
+    // Notes that the record at `pos`, whose recorded copy is `twin`, was marked.
+    static void logMark(size_t pos, const TSV_Path* twin);
+    // The snapshot made from the marks and the moved records alone (see takeSnapshot);
+    // false, with nothing changed, when it cannot be made so.
+    bool takeSnapshotOfChanges(TShapeList& doc, const TIntersections& crossings,
+                               TUndoSnapshot& snap, bool& newCopyHasPoints);
+    // Notes the moment the document matched the last undo snapshot record for record,
+    // each record unmarked, its twin the copy at its position and FUndoPos that position.
+    void stampMatch(const TShapeList& doc);
 
     std::vector<std::unique_ptr<TUndoSnapshot>> FUndo;
     std::vector<std::unique_ptr<TUndoSnapshot>> FRedo;
@@ -144,4 +164,8 @@ private:
     // without looking at them.
     uint64_t FPointsVersion = 0;
     bool FPointsRecorded = false;
+    const TShapeList* FMatched = nullptr; // the document matched, none after a clear
+    TShapeList::TStamp FOrderStamp = 0;
+    uint64_t FSelectionVersion = 0;
+    uint64_t FMarkStamp = 0; // the mark log's length then
 };

@@ -429,3 +429,76 @@ TEST(UndoHistory, UndoAndRedoOverManyKindsOfStepsRestoreEachStateExactly) {
         EXPECT_EQ(TRows::recorded(*r.history.current()), states[k]) << k;
     }
 }
+
+// Between two snapshots records are marked, selected, removed, swapped and appended in
+// many mixes, and records of another document are marked too: the second snapshot holds
+// exactly the document, and undo and redo over it land on the states before and after.
+TEST(UndoHistory, ASnapshotRecordsEveryMixOfChangesSinceTheLastOne) {
+    const std::vector<TStepCase> cases = {
+        {"marked records in two chunks and two appended",
+         [](TRows& r) {
+             r.move(5);
+             r.move(64);
+             r.doc.add(r.newLine(-1), 0);
+             r.doc.add(r.newLine(-2), 0);
+         }},
+        {"a selection besides a marked record",
+         [](TRows& r) {
+             r.doc[9].FSelected = true;
+             r.move(5);
+         }},
+        {"a marked record moved down by a removal before it",
+         [](TRows& r) {
+             r.move(100);
+             r.doc.removeAt(10);
+         }},
+        {"a removal, then a marked record before it",
+         [](TRows& r) {
+             r.doc.removeAt(200);
+             r.move(20);
+         }},
+        {"two records swapped",
+         [](TRows& r) {
+             TShapeList::TShapePtr a = r.doc.sharedAt(3), b = r.doc.sharedAt(250);
+             r.doc.replaceAt(3, b);
+             r.doc.replaceAt(250, a);
+         }},
+        {"records of another document marked",
+         [](TRows& r) {
+             TRows other(300);
+             other.move(7);
+             other.move(8);
+             r.move(8);
+         }},
+        {"a change taken back by restoring the saved record",
+         [](TRows& r) {
+             std::unique_ptr<TSV_Path> saved = r.doc[30].savedState();
+             r.move(30);
+             r.doc[30].restoreState(*saved);
+             r.move(31);
+         }},
+        {"the last records removed and others appended",
+         [](TRows& r) {
+             r.doc.removeAt(r.doc.count() - 1);
+             r.doc.removeAt(r.doc.count() - 1);
+             r.doc.add(r.newLine(-3), 0);
+         }},
+    };
+    for (const TStepCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRows r(300);
+        const std::string before = r.state();
+        c.Apply(r);
+        const std::string after = r.state();
+        r.history.takeSnapshot(r.doc, r.crossings);
+        EXPECT_EQ(TRows::recorded(*r.history.current()), after);
+        ASSERT_TRUE(r.history.undo(r.doc, r.crossings));
+        EXPECT_EQ(r.state(), before);
+        ASSERT_TRUE(r.history.redo(r.doc, r.crossings));
+        EXPECT_EQ(r.state(), after);
+        // And a step after the restore is recorded as exactly.
+        r.move(1);
+        r.history.takeSnapshot(r.doc, r.crossings);
+        EXPECT_EQ(TRows::recorded(*r.history.current()), r.state());
+    }
+}
