@@ -157,40 +157,51 @@ std::shared_ptr<TSV_Path> TSV_Editor::newShape() {
     return std::make_shared<TSV_Path>(lv.PalletIndex, lv.Color, lv.Thickness, lv.Dash, nextId());
 }
 
-namespace {
-// The selected shapes in document order, one per mandala set; `holeSelected` (when
-// given) learns whether any selected shape is a hole, members of a set included.
-std::vector<TSV_Path*> collectSelection(const TShapeList& doc, bool excludeDots, bool excludeHoles,
-                                        bool* holeSelected) {
+std::vector<TSV_Path*> TSV_Editor::selectedShapes(bool excludeDots, bool excludeHoles) {
     std::vector<TSV_Path*> out;
     std::set<int32_t> mandalas;
-    for (const auto& s : doc.shapes()) {
+    for (const auto& s : PathList.shapes()) {
         if (!s->FSelected)
             continue;
-        const bool hole = s->FShapeType == TSV_Path::kHole;
-        if (hole && holeSelected)
-            *holeSelected = true;
         if (s->FMandalaID != 0 && !mandalas.insert(s->FMandalaID).second)
             continue;
         if (excludeDots && s->FShapeType == TSV_Path::kDot)
             continue;
-        if (excludeHoles && hole)
+        if (excludeHoles && s->FShapeType == TSV_Path::kHole)
             continue;
         out.push_back(s.get());
     }
-    return out;
-}
-} // namespace
-
-std::vector<TSV_Path*> TSV_Editor::selectedShapes(bool excludeDots, bool excludeHoles) {
-    std::vector<TSV_Path*> out = collectSelection(PathList, excludeDots, excludeHoles, nullptr);
     FSelectionCount = int(out.size());
     return out;
 }
 
 TCommandContext TSV_Editor::commandContext() {
+    TSelectionCache& cache = FSelectionCache;
+    const uint64_t selection = TSelectedFlag::version();
+    size_t keep = 0;
+    if (cache.Valid && cache.Selection == selection)
+        keep = std::min(cache.Count, PathList.unchangedBelow(cache.Order));
+    while (!cache.Selected.empty() && cache.Selected.back().first >= keep)
+        cache.Selected.pop_back();
+    for (size_t i = keep; i < PathList.count(); ++i)
+        if (PathList[i].FSelected)
+            cache.Selected.emplace_back(i, &PathList[i]);
+    cache.Valid = true;
+    cache.Order = PathList.stamp();
+    cache.Selection = selection;
+    cache.Count = PathList.count();
+
+    // One entry per mandala set, as selectedShapes gives them; the members' set ids and
+    // types are read now, from the selected records alone.
     TCommandContext c;
-    c.Selected = collectSelection(PathList, false, false, &c.HoleSelected);
+    std::set<int32_t> mandalas;
+    for (const auto& [pos, s] : cache.Selected) {
+        if (s->FShapeType == TSV_Path::kHole)
+            c.HoleSelected = true;
+        if (s->FMandalaID != 0 && !mandalas.insert(s->FMandalaID).second)
+            continue;
+        c.Selected.push_back(s);
+    }
     FSelectionCount = int(c.Selected.size());
     return c;
 }

@@ -351,6 +351,17 @@ private:
     TSV_EditorView* FView = &FNoView;
     TCommandTable FActions;
     std::map<std::string, TCommandState> FCommandStates;
+    // The selected records in document order, members of sets included, with their
+    // positions, as the command rules last saw them: kept while every selection flag is
+    // as it was then, the records from the first that changed places on looked at again.
+    struct TSelectionCache {
+        bool Valid = false;
+        TShapeList::TStamp Order = 0;
+        uint64_t Selection = 0;
+        size_t Count = 0;
+        std::vector<std::pair<size_t, TSV_Path*>> Selected;
+    };
+    TSelectionCache FSelectionCache;
     std::unique_ptr<TOffsetCommands> FOffsets;
     std::unique_ptr<TTransformCommands> FTransforms;
     std::unique_ptr<TClipboardCommands> FClipboard;
