@@ -380,8 +380,9 @@ bool TUndoHistory::takeSnapshotOfChanges(TShapeList& doc, const TIntersections& 
     if (keep == m && n == m) {
         snap.FSelected = prev.FSelected;
     } else {
-        auto selected = std::make_shared<std::vector<bool>>(
-            prev.FSelected->begin(), prev.FSelected->begin() + std::ptrdiff_t(keep));
+        // Copied whole and cut, which copies words rather than one flag at a time.
+        auto selected = std::make_shared<std::vector<bool>>(*prev.FSelected);
+        selected->resize(keep);
         for (size_t i = keep; i < n; ++i)
             selected->push_back(doc[i].FSelected);
         snap.FSelected = std::move(selected);
