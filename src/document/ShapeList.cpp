@@ -3,6 +3,7 @@
 #include "infra/MultiLang.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -27,14 +28,38 @@ int TShapeList::add(TShapePtr shape, int layer) {
     return int(FShapes.size()) - 1;
 }
 
+namespace {
+std::atomic<uint64_t> gLastStamp{0};
+} // namespace
+
+TShapeList::TStamp TShapeList::stamp() const {
+    return ++gLastStamp;
+}
+
+size_t TShapeList::TPlaceChanges::unchangedBelow(TStamp since, size_t count) const {
+    // The oldest change after the stamp has the lowest position of all changes since.
+    auto it = std::upper_bound(
+        FChanges.begin(), FChanges.end(), since,
+        [](TStamp s, const std::pair<TStamp, size_t>& change) { return s < change.first; });
+    return it == FChanges.end() ? count : std::min(count, it->second);
+}
+
+void TShapeList::TPlaceChanges::changedFrom(size_t index) {
+    while (!FChanges.empty() && FChanges.back().second >= index)
+        FChanges.pop_back();
+    FChanges.emplace_back(++gLastStamp, index);
+}
+
 void TShapeList::insert(size_t index, TShapePtr shape) {
-    FShapes.insert(FShapes.begin() + std::ptrdiff_t(std::min(index, FShapes.size())),
-                   std::move(shape));
+    const size_t at = std::min(index, FShapes.size());
+    FShapes.insert(FShapes.begin() + std::ptrdiff_t(at), std::move(shape));
+    changedFrom(at);
 }
 
 TShapeList::TShapePtr TShapeList::removeAt(size_t index) {
     TShapePtr s = std::move(FShapes[index]);
     FShapes.erase(FShapes.begin() + std::ptrdiff_t(index));
+    changedFrom(index);
     return s;
 }
 
@@ -52,6 +77,8 @@ TShapeList::removePositions(const std::vector<size_t>& ascending) {
         }
     }
     FShapes.resize(out);
+    if (!ascending.empty())
+        changedFrom(ascending.front());
     return removed;
 }
 
@@ -77,6 +104,7 @@ TSV_Path* TShapeList::findById(int id) const {
 void TShapeList::clearAll() {
     FMemo.clear();
     FShapes.clear();
+    changedFrom(0);
     FLayerDict.clear();
     FLayers.clear();
     FLayerVisible.clear();
@@ -127,6 +155,11 @@ void TShapeList::copyLayersFrom(const TShapeList& other) {
     FLayerDict = other.FLayerDict;
     FLayerVisible = other.FLayerVisible;
     FIsIndependentLayer = other.FIsIndependentLayer;
+}
+
+bool TShapeList::sameLayersAs(const TShapeList& other) const {
+    return FLayers == other.FLayers && FLayerDict == other.FLayerDict &&
+           FLayerVisible == other.FLayerVisible && FIsIndependentLayer == other.FIsIndependentLayer;
 }
 
 void TShapeList::setLayerOrder(std::vector<int32_t> order) {
@@ -335,6 +368,7 @@ int TShapeList::deleteDuplicates(bool countOnly,
             beforeRemove(s);
     }
     FShapes = std::move(kept);
+    changedFrom(drop.empty() ? FShapes.size() : drop.front());
     return found;
 }
 

@@ -61,7 +61,20 @@ public:
     // Removes the shapes at the ascending positions in one pass and hands them back in
     // the same order.
     std::vector<TShapePtr> removePositions(const std::vector<size_t>& ascending);
-    void replaceAt(size_t index, TShapePtr shape) { FShapes[index] = std::move(shape); }
+    void replaceAt(size_t index, TShapePtr shape) {
+        FShapes[index] = std::move(shape);
+        changedFrom(index);
+    }
+    // Which records are where they were: a stamp names a moment, and
+    // unchangedBelow(stamp) how many records at the front of the list have stayed in
+    // their places since (no record before that position left, arrived or was replaced;
+    // appending changes nothing). The caller takes the smaller of that and the count it
+    // saw at the stamp. A copy of the list carries its source's stamps.
+    using TStamp = uint64_t;
+    TStamp stamp() const;
+    size_t unchangedBelow(TStamp since) const {
+        return FPlaceChanges.unchangedBelow(since, count());
+    }
     // Index of that record, -1 when it is not in the list.
     int indexOf(const TSV_Path* shape) const;
     // Index of the shape with that id, -1 when none.
@@ -82,6 +95,9 @@ public:
     // Gives every layer id used by a shape but missing from the list a layer "Layer n".
     void restoreLayers();
     void copyLayersFrom(const TShapeList& other);
+    // The same layers as `other` in the same order, with the same names, visibility and
+    // independence: what copyLayersFrom would copy.
+    bool sameLayersAs(const TShapeList& other) const;
     // Replaces the layer order (a permutation of the existing ids).
     void setLayerOrder(std::vector<int32_t> order);
     bool GetlayerVisible(int id) const;
@@ -148,7 +164,29 @@ public:
     bool selectGroup(int groupId, bool flag);
 
 private:
+    // The changes of places, oldest first, as (stamp, first position changed); an older
+    // change at a position no lower than a newer one's says nothing more and is dropped,
+    // so the positions rise from the oldest to the newest. A list copied or assigned
+    // starts with every place changed: its records are not those any stamp saw there.
+    class TPlaceChanges {
+    public:
+        TPlaceChanges() = default;
+        TPlaceChanges(const TPlaceChanges&) { changedFrom(0); }
+        TPlaceChanges& operator=(const TPlaceChanges&) {
+            changedFrom(0);
+            return *this;
+        }
+        void changedFrom(size_t index);
+        size_t unchangedBelow(TStamp since, size_t count) const;
+
+    private:
+        std::vector<std::pair<TStamp, size_t>> FChanges;
+    };
+    // Positions from `index` on hold other records than before.
+    void changedFrom(size_t index) { FPlaceChanges.changedFrom(index); }
+
     std::vector<TShapePtr> FShapes;
+    TPlaceChanges FPlaceChanges;
     std::map<int32_t, std::string> FLayerDict;
     std::vector<int32_t> FLayers;
     std::map<int32_t, bool> FLayerVisible;

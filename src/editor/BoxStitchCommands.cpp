@@ -32,7 +32,7 @@ TBoxStitchCommands::TBoxStitchCommands(TSV_Editor& ed) : FEd(ed) {
 }
 
 void TBoxStitchCommands::registerActions(TCommandTable& a) {
-    auto hasLines = [this] { return !FEd.selectedShapes(true, true).empty(); };
+    auto hasLines = [](const TCommandContext& c) { return !c.outlines().empty(); };
     a.add("actBoxStitch", "Project stitching holes on the selected line(s)", [this] {
          actBoxStitchExecute();
      }).enabledWhen(hasLines);

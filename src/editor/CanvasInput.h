@@ -269,8 +269,9 @@ public:
     // The selection changed: the session works the command states out again from the
     // command table and tells the window.
     void updateCommandStates();
-    // The status fields that sum up the selection (total length, the shape's id).
-    void updateSelectionTotals();
+    // The status fields that sum up the selection (total length, the shape's id), given
+    // the selection as selectedShapes gives it.
+    void updateSelectionTotals(const std::vector<TSV_Path*>& selected);
     // Selects every shape connected end to end with the selection; with nothing selected
     // the layer of the shape under the mouse becomes active.
     void selectConnected(TPointF mousePx);

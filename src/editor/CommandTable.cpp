@@ -1,7 +1,17 @@
 #include "editor/CommandTable.h"
 
+#include "model/SV_Path.h"
+
 #include <algorithm>
 #include <stdexcept>
+
+std::vector<TSV_Path*> TCommandContext::outlines() const {
+    std::vector<TSV_Path*> out;
+    for (TSV_Path* s : Selected)
+        if (!s->isType(TSV_Path::kDot) && !s->isType(TSV_Path::kHole))
+            out.push_back(s);
+    return out;
+}
 
 TCommand& TCommand::keys(std::initializer_list<const char*> shortcuts) {
     Shortcuts.assign(shortcuts.begin(), shortcuts.end());
@@ -119,16 +129,13 @@ const TCommand* TCommandTable::findByShortcut(const std::string& key) const {
     return nullptr;
 }
 
-std::map<std::string, TCommandState> TCommandTable::states() const {
-    const TCommandContext ctx = context();
-    std::map<std::string, TCommandState> out;
+void TCommandTable::updateStates(const TCommandContext& ctx,
+                                 std::map<std::string, TCommandState>& states) const {
     for (const auto& c : FOrder) {
-        TCommandState& s = out[c->Name];
+        TCommandState& s = states[c->Name];
         s.Enabled = rule(c->Enabled, ctx) && rule(c->Offered, ctx);
-        if (c->Checked)
-            s.Checked = c->Checked(ctx);
+        s.Checked = c->Checked ? std::optional<bool>(c->Checked(ctx)) : std::nullopt;
     }
-    return out;
 }
 
 std::string hotKeyText(const std::string& key, bool ctrl, bool shift) {

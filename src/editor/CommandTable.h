@@ -13,9 +13,14 @@
 class TSV_Path;
 
 // What the rules of many commands look at, worked out once per question rather than
-// once per command: the selection (one entry per mandala set, as the commands see it).
+// once per command, so that no rule walks the drawing: the selection (one entry per
+// mandala set, as the commands see it) and whether any selected shape, a member of a set
+// included, is a stitching hole.
 struct TCommandContext {
     std::vector<TSV_Path*> Selected;
+    bool HoleSelected = false;
+    // The selection without dots and holes: the shapes commands on outlines act on.
+    std::vector<TSV_Path*> outlines() const;
 };
 
 // One command as the whole program knows it: its action name (also its translation key),
@@ -88,10 +93,20 @@ public:
 
     // Every command's state, each rule asked once, against one context: what the menus,
     // buttons and the key handler's hot keys show.
-    std::map<std::string, TCommandState> states() const;
+    std::map<std::string, TCommandState> states() const { return states(context()); }
+    std::map<std::string, TCommandState> states(const TCommandContext& ctx) const {
+        std::map<std::string, TCommandState> out;
+        updateStates(ctx, out);
+        return out;
+    }
+    // The same written into `states`, whose entries of earlier calls are reused, so that
+    // a change of selection costs no allocation.
+    void updateStates(const TCommandContext& ctx,
+                      std::map<std::string, TCommandState>& states) const;
+    // The context the rules read now.
+    TCommandContext context() const;
 
 private:
-    TCommandContext context() const;
     static bool rule(const TCommand::TRule& r, const TCommandContext& c) { return !r || r(c); }
 
     std::vector<std::unique_ptr<TCommand>> FOrder;

@@ -43,7 +43,7 @@ void TSV_Editor::actExportAsDXFExecute() {
 
 void TSV_Editor::registerActions() {
     auto& a = FActions;
-    a.setContext([this] { return TCommandContext{selectedShapes()}; });
+    a.setContext([this] { return commandContext(); });
 
     // --- file ---
     a.add("actNewProject", "New Project", [this] { actNewProjectExecute(); }).keys({"Ctrl+N"});
@@ -75,10 +75,10 @@ void TSV_Editor::registerActions() {
           [this] { actDeleteDuplicatesExecute(); });
     a.add("actCreateGroup", "Group Selected Shapes", [this] { actCreateGroupExecute(); })
         .keys({"Ctrl+G"})
-        .enabledWhen([this] { return canCreateGroup(); });
+        .enabledWhen([](const TCommandContext& c) { return canCreateGroup(c.Selected); });
     a.add("actUngroup", "Ungroup", [this] { actUngroupExecute(); })
         .keys({"Ctrl+U"})
-        .enabledWhen([this] { return canUngroup(); });
+        .enabledWhen([](const TCommandContext& c) { return canUngroup(c.Selected); });
 
     a.add("btnRecalcIntersections", "Recalc Intersections",
           [this] { recalcAllCrossingsCommand(); });

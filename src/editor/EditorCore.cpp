@@ -187,10 +187,43 @@ std::vector<TSV_Path*> TSV_Editor::selectedShapes(bool excludeDots, bool exclude
     return out;
 }
 
+TCommandContext TSV_Editor::commandContext() {
+    TSelectionCache& cache = FSelectionCache;
+    const uint64_t selection = TSelectedFlag::version();
+    size_t keep = 0;
+    if (cache.Valid && cache.Selection == selection)
+        keep = std::min(cache.Count, PathList.unchangedBelow(cache.Order));
+    while (!cache.Selected.empty() && cache.Selected.back().first >= keep)
+        cache.Selected.pop_back();
+    for (size_t i = keep; i < PathList.count(); ++i)
+        if (PathList[i].FSelected)
+            cache.Selected.emplace_back(i, &PathList[i]);
+    cache.Valid = true;
+    cache.Order = PathList.stamp();
+    cache.Selection = selection;
+    cache.Count = PathList.count();
+
+    // One entry per mandala set, as selectedShapes gives them; the members' set ids and
+    // types are read now, from the selected records alone.
+    TCommandContext c;
+    std::set<int32_t> mandalas;
+    for (const auto& [pos, s] : cache.Selected) {
+        if (s->FShapeType == TSV_Path::kHole)
+            c.HoleSelected = true;
+        if (s->FMandalaID != 0 && !mandalas.insert(s->FMandalaID).second)
+            continue;
+        c.Selected.push_back(s);
+    }
+    FSelectionCount = int(c.Selected.size());
+    return c;
+}
+
 void TSV_Editor::commandStatesChanged() {
-    FCommandStates = FActions.states();
+    // One look at the selection serves every rule and the status bar's totals.
+    const TCommandContext context = FActions.context();
+    FActions.updateStates(context, FCommandStates);
     if (FInput)
-        FInput->updateSelectionTotals();
+        FInput->updateSelectionTotals(context.Selected);
     FView->updateCommandStates();
 }
 

@@ -49,14 +49,15 @@ void TOffsetCommands::registerActions(TCommandTable& actions) {
         .add("actExtendOrTrimLines", "Extend or tim two lines to intersection",
              [this] { actExtendOrTrimLinesExecute(); })
         .hotKeys({"Z"})
-        .enabledWhen([this] { return canExtendOrTrimLines(); })
+        .enabledWhen([](const TCommandContext& c) { return canExtendOrTrimLines(c.outlines()); })
         // Offered for two lines and nothing else, dots and holes included.
         .offeredWhen([](const TCommandContext& c) { return c.Selected.size() == 2; });
     actions
         .add("actShowHideBeizerOffsetSupportLInes",
              "Show/hide offset support of the selected Bezier lines",
              [this] { actShowHideBeizerOffsetSupportLInesExecute(); })
-        .enabledWhen([this] { return canShowHideBezierOffsetSupport(); });
+        .enabledWhen(
+            [](const TCommandContext& c) { return canShowHideBezierOffsetSupport(c.outlines()); });
 }
 
 // --- inputs, held to the ranges of their number boxes ---
@@ -228,7 +229,10 @@ void TOffsetCommands::actDrawBoundaryExecute() {
 // --- extending and cutting lines ---
 
 bool TOffsetCommands::canExtendOrTrimLines() {
-    std::vector<TSV_Path*> sel = FEd.selectedShapes(true, true);
+    return canExtendOrTrimLines(FEd.selectedShapes(true, true));
+}
+
+bool TOffsetCommands::canExtendOrTrimLines(const std::vector<TSV_Path*>& sel) {
     return sel.size() == 2 && sel[0]->isType(TSV_Path::kLine) && sel[1]->isType(TSV_Path::kLine);
 }
 
@@ -826,8 +830,8 @@ bool TOffsetCommands::makeNotch(TPointF q) {
 
 // --- Bezier offset support ---
 
-bool TOffsetCommands::canShowHideBezierOffsetSupport() {
-    for (TSV_Path* s : FEd.selectedShapes(true, true))
+bool TOffsetCommands::canShowHideBezierOffsetSupport(const std::vector<TSV_Path*>& outlines) {
+    for (const TSV_Path* s : outlines)
         if (s->isType(TSV_Path::kBezier))
             return true;
     return false;

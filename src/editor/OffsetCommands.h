@@ -69,6 +69,8 @@ public:
     // it. Nothing when the lines already meet at their ends or do not cross.
     void actExtendOrTrimLinesExecute();
     bool canExtendOrTrimLines();
+    // The same for a selection without dots and holes (TCommandContext::outlines).
+    static bool canExtendOrTrimLines(const std::vector<TSV_Path*>& outlines);
     // The change itself without a snapshot; true when the lines changed.
     bool extendOrTrimToCrossing(TEdit& edit, TSV_Path& line1, TSV_Path& line2);
 
@@ -105,7 +107,8 @@ public:
 
     // --- Bezier offset support ---
     void actShowHideBeizerOffsetSupportLInesExecute();
-    bool canShowHideBezierOffsetSupport();
+    // A curve among the selection without dots and holes (TCommandContext::outlines).
+    static bool canShowHideBezierOffsetSupport(const std::vector<TSV_Path*>& outlines);
     // What the canvas draws for a curve whose flag is set (not shapes).
     std::vector<TSegmentF> offsetSupportLinesOf(const TSV_Path& curve) const;
 

@@ -177,6 +177,8 @@ public:
     // --- selection ---
     // The selected shapes in document order, one per mandala set.
     std::vector<TSV_Path*> selectedShapes(bool excludeDots = false, bool excludeHoles = false);
+    // The selection as the command rules read it, worked out in one pass.
+    TCommandContext commandContext();
     int FSelectionCount = 0;
     void deselectAll();
     void actSelectAllExecute();
@@ -276,8 +278,9 @@ public:
     // --- groups and duplicates ---
     void actCreateGroupExecute();
     void actUngroupExecute();
-    bool canCreateGroup();
-    bool canUngroup();
+    // Whether the selection (as selectedShapes gives it) can be grouped or ungrouped.
+    static bool canCreateGroup(const std::vector<TSV_Path*>& selected);
+    static bool canUngroup(const std::vector<TSV_Path*>& selected);
     void actDeleteDuplicatesExecute();
     // Removes the duplicates as one edit; returns how many shapes and sets were found.
     int deleteDuplicateShapes();
@@ -366,6 +369,17 @@ private:
     TSV_EditorView* FView = &FNoView;
     TCommandTable FActions;
     std::map<std::string, TCommandState> FCommandStates;
+    // The selected records in document order, members of sets included, with their
+    // positions, as the command rules last saw them: kept while every selection flag is
+    // as it was then, the records from the first that changed places on looked at again.
+    struct TSelectionCache {
+        bool Valid = false;
+        TShapeList::TStamp Order = 0;
+        uint64_t Selection = 0;
+        size_t Count = 0;
+        std::vector<std::pair<size_t, TSV_Path*>> Selected;
+    };
+    TSelectionCache FSelectionCache;
     std::unique_ptr<TOffsetCommands> FOffsets;
     std::unique_ptr<TTransformCommands> FTransforms;
     std::unique_ptr<TClipboardCommands> FClipboard;

@@ -64,8 +64,8 @@ void TCanvasInput::updateCommandStates() {
     FEd.view().statusChanged();
 }
 
-void TCanvasInput::updateSelectionTotals() {
-    FStatus.showSelectionTotals();
+void TCanvasInput::updateSelectionTotals(const std::vector<TSV_Path*>& selected) {
+    FStatus.showSelectionTotals(selected);
 }
 
 // --- painting ---

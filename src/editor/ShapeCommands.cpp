@@ -4,10 +4,10 @@
 
 #include <set>
 
-bool TSV_Editor::canCreateGroup() {
+bool TSV_Editor::canCreateGroup(const std::vector<TSV_Path*>& selected) {
     int ungrouped = 0;
     std::set<int32_t> groups;
-    for (TSV_Path* s : selectedShapes())
+    for (const TSV_Path* s : selected)
         if (s->FGroupID == 0)
             ++ungrouped;
         else
@@ -15,8 +15,8 @@ bool TSV_Editor::canCreateGroup() {
     return ungrouped > 1 || groups.size() > 1 || (groups.size() == 1 && ungrouped >= 1);
 }
 
-bool TSV_Editor::canUngroup() {
-    for (TSV_Path* s : selectedShapes())
+bool TSV_Editor::canUngroup(const std::vector<TSV_Path*>& selected) {
+    for (const TSV_Path* s : selected)
         if (s->FGroupID != 0)
             return true;
     return false;

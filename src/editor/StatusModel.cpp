@@ -86,8 +86,7 @@ void TStatusModel::showShape(const TSV_Path& shape) {
     FEd.view().statusChanged();
 }
 
-void TStatusModel::showSelectionTotals() {
-    std::vector<TSV_Path*> sel = FEd.selectedShapes();
+void TStatusModel::showSelectionTotals(const std::vector<TSV_Path*>& sel) {
     const bool any = !sel.empty();
     int measured = 0;
     double total = 0;

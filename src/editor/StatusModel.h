@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TSV_Editor;
 class TSV_Path;
@@ -28,7 +29,7 @@ public:
     void showShape(const TSV_Path& shape);
     // After the selection changed: the total length of two or more measured shapes, and
     // with none measured, the id and line type of the last selected shape.
-    void showSelectionTotals();
+    void showSelectionTotals(const std::vector<TSV_Path*>& sel);
     // A message in the range field until the shell has shown it once.
     void showRangeMessage(std::string text);
     void rangeMessageShown() { FTexts.Range.clear(); }

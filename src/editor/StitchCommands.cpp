@@ -68,7 +68,10 @@ TStitchCommands::TStitchCommands(TSV_Editor& ed) : FEd(ed) {
 }
 
 void TStitchCommands::registerActions(TCommandTable& a) {
-    auto hasSelection = [this] { return !FEd.selectedShapes(false, true).empty(); };
+    auto hasSelection = [](const TCommandContext& c) {
+        return std::any_of(c.Selected.begin(), c.Selected.end(),
+                           [](const TSV_Path* s) { return !s->isType(TSV_Path::kHole); });
+    };
     a.add("actDeleteStitchingHolesOnSelectedPaths",
           "Delete stitching holes on the selected line(s)",
           [this] { actDeleteStitchingHolesOnSelectedPathsExecute(); })

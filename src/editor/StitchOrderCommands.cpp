@@ -24,7 +24,7 @@ template <class F> void changeShapes(TEdit& edit, const std::vector<TSV_Path*>& 
 TStitchOrderCommands::TStitchOrderCommands(TSV_Editor& ed) : FEd(ed) {}
 
 void TStitchOrderCommands::registerActions(TCommandTable& a) {
-    auto hasHoles = [this] { return !selectedHoles().empty(); };
+    auto hasHoles = [](const TCommandContext& c) { return c.HoleSelected; };
     a.add("actShowHideStitchingSimulator", "Turn On/Off Stitching Simulator",
           [this] { actShowHideStitchingSimulatorExecute(); })
         .keys({"F6"})

@@ -654,6 +654,10 @@ bool TTransformCommands::makeLineHorizontalOrVertical(const TSV_Path& line, bool
 }
 
 bool TTransformCommands::rightClickedShapeIsLine() const {
+    // Shapes never keep a negative id (reading and painting give them new ones), so -1,
+    // "nothing right-clicked", needs no look through the drawing.
+    if (FLastRightClickShapeId < 0)
+        return false;
     const TSV_Path* s = FEd.PathList.findById(FLastRightClickShapeId);
     return s && s->isType(TSV_Path::kLine);
 }

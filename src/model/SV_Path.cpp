@@ -1,11 +1,24 @@
 #include "model/SV_Path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 TSV_Path::TSV_Path(int APalletIdx, TAlphaColor AColor, float AThickness, TDashStyle ADash, int ID)
     : FColor(AColor), FDash(ADash), FThickness(AThickness), FID(ID), FPalletIndex(APalletIdx) {
     FGUID = TGuid::newGuid();
+}
+
+namespace {
+std::atomic<uint64_t> gSelectionVersion{0};
+} // namespace
+
+uint64_t TSelectedFlag::version() {
+    return gSelectionVersion.load(std::memory_order_relaxed);
+}
+
+void TSelectedFlag::changed() {
+    gSelectionVersion.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::unique_ptr<TSV_Path> TSV_Path::createCopy() const {

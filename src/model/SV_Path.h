@@ -25,6 +25,32 @@ class TPrickingIron; // owned by the pricking-iron groups; shapes only point at 
 
 class TTextLayout;
 
+// A record's selection flag. Every change of any record's flag takes a new number from
+// one counter, so whoever keeps something worked out from the flags (the undo history's
+// recorded selection, the command rules' selection) learns from version() alone, without
+// a look at every record, that it still holds. A copy of a record is a new record and
+// changes nothing; assigning a record over another changes its flag like any assignment.
+class TSelectedFlag {
+public:
+    TSelectedFlag(bool value = false) : FValue(value) {}
+    TSelectedFlag(const TSelectedFlag&) = default;
+    TSelectedFlag& operator=(bool value) {
+        if (value != FValue) {
+            FValue = value;
+            changed();
+        }
+        return *this;
+    }
+    TSelectedFlag& operator=(const TSelectedFlag& other) { return *this = other.FValue; }
+    operator bool() const { return FValue; }
+    // The number of the last change of any flag.
+    static uint64_t version();
+
+private:
+    static void changed();
+    bool FValue;
+};
+
 // The one record for every drawn thing: a line, cubic Bezier, circular arc, ellipse,
 // dot, stitching hole, text converted to outlines or a free-form compound outline.
 // It keeps both the defining values of its type (ends, centre, radius, sweep, control
@@ -123,10 +149,13 @@ public:
     // changed, and a restore puts back what the twin holds; kept here, the restore need
     // not visit the twin of every record it keeps.
     mutable TPointF FUndoClickedPoint;
+    // The record's position in the document when its twin was last confirmed (by a
+    // snapshot or a restore); a snapshot checks it before it relies on it.
+    mutable size_t FUndoPos = 0;
     TPointF FTemp_vector;
     int32_t FClickedPathIndex = 0;
     float FArrowLen = 1;
-    bool FSelected = false;
+    TSelectedFlag FSelected = false;
     mutable bool FUndoDirty = true;
     bool FTemp_HasStichingHole = false;
     bool FExportStrokeDashToSVG = false;

@@ -3,7 +3,10 @@
 
 #include "editor/Edit.h"
 
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 class EditTest : public EditorTest {
@@ -128,6 +131,88 @@ TEST_F(EditTest, TheCommitHookSeesEachShapeOnceAndItsChangesJoinTheStep) {
         edit.change(*a).drawLinePath({0, 0}, {30, 0});
     }
     EXPECT_TRUE(seen.empty());
+}
+
+// Edits of every kind on a drawing of a few hundred shapes (several of the history's
+// shared chunks), with the selection changing between them: undo walks back to exactly
+// each state an edit left, meeting points and layers included, and redo forward again.
+TEST_F(EditTest, UndoAndRedoOverEditsOfEveryKindLandOnEachRecordedState) {
+    for (int i = 0; i < 300; ++i)
+        line({float(i), 100}, {float(i), 110});
+    ed.startHistory();
+    auto at = [&](size_t i) -> TSV_Path& { return ed.PathList[i]; };
+    struct TStep {
+        const char* Name;
+        std::function<void(TEdit&)> Run;
+    };
+    const std::vector<TStep> steps = {
+        {"add a line crossing none",
+         [&](TEdit& e) {
+             auto s = ed.newShape();
+             s->drawLinePath({-5, -5}, {5, 5});
+             e.add(s, ed.FActiveLayer);
+         }},
+        {"move one across many",
+         [&](TEdit& e) {
+             e.change(at(70)).drawLinePath({0, 105}, {299, 104});
+         }},
+        {"remove at a chunk border", [&](TEdit& e) { e.remove(at(64)); }},
+        {"remove several",
+         [&](TEdit& e) {
+             e.removePositions({1, 2, 3, 200});
+         }},
+        {"reverse the order",
+         [&](TEdit& e) {
+             std::vector<std::shared_ptr<TSV_Path>> order(ed.PathList.shapes().rbegin(),
+                                                          ed.PathList.shapes().rend());
+             e.reorder(order);
+         }},
+        {"group two",
+         [&](TEdit& e) {
+             const int group = ed.nextId();
+             e.touch(at(10)).FGroupID = group;
+             e.touch(at(250)).FGroupID = group;
+         }},
+        {"a new layer with a shape on it",
+         [&](TEdit& e) {
+             e.changeLayers();
+             const int layer = ed.PathList.addLayer(-1);
+             e.touch(at(5)).FLayerID = layer;
+         }},
+        {"select, then move the selected",
+         [&](TEdit& e) {
+             at(9).FSelected = true;
+             e.change(at(9)).drawLinePath({9, 90}, {9, 120});
+         }},
+        {"append three", [&](TEdit& e) {
+             for (int k = 0; k < 3; ++k) {
+                 auto s = ed.newShape();
+                 s->drawLinePath({-20, float(k)}, {-10, float(k)});
+                 e.add(s, ed.FActiveLayer);
+             }
+         }}};
+    auto state = [&] {
+        std::string out = documentState(ed);
+        for (int32_t l : ed.PathList.Layers())
+            out += "layer " + std::to_string(l) + "\n";
+        return out;
+    };
+    std::vector<std::string> states = {state()};
+    for (const TStep& step : steps) {
+        TEdit edit(ed);
+        step.Run(edit);
+        edit.commit();
+        states.push_back(state());
+    }
+    for (size_t k = steps.size(); k-- > 0;) {
+        ed.undo();
+        EXPECT_EQ(state(), states[k]) << "undo of " << steps[k].Name;
+    }
+    EXPECT_FALSE(ed.canUndo());
+    for (size_t k = 0; k < steps.size(); ++k) {
+        ed.redo();
+        EXPECT_EQ(state(), states[k + 1]) << "redo of " << steps[k].Name;
+    }
 }
 
 TEST_F(EditTest, BusyIndicationEndsWithItsScope) {
