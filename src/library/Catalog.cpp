@@ -230,19 +230,16 @@ std::unique_ptr<TSV_CatalogShop> readShop(const json& o) {
 }
 
 json parseCatalogJson(std::string_view text) {
+    json root;
     try {
-        json root = sv::parseJsonText(projectTextToUtf8(text), kMaxCatalogNesting);
-        if (!root.is_object())
-            throw TCatalogError("The file holds no JSON object.");
-        return root;
-    } catch (const sv::TValueError& e) {
-        throw TCatalogError(e.what());
+        root = sv::parseJsonText(projectTextToUtf8(text), kMaxCatalogNesting);
     } catch (const std::runtime_error& e) {
-        // projectTextToUtf8 refuses damaged UTF-16.
-        if (dynamic_cast<const TCatalogError*>(&e))
-            throw;
+        // Not JSON, nested too deep, or damaged UTF-16.
         throw TCatalogError(e.what());
     }
+    if (!root.is_object())
+        throw TCatalogError("The file holds no JSON object.");
+    return root;
 }
 
 uint32_t bigEndian32(std::string_view b, size_t at) {
