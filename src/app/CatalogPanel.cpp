@@ -4,6 +4,7 @@
 #include "editor/SV_Editor.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -44,12 +45,11 @@ QIcon placeholderIcon() {
 QIcon swatchIcon(const TSV_Catalog& item) {
     QImage img;
     if (item.hasTexture())
-        img.loadFromData(reinterpret_cast<const uchar*>(item.png().data()),
-                         int(item.png().size()));
+        img.loadFromData(reinterpret_cast<const uchar*>(item.png().data()), int(item.png().size()));
     if (img.isNull())
         return placeholderIcon();
-    return QIcon(QPixmap::fromImage(
-        img.scaled(kSwatchPx, kSwatchPx, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+    return QIcon(QPixmap::fromImage(img.scaled(kSwatchPx, kSwatchPx, Qt::KeepAspectRatioByExpanding,
+                                               Qt::SmoothTransformation)));
 }
 
 // Name, address and memo of a shop or a brand; false when cancelled.
@@ -99,8 +99,9 @@ bool editLeatherValues(QWidget* parent, TSV_Editor& ed, TSV_Catalog& v) {
     auto showImage = [&] {
         QImage img;
         img.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()));
-        image->setPixmap(img.isNull() ? QPixmap()
-                                      : QPixmap::fromImage(img.scaled(160, 160, Qt::KeepAspectRatio)));
+        image->setPixmap(img.isNull()
+                             ? QPixmap()
+                             : QPixmap::fromImage(img.scaled(160, 160, Qt::KeepAspectRatio)));
     };
     showImage();
     auto* import = new QPushButton(QStringLiteral("Import Image..."));
@@ -185,8 +186,10 @@ TCatalogPanel::TCatalogPanel(TSV_Editor& ed, QWidget* parent) : QWidget(parent),
         connect(minus, &QPushButton::clicked, this, std::move(remove));
         box->addLayout(line);
     };
-    row("lblLeatherShop", "Shop:", FShops, [this] { addShop(); }, [this] { deleteShop(); });
-    row("lblLeatherBrand", "Brand:", FBrands, [this] { addBrand(); }, [this] { deleteBrand(); });
+    row(
+        "lblLeatherShop", "Shop:", FShops, [this] { addShop(); }, [this] { deleteShop(); });
+    row(
+        "lblLeatherBrand", "Brand:", FBrands, [this] { addBrand(); }, [this] { deleteBrand(); });
     FShops->setObjectName("cmbShop");
     FBrands->setObjectName("cmbBrand");
 
@@ -239,8 +242,8 @@ TCatalogPanel::TCatalogPanel(TSV_Editor& ed, QWidget* parent) : QWidget(parent),
     connect(FShops, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (FFilling)
             return;
-        FEd.catalog().FSelectedShop = i >= 0 && size_t(i) < FShopIds.size() ? FShopIds[size_t(i)]
-                                                                              : TGuid();
+        FEd.catalog().FSelectedShop =
+            i >= 0 && size_t(i) < FShopIds.size() ? FShopIds[size_t(i)] : TGuid();
         fillBrands();
     });
     connect(FBrands, &QComboBox::currentIndexChanged, this, [this] {

@@ -1,6 +1,7 @@
 // The window's tool bars, side bar, status fields and context menus, and the session
 // callbacks that keep them in step (tool changed, status changed, pop-up menus).
 #include "app/CanvasWidget.h"
+#include "app/CatalogPanel.h"
 #include "app/Icons.h"
 #include "app/IronTree.h"
 #include "app/Menus.h"
@@ -286,6 +287,15 @@ void TfrmSorvik::buildSideBar() {
     dock->setWidget(outer);
     addDockWidget(Qt::RightDockWidgetArea, dock);
 
+    // The leather catalog, beside the drawing while the leather simulator is chosen.
+    FCatalogDock = new QDockWidget(QStringLiteral("Leather Simulator"), this);
+    FCatalogDock->setObjectName("miLeatherSimulator");
+    FCatalogDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
+    FCatalogPanel = new TCatalogPanel(*FEd, FCatalogDock);
+    FCatalogDock->setWidget(FCatalogPanel);
+    addDockWidget(Qt::RightDockWidgetArea, FCatalogDock);
+    FCatalogDock->hide();
+
     // The call-out that stands in for an unpinned side bar: pointing at it brings the bar.
     FCallout = new QToolButton(centralWidget());
     FCallout->setObjectName("pnlCallout");
@@ -390,6 +400,8 @@ void TfrmSorvik::toolChanged() {
         FToolOptionTabs->showTab(in.optionTab());
         FToolOptionTabs->refresh();
     }
+    if (FCatalogDock)
+        FCatalogDock->setVisible(in.currentTool() == TToolKind::LeatherSimulator);
     // The irons are in view while pricking.
     if (FIronDock) {
         FIronDock->setVisible(in.rightTabVisible());

@@ -13,6 +13,7 @@
 
 #include "app/BusyOverlay.h"
 #include "app/CanvasWidget.h"
+#include "app/CatalogPanel.h"
 #include "app/IronTree.h"
 #include "app/Menus.h"
 #include "app/QtPrompts.h"
@@ -26,6 +27,7 @@
 #include "app/frmRepository.h"
 #include "editor/AutoSave.h"
 #include "editor/BoxStitchCommands.h"
+#include "editor/CatalogCommands.h"
 #include "editor/OffsetCommands.h"
 #include "editor/RepositoryCommands.h"
 #include "editor/StitchCommands.h"
@@ -154,6 +156,10 @@ TfrmSorvik::TfrmSorvik(const TSorvikStartup& startup, QWidget* parent)
     loadTextSettings();
     // The template repository: the built-in templates unpacked, then the user's loaded.
     FEd->templates().open(FEd->FDataFolder);
+    // The leather catalog, shown in its panel.
+    FEd->catalog().open(FEd->FDataFolder);
+    if (FCatalogPanel)
+        FCatalogPanel->refresh();
 
     // Work a previous run left unsaved comes back unless this window was asked to open a
     // file or is an additional window (which must not take another window's file).
@@ -203,6 +209,8 @@ TfrmSorvik::~TfrmSorvik() {
     // The side panels and the irons refer to the session too.
     for (QDockWidget* dock : findChildren<QDockWidget*>())
         delete dock;
+    FCatalogPanel = nullptr;
+    FCatalogDock = nullptr;
     FPalettePanel = nullptr;
     FLayerPanel = nullptr;
     FIronTree = nullptr;
@@ -583,9 +591,39 @@ void TfrmSorvik::applyUpdateCheckOption() {
     if (!FUpdateChecker) {
         FUpdateChecker = new TUpdateChecker(this);
         FUpdateChecker->OnNewerVersion = [this](const sv::TVersionParts& v) { offerNewVersion(v); };
+        FUpdateChecker->OnVersionsText = [this](const QByteArray& text) {
+            updateCatalogs(text.toStdString());
+        };
     }
     FUpdateChecker->setUrl(QUrl(QString::fromStdString(options().FVersionsURL)));
     FUpdateChecker->start();
+}
+
+void TfrmSorvik::updateCatalogs(const std::string& versionsText) {
+    if (!FEd->catalog().isOpen() || !FUpdateChecker)
+        return;
+    for (const TCatalogUpdate& u : FEd->catalog().dict().catalogUpdatesToFetch(versionsText)) {
+        const QUrl url(QString::fromStdString(u.Url));
+        if (!isAllowedDownloadAddress(url))
+            continue;
+        FEd->prompts().setStatusText(u.statusText());
+        fetchText(FUpdateChecker->network(), url, kMaxCatalogDownloadBytes,
+                  TUpdateChecker::kTimeoutMs, [this](const TFetchResult& r) {
+                      if (!r.Ok) {
+                          FEd->prompts().setStatusText(r.Error.toStdString());
+                          return;
+                      }
+                      const TImportResult imported =
+                          FEd->catalog().importCatalogText(r.Body.toStdString());
+                      if (imported.imported()) {
+                          ++FCatalogsImported;
+                          FEd->prompts().setStatusText("Imported shop catalog count: " +
+                                                       std::to_string(FCatalogsImported));
+                          if (FCatalogPanel)
+                              FCatalogPanel->refresh();
+                      }
+                  });
+    }
 }
 
 void TfrmSorvik::offerNewVersion(const sv::TVersionParts& version) {
@@ -633,6 +671,14 @@ void TfrmSorvik::hideRepositoryWindow() {
         FRepositoryWindow->hide();
 }
 
+void TfrmSorvik::catalogChanged() {
+    // After the change's own caller has finished with the panel's rows.
+    QTimer::singleShot(0, this, [this] {
+        if (FCatalogPanel)
+            FCatalogPanel->refresh();
+    });
+}
+
 void TfrmSorvik::repositoryChanged() {
     if (FRepositoryWindow)
         FRepositoryWindow->setRepositoryTree();
@@ -664,6 +710,8 @@ void TfrmSorvik::shutdown() {
     } catch (const std::exception& e) {
         qWarning("Options file not written: %s", e.what());
     }
+    if (FEd->catalog().isOpen() && !FEd->catalog().save())
+        qWarning("Leather catalog not completely written");
     try {
         TTemplateRepository& repo = FEd->templates().repository();
         if (FEd->templates().isOpen()) {

@@ -30,6 +30,8 @@ class QTimer;
 class TCanvasWidget;
 class TfrmRepository;
 class TUpdateChecker;
+class TCatalogPanel;
+class QDockWidget;
 class TOptionNumberBox;
 class TToolOptionTabs;
 class TQtPrompts;
@@ -142,6 +144,8 @@ public:
     bool showRepositoryWindow() override;
     void hideRepositoryWindow() override;
     void repositoryChanged() override;
+    // The catalog changed (an import, an edit): the panel shows it again.
+    void catalogChanged() override;
     TfrmRepository* repositoryWindow() const { return FRepositoryWindow; }
     // "Open New Window": the program once more, as a window of its own that opens no file
     // and recovers nothing ("--instance-id" and a time stamp).
@@ -153,6 +157,11 @@ public:
     TUpdateChecker* updateChecker() const { return FUpdateChecker; }
     // A newer version exists: the user is asked whether to open the download page.
     void offerNewVersion(const sv::TVersionParts& version);
+    // The published shop catalogs the versions file names and this catalog lacks (or has
+    // older) are downloaded and imported, each on its own, without holding up the window.
+    void updateCatalogs(const std::string& versionsText);
+    static constexpr qint64 kMaxCatalogDownloadBytes = qint64(64) << 20;
+    TCatalogPanel* catalogPanel() const { return FCatalogPanel; }
     // The line-type editor, modal, on the session's palette; OK or "Default" change the
     // palette (and the values new shapes take), Cancel nothing.
     void editPalette();
@@ -224,6 +233,9 @@ private:
     TCanvasWidget* FCanvas = nullptr;
     TfrmRepository* FRepositoryWindow = nullptr;
     TUpdateChecker* FUpdateChecker = nullptr;
+    TCatalogPanel* FCatalogPanel = nullptr;
+    QDockWidget* FCatalogDock = nullptr;
+    int FCatalogsImported = 0;
     bool FUpdateCheckAllowed = true;
     QCheckBox* FDemoAtStartup = nullptr; // "Open demo project at startup"
     // The printer and the print choices kept from one print to the next (paper, margins,

@@ -393,3 +393,21 @@ void TCatalogCommands::registerActions(TCommandTable& a) {
     a.add("actImportCatalog", "Import leather and tool catalog data", [this] { importCatalog(); });
     a.add("actExportCatalog", "Export leather and tool catalog data", [this] { exportCatalog(); });
 }
+
+const TLeatherTexture* TCatalogCommands::leatherTexture(const TGuid& guid) {
+    const TSV_Catalog* item = guid.isEmpty() ? nullptr : FDict.findCatalogItem(guid);
+    if (!item || !item->hasTexture()) {
+        FTextures.erase(guid);
+        return nullptr;
+    }
+    TCachedTexture& c = FTextures[guid];
+    // A new picture (an edit, an update) replaces the bytes: the entry follows them.
+    if (c.Bytes != &item->png() || c.Size != item->png().size() || c.Texture.Picture.isEmpty()) {
+        c.Bytes = &item->png();
+        c.Size = item->png().size();
+        c.Texture.Picture =
+            TEncodedPicture::make(item->png(), int(item->imageWidth()), int(item->imageHeight()));
+    }
+    c.Texture.Dpi = double(item->FImageDPI);
+    return c.Texture.Picture.isEmpty() ? nullptr : &c.Texture;
+}

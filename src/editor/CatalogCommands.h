@@ -1,6 +1,9 @@
 #pragma once
 
+#include "editor/PaintOptions.h"
 #include "library/Catalog.h"
+
+#include <map>
 
 #include <memory>
 #include <optional>
@@ -82,12 +85,22 @@ public:
 
     void registerActions(TCommandTable& a);
 
+    // The picture the painter fills a shape of this leather with; nullptr without a
+    // leather of that GUID or without a picture. Kept until the leather's picture changes.
+    const TLeatherTexture* leatherTexture(const TGuid& guid);
+
 private:
     void changed();
 
     TSV_Editor& FEd;
     TSV_CatalogDict FDict;
     std::string FFolder;
+    struct TCachedTexture {
+        const std::string* Bytes = nullptr; // the leather's picture the entry was made from
+        size_t Size = 0;
+        TLeatherTexture Texture;
+    };
+    std::map<TGuid, TCachedTexture> FTextures;
 };
 
 // The closed loop of drawn lines, curves, arcs and ellipses `shape` lies on: at every end

@@ -55,6 +55,10 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     FPaintOptions.FillOn = true;
     FCatalog = std::make_unique<TCatalogCommands>(*this);
     FCatalog->registerActions(FActions);
+    // Shapes with a leather are filled with its picture at true size.
+    FPaintOptions.LeatherTexture = [this](const TGuid& guid) {
+        return FCatalog->leatherTexture(guid);
+    };
     FInput = std::make_unique<TCanvasInput>(*this);
     FPaintOptions.Hooks = FInput.get();
     FAutoSave = std::make_unique<TAutoSave>(*this);
