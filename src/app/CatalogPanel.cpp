@@ -156,6 +156,11 @@ bool editLeatherValues(QWidget* parent, TSV_Editor& ed, TSV_Catalog& v) {
     return true;
 }
 
+// The question before a deletion: the message, a line break and the name; true for Yes.
+bool confirmDelete(TSV_Editor& ed, const char* key, const char* english, const std::string& name) {
+    return ed.prompts().ask(key, ed.text(key, english) + "\n" + name, false) == TPromptAnswer::Yes;
+}
+
 QString link(const std::string& url, const std::string& caption) {
     if (url.empty())
         return qs(caption);
@@ -410,11 +415,10 @@ void TCatalogPanel::deleteShop() {
     TSV_CatalogShop* s = shop();
     if (!s)
         return;
-    const std::string text =
-        FEd.text("deleteCatalog", "Are you sure to delete the following catalog?(WARNING: All "
-                                  "the items in this catalog are also deleted!!)") +
-        "\n" + s->FName;
-    if (FEd.prompts().ask("deleteCatalog", text, false) != TPromptAnswer::Yes)
+    if (!confirmDelete(FEd, "deleteCatalog",
+                       "Are you sure to delete the following catalog?(WARNING: All the items "
+                       "in this catalog are also deleted!!)",
+                       s->FName))
         return;
     FEd.catalog().deleteShop(*s);
     FEd.catalog().FSelectedShop = TGuid();
@@ -425,11 +429,10 @@ void TCatalogPanel::deleteBrand() {
     TSV_CatalogGroup* g = brand();
     if (!g)
         return;
-    const std::string text =
-        FEd.text("deleteCatalog", "Are you sure to delete the following catalog?(WARNING: All "
-                                  "the items in this catalog are also deleted!!)") +
-        "\n" + g->FName;
-    if (FEd.prompts().ask("deleteCatalog", text, false) != TPromptAnswer::Yes)
+    if (!confirmDelete(FEd, "deleteCatalog",
+                       "Are you sure to delete the following catalog?(WARNING: All the items "
+                       "in this catalog are also deleted!!)",
+                       g->FName))
         return;
     FEd.catalog().deleteBrand(*g);
     fillBrands();
@@ -439,10 +442,8 @@ void TCatalogPanel::deleteLeather() {
     TSV_Catalog* item = leather();
     if (!item) // the placeholder is no leather
         return;
-    const std::string text =
-        FEd.text("deleteLeather", "Are you sure to delete the following leather?") + "\n" +
-        item->FName;
-    if (FEd.prompts().ask("deleteLeather", text, false) != TPromptAnswer::Yes)
+    if (!confirmDelete(FEd, "deleteLeather", "Are you sure to delete the following leather?",
+                       item->FName))
         return;
     FEd.catalog().deleteLeather(*item);
     fillLeathers();

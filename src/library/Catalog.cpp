@@ -1,5 +1,7 @@
 #include "library/Catalog.h"
 
+#include "infra/Picture.h"
+
 #include "files/PictureArchive.h"
 #include "files/ProjectFile.h"
 #include "files/ValueText.h"
@@ -242,39 +244,15 @@ json parseCatalogJson(std::string_view text) {
     return root;
 }
 
-uint32_t bigEndian32(std::string_view b, size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-    return v;
-}
-
 } // namespace
-
-// --- PNG header ---
-
-std::optional<TPngSize> readPngSize(std::string_view bytes) {
-    static constexpr std::string_view kSignature("\x89PNG\r\n\x1A\n", 8);
-    // Signature, then the first chunk, which must be IHDR: length 13, type, width, height.
-    if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature)
-        return std::nullopt;
-    if (bigEndian32(bytes, 8) != 13 || bytes.substr(12, 4) != "IHDR")
-        return std::nullopt;
-    const uint32_t w = bigEndian32(bytes, 16), h = bigEndian32(bytes, 20);
-    // The format allows at most 2^31 - 1 either way.
-    constexpr uint32_t kMax = uint32_t(std::numeric_limits<int32_t>::max());
-    if (w == 0 || h == 0 || w > kMax || h > kMax)
-        return std::nullopt;
-    return TPngSize{w, h};
-}
 
 // --- items, brands, shops ---
 
 void TSV_Catalog::setTexture(std::string png) {
     FPng = std::move(png);
-    const std::optional<TPngSize> size = readPngSize(FPng);
-    FImageWidth = size ? size->Width : 0;
-    FImageHeight = size ? size->Height : 0;
+    const std::optional<std::pair<int, int>> size = pngPixelSize(FPng);
+    FImageWidth = size ? uint32_t(size->first) : 0;
+    FImageHeight = size ? uint32_t(size->second) : 0;
 }
 
 double TSV_Catalog::textureWidthMm() const {

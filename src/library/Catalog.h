@@ -26,14 +26,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The size a PNG's header (its IHDR chunk) declares; nullopt for bytes that do not begin
-// like a PNG or declare a zero size. Nothing is decoded.
-struct TPngSize {
-    uint32_t Width = 0;
-    uint32_t Height = 0;
-};
-std::optional<TPngSize> readPngSize(std::string_view bytes);
-
 // Name, address and note: what the shop and brand dialogs edit.
 struct TCatalogInfo {
     std::string Name;

@@ -1,7 +1,10 @@
 #include "files/PictureArchive.h"
 #include "files/ZipArchive.h"
 #include "infra/FileIO.h"
+#include "infra/Picture.h"
 #include "library/Catalog.h"
+
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        FPath = fs::temp_directory_path() /
-                ("sorvik-catalog-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(FPath);
-        fs::create_directories(FPath);
-    }
-    ~TempFolder() { fs::remove_all(FPath); }
-    std::string str() const { return FPath.string(); }
-    std::string operator/(const std::string& name) const { return (FPath / name).string(); }
-
-private:
-    fs::path FPath;
-};
 
 std::string be32(uint32_t v) {
     return {char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
@@ -105,11 +91,11 @@ TEST(CatalogPng, HeaderSizeIsReadWithoutDecoding) {
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto size = readPngSize(c.Bytes);
+        const auto size = pngPixelSize(c.Bytes);
         ASSERT_EQ(size.has_value(), c.Size.has_value()) << c.Bytes.size();
         if (size) {
-            EXPECT_EQ(size->Width, c.Size->first);
-            EXPECT_EQ(size->Height, c.Size->second);
+            EXPECT_EQ(uint32_t(size->first), c.Size->first);
+            EXPECT_EQ(uint32_t(size->second), c.Size->second);
         }
     }
     TSV_Catalog item;

@@ -4,6 +4,8 @@
 #include "library/RepositoryZip.h"
 #include "library/TemplateRepository.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,23 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        FPath = fs::temp_directory_path() /
-                ("sorvik-repo-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(FPath);
-        fs::create_directories(FPath);
-    }
-    ~TempFolder() { fs::remove_all(FPath); }
-    std::string str() const { return FPath.string(); }
-    fs::path operator/(const std::string& name) const { return FPath / name; }
-
-private:
-    fs::path FPath;
-};
 
 std::unique_ptr<TSV_Path> square(float size) {
     auto s = std::make_unique<TSV_Path>(0, 0xFF00FFFFu, 1.5f, TDashStyle::Solid, 1);
