@@ -356,6 +356,10 @@ void TPainter::drawShape(TSV_Path& s) {
 // A template: filled when closed and fills are shown, plainly at the shape's opacity or
 // with its leather; outlined only where the outline tells something (open, selected, or
 // fills off), so a filled piece looks like the piece cut out.
+//
+// On paper the outline is the line to cut along, so a printed template always keeps it;
+// only a leather is printed under it (a translucent plain fill would add nothing to cut
+// by and makes the PDF writer draw every later line as a filled shape).
 void TPainter::drawTemplate(TSV_Path& s, float opacity) {
     const TPaintOptions& o = C.Options;
     const bool filled = s.fillPath() && o.FillOn;
@@ -365,10 +369,10 @@ void TPainter::drawTemplate(TSV_Path& s, float opacity) {
             leather = o.LeatherTexture(s.FCatalogGUID);
         if (leather && !leather->Picture.isEmpty())
             fillWithLeather(s, *leather);
-        else
+        else if (!C.Printing())
             C.Canvas.fillPath(mapped(s), s.FOpacity);
     }
-    if (filled && !s.FSelected)
+    if (filled && !s.FSelected && !C.Printing())
         return;
     if (s.FSelected && !C.Printing()) {
         const TDrawPallet* lt = C.Ed.FPallet.lineTypeOf(s);

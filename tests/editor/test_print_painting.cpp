@@ -199,3 +199,26 @@ TEST_F(PrintPaintingTest, ShapesBeyondTheSheetAreLeftOutUnlessTheirStrokeReaches
     EXPECT_TRUE(lineOf({right + 1, 0}, {right + 1, 50}));
     EXPECT_FALSE(lineOf({right + 50, 0}, {right + 50, 50}));
 }
+
+// A closed template is filled on screen without its outline, but on paper its outline is
+// the line to cut along: it is printed, and no translucent plain fill goes with it.
+TEST_F(PrintPaintingTest, ClosedTemplatesPrintTheirOutline) {
+    auto t = ed.newShape();
+    t->FData.moveTo({10, 10});
+    t->FData.lineTo({60, 10});
+    t->FData.lineTo({60, 40});
+    t->FData.lineTo({10, 40});
+    t->FData.closePath();
+    t->resetBoundary();
+    ed.addShape(t, ed.FActiveLayer);
+    ASSERT_TRUE(t->fillPath());
+    TPrintSettings st;
+    print(st);
+    size_t strokes = 0, fills = 0;
+    for (const TCanvasCall& c : canvas.FCalls) {
+        strokes += c.Op == TCanvasOp::StrokePath;
+        fills += c.Op == TCanvasOp::FillPath;
+    }
+    EXPECT_EQ(strokes, 1u);
+    EXPECT_EQ(fills, 0u);
+}
