@@ -188,10 +188,22 @@ void TCanvasInput::selectTool(TToolKind kind) {
     TPaintOptions& po = paintOptions();
     FIsNotchMode = false;
     paintOptions().DblClickLineTypeChangeDisabled = false;
-    if (kind == TToolKind::LeatherSimulator)
+    // The leather simulator shows the stitches as sewn instead of the stitching holes'
+    // line type, which comes back when the tool is left. A line type the user hid
+    // before stays as the user left it.
+    constexpr int kHoleLineType = 36;
+    const bool holesShown = FEd.FPallet[kHoleLineType].FIsVisible;
+    if (kind == TToolKind::LeatherSimulator && FTool != TToolKind::LeatherSimulator) {
         FEd.stitchOrder().FShowStitchPattern = true;
-    else if (FTool == TToolKind::LeatherSimulator)
+        FHoleLineTypeHiddenByTool = holesShown;
+        if (holesShown)
+            FEd.toggleLineTypeVisibility(kHoleLineType);
+    } else if (kind != TToolKind::LeatherSimulator && FTool == TToolKind::LeatherSimulator) {
         FEd.stitchOrder().FShowStitchPattern = false;
+        if (FHoleLineTypeHiddenByTool && !holesShown)
+            FEd.toggleLineTypeVisibility(kHoleLineType);
+        FHoleLineTypeHiddenByTool = false;
+    }
     FRightTabVisible = false;
     FIsCenterLineMode = false;
     // The tool being left forgets its shape in progress, and a text placed but never

@@ -372,6 +372,8 @@ private:
     std::vector<TPointF> Clicked_Points; // mm, of the shape being drawn
     std::vector<TPointF> FSnapPoints;    // extra snap points (tangent points)
     bool FIsNotchMode = false;
+    // The leather simulator hid the stitching holes' line type and shows it again on leaving.
+    bool FHoleLineTypeHiddenByTool = false;
     std::string FOptionTab = "Home"; // the option tab shown
     bool FRightTabVisible = false;   // the right-hand dock (the irons)
     TPointF FMousePosPx;             // last known position, pixels

@@ -223,3 +223,21 @@ TEST_F(CatalogCommandsTest, LeatherScriptItem) {
     runActionScript(ed, prompts, "leather:none");
     EXPECT_TRUE(shapesOfType(TSV_Path::kOther)[0]->FCatalogGUID.isEmpty());
 }
+
+// The leather simulator shows the stitches as sewn: the stitching holes' line type is
+// hidden while it is chosen and comes back when another tool is, unless the user had
+// hidden it already.
+TEST_F(CatalogCommandsTest, TheLeatherSimulatorHidesTheHolesLineTypeWhileChosen) {
+    constexpr int kHoles = 36;
+    auto holesShown = [this] { return ed.FPallet[kHoles].FIsVisible; };
+    ASSERT_TRUE(holesShown());
+    ed.input().selectTool(TToolKind::LeatherSimulator);
+    EXPECT_FALSE(holesShown());
+    ed.input().selectTool(TToolKind::Line);
+    EXPECT_TRUE(holesShown());
+
+    ed.toggleLineTypeVisibility(kHoles); // the user's own choice
+    ed.input().selectTool(TToolKind::LeatherSimulator);
+    ed.input().selectTool(TToolKind::Select);
+    EXPECT_FALSE(holesShown());
+}
