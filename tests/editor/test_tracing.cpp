@@ -5,6 +5,8 @@
 
 #include "EditorFixture.h"
 
+#include "PngHeader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,14 +14,6 @@
 #include <map>
 
 namespace {
-
-std::string fakePng(uint32_t w, uint32_t h) {
-    std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (uint32_t v : {w, h})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            s += char((v >> shift) & 0xFF);
-    return s + "pixels";
-}
 
 // Pictures by file name; a PDF answers with its pages at 300 DPI, the chosen ones only.
 class TFakeReader : public TPictureReader {
@@ -34,13 +28,13 @@ public:
             return std::nullopt;
         }
         return TEncodedPicture::fromPng(
-            fakePng(uint32_t(it->second.first), uint32_t(it->second.second)));
+            pngHeader(uint32_t(it->second.first), uint32_t(it->second.second)));
     }
     std::optional<TPdfPages> pdfPages(const std::string&, std::string&) override {
         TPdfPages out;
         out.PageCount = PdfPageCount;
         for (int n : Chosen) // an A4 page at 300 DPI
-            out.Pages.push_back({n, *TEncodedPicture::fromPng(fakePng(2480, 3508)), 300});
+            out.Pages.push_back({n, *TEncodedPicture::fromPng(pngHeader(2480, 3508)), 300});
         return out;
     }
 };
@@ -269,7 +263,7 @@ TEST_F(TracingPaintTest, PicturesLieUnderTheDrawingWhereTheyAreTurned) {
 // The leather shows at its true size at any zoom: a tile is the photograph's pixels at its
 // DPI in mm, times the view's scale, and it starts at the corner of the shape's bounds.
 TEST_F(TracingPaintTest, LeatherFillsAtTrueSizeAtEveryZoom) {
-    TLeatherTexture leather{*TEncodedPicture::fromPng(fakePng(3000, 2000)), 300};
+    TLeatherTexture leather{*TEncodedPicture::fromPng(pngHeader(3000, 2000)), 300};
     const TGuid id = TGuid::newGuid();
     opts.FillOn = opts.SimulatorOn = true;
     opts.LeatherTexture = [&](const TGuid& g) { return g == id ? &leather : nullptr; };

@@ -1,22 +1,15 @@
 #include "library/Backdrop.h"
 
+#include "PngHeader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-// The start of a PNG: enough for its size to be read; the pixels are never decoded here.
-std::string fakePng(uint32_t w, uint32_t h) {
-    std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (uint32_t v : {w, h})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            s += char((v >> shift) & 0xFF);
-    return s + "rest";
-}
-
 TBackdrop photo(int w, int h) {
-    return TBackdrop(*TEncodedPicture::fromPng(fakePng(uint32_t(w), uint32_t(h))));
+    return TBackdrop(*TEncodedPicture::fromPng(pngHeader(uint32_t(w), uint32_t(h))));
 }
 
 TEST(Backdrop, SizeFollowsTheDpiAboutTheTopLeftCorner) {
@@ -95,7 +88,7 @@ TEST(Backdrop, RecordsKeepTheStoredPictureTextUnchanged) {
     r.Angle = 15;
     r.RotationCenter = {1, 2};
     r.Dpi = 600;
-    r.Png = fakePng(1200, 600);
+    r.Png = pngHeader(1200, 600);
     r.ZipBmp = "text as the file had it";
     TBackdrop b = TBackdrop::fromRecord(r);
     ASSERT_TRUE(b.hasPicture());

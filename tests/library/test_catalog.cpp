@@ -4,6 +4,7 @@
 #include "infra/Picture.h"
 #include "library/Catalog.h"
 
+#include "PngHeader.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string be32(uint32_t v) {
-    return {char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
-}
-
-// The start of a PNG: what the catalog reads of it. The pixels after it are never decoded.
-std::string pngHeader(uint32_t w, uint32_t h) {
-    return std::string("\x89PNG\r\n\x1A\n", 8) + be32(13) + "IHDR" + be32(w) + be32(h) +
-           std::string("\x08\x06\x00\x00\x00", 5) + be32(0) + "pixels";
-}
 
 std::string text(const std::string& path) {
     return sv::readFileBytes(path);
