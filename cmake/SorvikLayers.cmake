@@ -24,7 +24,7 @@ function(sorvik_layer target)
 endfunction()
 
 # The layers from the bottom up; a library sees its own entry and every one before it.
-set(SORVIK_LAYERS infra model document stitching files output library editor)
+set(SORVIK_LAYERS infra model document stitching files output library generators editor)
 function(sorvik_layer_below target folder)
   set(seen)
   foreach(f IN LISTS SORVIK_LAYERS)

@@ -9,6 +9,7 @@
 #include "editor/ClipboardCommands.h"
 #include "editor/Mandala.h"
 #include "editor/OffsetCommands.h"
+#include "editor/GeneratorCommands.h"
 #include "editor/RepositoryCommands.h"
 #include "editor/StitchCommands.h"
 #include "editor/StitchOrderCommands.h"
@@ -55,6 +56,8 @@ TSV_Editor::TSV_Editor(TSV_Prompts& prompts)
     FPaintOptions.FillOn = true;
     FCatalog = std::make_unique<TCatalogCommands>(*this);
     FCatalog->registerActions(FActions);
+    FGenerators = std::make_unique<TGeneratorCommands>(*this);
+    FGenerators->registerActions(FActions);
     // Shapes with a leather are filled with its picture at true size.
     FPaintOptions.LeatherTexture = [this](const TGuid& guid) {
         return FCatalog->leatherTexture(guid);

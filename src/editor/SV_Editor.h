@@ -29,6 +29,7 @@ class TMandalaCommands;
 class TRepositoryCommands;
 class TTracingCommands;
 class TCatalogCommands;
+class TGeneratorCommands;
 class TStitchOrderCommands;
 class TBoxStitchCommands;
 class TCanvasInput;
@@ -340,6 +341,8 @@ public:
     std::vector<TBackdropRecord> backdropRecords() const;
     // The leather catalog: shops, brands and leathers, given to closed outlines.
     TCatalogCommands& catalog() { return *FCatalog; }
+    // The pattern generators: box joint, jigsaw puzzle, watch band.
+    TGeneratorCommands& generators() { return *FGenerators; }
     // The iron and blade count chosen in the tree of irons, for every stitching command.
     void selectPrickingIron(const TPrickingIron* iron, int numOfBlades);
     // "Reverse": the inversion flag new holes get.
@@ -392,5 +395,6 @@ private:
     std::unique_ptr<TRepositoryCommands> FRepository;
     std::unique_ptr<TTracingCommands> FTracing;
     std::unique_ptr<TCatalogCommands> FCatalog;
+    std::unique_ptr<TGeneratorCommands> FGenerators;
     std::unique_ptr<TAutoSave> FAutoSave;
 };
