@@ -4,6 +4,7 @@
 #include "app/QtTextLayout.h"
 #include "cli/CatalogCommand.h"
 #include "cli/CliProject.h"
+#include "cli/GenerateCommand.h"
 #include "cli/OffscreenApp.h"
 #include "cli/PrickCommand.h"
 #include "cli/PrintCommand.h"
@@ -367,6 +368,18 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     printCmd->add_flag("--blank-margins", print.BlankMargins,
                        "Print nothing in the margins (always so with --tiles)");
 
+    TGenerateRequest generate;
+    CLI::App* generateCmd = app.add_subcommand(
+        "generate",
+        "Write a generated pattern (box joint, jigsaw puzzle, watch band) as a project");
+    generateCmd->add_option("KIND", generate.Kind, "box-joint, jigsaw or watch-band")->required();
+    generateCmd->add_option("OUT", generate.Out, "Project file to write (.svk)")->required();
+    generateCmd->add_option("--set", generate.Sets, "NAME=VALUE: one input (repeat; see below)")
+        ->take_all();
+    generateCmd->add_option("--into", generate.Into,
+                            "Project to add the pattern to (default: a new one)");
+    generateCmd->footer(generateHelp());
+
     // CLI11 parses the arguments in reverse order from a vector.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -404,6 +417,8 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
             print.Overlap = printOverlap;
         return runPrint(print, out, err);
     }
+    if (*generateCmd)
+        return runGenerate(generate, out, err);
     if (*runCmd)
         return runActions(runIn, runScript, runOut, dataFolder, out, err);
     if (*templatesCmd)

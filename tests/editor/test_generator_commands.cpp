@@ -1,0 +1,141 @@
+#include "EditorFixture.h"
+
+#include "editor/GeneratorCommands.h"
+
+#include <set>
+
+namespace {
+
+class GeneratorTest : public EditorTest {
+protected:
+    TGeneratorCommands& gen() { return ed.generators(); }
+    TRectF boundsOf(const std::vector<TSV_Path*>& shapes) {
+        TRectF b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (TSV_Path* s : shapes)
+            for (const TPathPoint& p : s->FData) {
+                b.Left = std::min(b.Left, p.Point.X);
+                b.Top = std::min(b.Top, p.Point.Y);
+                b.Right = std::max(b.Right, p.Point.X);
+                b.Bottom = std::max(b.Bottom, p.Point.Y);
+            }
+        return b;
+    }
+};
+
+} // namespace
+
+TEST_F(GeneratorTest, BoxJointGoesRightOfTheDrawingAsOneUndoStep) {
+    TSV_Path& old = line({-20, 10}, {100, 30});
+    ed.takeUndoSnapshot();
+    ed.selectShape(old, true);
+    ASSERT_TRUE(gen().addBoxJoint({}));
+    const std::vector<TSV_Path*> added = gen().added();
+    ASSERT_EQ(ed.PathList.count(), 1 + added.size());
+    // Level with the drawing's top, 5 mm right of it; the net's left panel starts at 0.
+    const TRectF b = boundsOf(added);
+    EXPECT_NEAR(b.Left, 105, 1e-3);
+    EXPECT_NEAR(b.Top, 10, 1e-3);
+    EXPECT_FALSE(old.FSelected);
+    for (TSV_Path* s : added) {
+        EXPECT_TRUE(s->isType(TSV_Path::kLine));
+        EXPECT_TRUE(s->FSelected);
+        EXPECT_EQ(s->FPalletIndex, 0);
+    }
+    ed.undo();
+    EXPECT_EQ(ed.PathList.count(), 1u);
+    ed.redo();
+    EXPECT_EQ(ed.PathList.count(), 1 + added.size());
+}
+
+TEST_F(GeneratorTest, CutScoreAndEngraveLinesTakeLineTypesOneTwoAndThree) {
+    TBoxJointInput lid;
+    lid.ClosedBox = false;
+    lid.Lid = TBoxLid::Lid;
+    ASSERT_TRUE(gen().addBoxJoint(lid));
+    std::set<int> types;
+    for (TSV_Path* s : gen().added())
+        types.insert(s->FPalletIndex);
+    EXPECT_EQ(types, (std::set<int>{0, 1}));
+    TBoxJointInput sliding = lid;
+    sliding.Lid = TBoxLid::Sliding;
+    ASSERT_TRUE(gen().addBoxJoint(sliding));
+    types.clear();
+    for (TSV_Path* s : gen().added())
+        types.insert(s->FPalletIndex);
+    EXPECT_EQ(types, (std::set<int>{0, 2}));
+    // The last set's line type stays current.
+    EXPECT_EQ(ed.FPallet.currentLineTypeIndex(), 2);
+    // The grooves are closed rectangles: four sides each, none lost to the separation.
+    int grooves = 0;
+    for (TSV_Path* s : gen().added())
+        grooves += s->FPalletIndex == 2 ? 1 : 0;
+    EXPECT_EQ(grooves, 12);
+}
+
+TEST_F(GeneratorTest, BadBoxInputChangesNothing) {
+    line({0, 0}, {10, 0});
+    ed.takeUndoSnapshot();
+    TBoxJointInput in;
+    in.PinWidth = 50;
+    EXPECT_FALSE(gen().addBoxJoint(in));
+    ASSERT_EQ(prompts.shownOf("error").size(), 1u);
+    EXPECT_NE(prompts.shownOf("error")[0].Text.find("shorter than one finger"), std::string::npos);
+    EXPECT_EQ(ed.PathList.count(), 1u);
+    // No undo step was taken: the last one is still the line's.
+    ed.undo();
+    EXPECT_EQ(ed.PathList.count(), 0u);
+}
+
+TEST_F(GeneratorTest, TheMenuCommandsRunThroughTheShellsDialogs) {
+    int shown = 0;
+    gen().FBoxJointDialog = [&](TBoxJointInput& in) {
+        ++shown;
+        in.BoxWidth = 60;
+        return shown == 2; // cancelled the first time
+    };
+    ASSERT_TRUE(ed.actions().execute("actSecret_BoxJoint"));
+    EXPECT_EQ(ed.PathList.count(), 0u);
+    ASSERT_TRUE(ed.actions().execute("actSecret_BoxJoint"));
+    EXPECT_GT(ed.PathList.count(), 0u);
+    // The dialog's values are kept for the next time.
+    EXPECT_FLOAT_EQ(gen().FBoxJoint.BoxWidth, 60);
+
+    bool asked = false;
+    gen().FWatchBandDialog = [&](TWatchBandInput&) { return asked = true; };
+    ASSERT_TRUE(ed.actions().execute("actSecret_WatchBand"));
+    EXPECT_FALSE(asked); // a drawing that is not empty is refused before the dialog
+    EXPECT_EQ(prompts.shownOf("error").back().Key, "RequireNewProject");
+}
+
+TEST_F(GeneratorTest, JigsawRowsAndColumnsAreGroupsInTheCurrentLineType) {
+    ed.FPallet.selectLineType(6);
+    TJigsawInput in;
+    in.PiecesX = 3;
+    in.PiecesY = 2;
+    ASSERT_TRUE(gen().addJigsaw(in));
+    std::set<int> groups;
+    for (TSV_Path* s : gen().added()) {
+        EXPECT_EQ(s->FPalletIndex, 6);
+        EXPECT_NE(s->FGroupID, 0);
+        groups.insert(s->FGroupID);
+    }
+    EXPECT_EQ(groups.size(), 3u + 4u);
+    EXPECT_NEAR(boundsOf(gen().added()).Right, 90, 1e-3);
+    ed.undo();
+    EXPECT_EQ(ed.PathList.count(), 0u);
+}
+
+TEST_F(GeneratorTest, WatchBandDrawsIntoAnEmptyDrawingAndLeavesLineTypeOneCurrent) {
+    ed.FPallet.selectLineType(9);
+    ASSERT_TRUE(gen().addWatchBand({}));
+    EXPECT_EQ(ed.PathList.count(), 16u);
+    EXPECT_EQ(ed.FPallet.currentLineTypeIndex(), 0);
+    int guides = 0;
+    for (TSV_Path* s : gen().added())
+        guides += s->FPalletIndex == 4 ? 1 : 0;
+    EXPECT_EQ(guides, 3);
+    // Not into a drawing that holds something.
+    EXPECT_FALSE(gen().addWatchBand({}));
+    EXPECT_EQ(prompts.shownOf("error").back().Key, "RequireNewProject");
+    EXPECT_EQ(ed.PathList.count(), 16u);
+}
