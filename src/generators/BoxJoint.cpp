@@ -155,8 +155,12 @@ const std::vector<TParameter<TBoxJointInput>>& boxJointParameters() {
         };
         // One name sets all six boards, as "Same thickness" does in the dialog; the
         // others set one board each.
-        TParameter<I> all = numberParameter("PanelThickness", &I::Kerf, 0.1, 10000, "mm",
-                                            "every board's thickness");
+        TParameter<I> all;
+        all.Name = "PanelThickness";
+        all.Unit = "mm";
+        all.Help = "every board's thickness";
+        all.Min = 0.1;
+        all.Max = 10000;
         all.Get = [](const I& in) { return double(in.PanelThickness[0]); };
         all.Set = [](I& in, double v) { in.PanelThickness.fill(float(v)); };
         t.push_back(all);
