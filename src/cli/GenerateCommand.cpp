@@ -4,6 +4,7 @@
 #include "editor/GeneratorCommands.h"
 #include "editor/SV_Editor.h"
 #include "files/ProjectFile.h"
+#include "generators/Proportions.h"
 
 #include <filesystem>
 #include <functional>
@@ -52,6 +53,8 @@ int runGenerate(const TGenerateRequest& req, std::ostream& out, std::ostream& er
     TBoxJointInput box;
     TJigsawInput jigsaw;
     TWatchBandInput band;
+    TDiceCupInput cup;
+    TGuideInput guide;
     TGeneratorRun run;
     if (req.Kind == "box-joint") {
         run.Parse = [&](const std::vector<std::string>& sets) {
@@ -72,9 +75,30 @@ int runGenerate(const TGenerateRequest& req, std::ostream& out, std::ostream& er
             return applySets(watchBandParameters(), band, sets);
         };
         run.Add = [&](TSV_Editor& ed) { return ed.generators().addWatchBand(band); };
+    } else if (req.Kind == "dice-cup") {
+        run.Parse = [&](const std::vector<std::string>& sets) {
+            std::string e = applySets(diceCupParameters(), cup, sets);
+            if (e.empty())
+                if (auto problem = checkDiceCup(cup))
+                    e = *problem;
+            return e;
+        };
+        run.Add = [&](TSV_Editor& ed) { return ed.generators().addDiceCup(cup); };
+    } else if (req.Kind == "golden-guide" || req.Kind == "silver-guide") {
+        run.Parse = [&](const std::vector<std::string>& sets) {
+            return applySets(guideParameters(), guide, sets);
+        };
+        const auto kind = req.Kind == "golden-guide" ? TGeneratorCommands::TGuide::Golden
+                                                     : TGeneratorCommands::TGuide::WhiteSilver;
+        run.Add = [&, kind](TSV_Editor& ed) {
+            // The guide's corner at the origin rather than at the corner of a view.
+            ed.FViewState.FOffset = {30, 30};
+            return ed.generators().addGuide(kind, guide.ShortSide);
+        };
     } else {
         err << "sorvik-cli: no generator \"" << req.Kind
-            << "\"; use box-joint, jigsaw or watch-band\n";
+            << "\"; use box-joint, jigsaw, watch-band, dice-cup, golden-guide or "
+               "silver-guide\n";
         return kExitUsage;
     }
     if (std::string e = run.Parse(req.Sets); !e.empty()) {

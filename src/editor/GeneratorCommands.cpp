@@ -1,8 +1,16 @@
 #include "editor/GeneratorCommands.h"
 
 #include "document/ConnectedPaths.h"
+#include "editor/CanvasInput.h"
 #include "editor/CommandTable.h"
+#include "editor/Mandala.h"
 #include "editor/SV_Editor.h"
+#include "editor/StitchCommands.h"
+#include "editor/TransformCommands.h"
+#include "generators/Proportions.h"
+#include "infra/NumberText.h"
+
+#include <cmath>
 
 TGeneratorCommands::TGeneratorCommands(TSV_Editor& ed) : FEd(ed) {}
 
@@ -147,4 +155,189 @@ void TGeneratorCommands::registerActions(TCommandTable& a) {
     a.add("actSecret_BoxJoint", "Box Joint Maker", [this] { actSecret_BoxJointExecute(); });
     a.add("actSecret_JigSaw", "Jigsaw Puzzle", [this] { actSecret_JigSawExecute(); });
     a.add("actSecret_WatchBand", "Watch Band", [this] { actSecret_WatchBandExecute(); });
+    a.add("actSecret_MakeDiceCup", "Dice Cup Designer", [this] { actSecret_MakeDiceCupExecute(); });
+    a.add("actDesignHelper_GoldenRatio", "Golden Ratio Guide",
+          [this] { actDesignHelper_GoldenRatioExecute(); });
+    a.add("actDesignHelper_WhiteSilverRatio", "White Silver Ratio",
+          [this] { actDesignHelper_WhiteSilverRatioExecute(); });
+    a.add("actDrawGoldenSpiral", "Draw golden spiral", [this] { actDrawGoldenSpiralExecute(); });
+}
+
+void TGeneratorCommands::actSecret_MakeDiceCupExecute() {
+    if (FDiceCupDialog && !FDiceCupDialog(FDiceCup))
+        return;
+    addDiceCup(FDiceCup);
+}
+
+bool TGeneratorCommands::addDiceCup(const TDiceCupInput& in) {
+    FAdded.clear();
+    if (auto problem = checkDiceCup(in)) {
+        FEd.showError("", *problem);
+        return false;
+    }
+    TDiceCupPattern cup = makeDiceCup(in, FEd.input().toolOptions().MarkLength);
+    FEd.deselectAll();
+    FEd.stitches().cancelSequence();
+    // Right of everything drawn, its top at y = 0.
+    TPointF offset;
+    if (auto extent = TViewState::documentExtent(FEd.PathList))
+        offset = {extent->Right + 5, 0};
+    // The stitching lines are drawn in line type 4, the outline in the current one, which
+    // is current again afterwards.
+    const int previous = FEd.FPallet.currentLineTypeIndex();
+    const TLineValues outline = FEd.FPallet.currentLineValues();
+    FEd.FPallet.selectLineType(3);
+    const TLineValues stitching = FEd.FPallet.currentLineValues();
+    if (previous >= 0)
+        FEd.FPallet.selectLineType(previous);
+
+    TEdit edit(FEd);
+    auto add = [&](std::unique_ptr<TSV_Path>& s, const TLineValues& lv) {
+        FEd.transforms().moveShape(*s, offset);
+        giveLook(*s, lv, FEd.nextId());
+        TSV_Path& added = edit.add(std::shared_ptr<TSV_Path>(std::move(s)), FEd.FActiveLayer);
+        FAdded.push_back(&added);
+        return &added;
+    };
+    for (auto& s : cup.Outline)
+        add(s, outline);
+    std::vector<TSV_Path*> lines;
+    for (auto& s : cup.Stitching)
+        lines.push_back(add(s, stitching));
+    const TPointF A = cup.A + offset, B = cup.B + offset, C = cup.C + offset, D = cup.D + offset;
+
+    // The holes, with the iron chosen in the tree. The pitch settings are the user's and
+    // go back as they were.
+    TStitchCommands& st = FEd.stitches();
+    const TPitchMode mode = st.FPitchMode;
+    const int count = st.FNumOfStitchingHoles;
+    auto holesOn = [&](const TSV_Path& circle) {
+        int n = 0;
+        const float r = circle.FWidth / 2;
+        for (const auto& s : FEd.PathList.shapes())
+            if (s->isType(TSV_Path::kHole) &&
+                std::abs(distance(s->FCenter, circle.FCenter) - r) <= 0.01)
+                ++n;
+        return n;
+    };
+    auto route = [&](TPointF from, TPointF to) {
+        st.cancelSequence();
+        st.routeClick(from);
+        st.routeClick(to);
+        st.cancelSequence();
+    };
+    if (st.clickOutline(cup.BottomStitchStart + offset)) {
+        // The lower stitching line gets as many holes as the bottom: the two are sewn
+        // together hole for hole.
+        const int n = holesOn(*lines[cup.BottomStitch]);
+        st.setNumOfStitchingHoles(n);
+        route(A, B);
+        st.FPitchMode = TPitchMode::Auto;
+        if (in.StitchTopRim)
+            route(C, D);
+        route(B, C);
+        route(A, D);
+    }
+    st.FPitchMode = mode;
+    st.FNumOfStitchingHoles = count;
+    edit.commit();
+    FEd.view().resetView();
+    FEd.commandStatesChanged();
+    return true;
+}
+
+bool TGeneratorCommands::addGuide(TGuide guide, double mm) {
+    FAdded.clear();
+    if (!(mm > 0) || !std::isfinite(mm))
+        return false;
+    std::vector<std::unique_ptr<TSV_Path>> parts =
+        guide == TGuide::Golden ? goldenRatioGuide(mm) : whiteSilverRatioGuide(mm);
+    std::vector<TSV_Path*> ptrs;
+    for (auto& p : parts)
+        ptrs.push_back(p.get());
+    std::unique_ptr<TSV_Path> joined = joinShapesToPath(
+        ptrs, true, false, FEd.FPallet.currentLineValues(), [this] { return FEd.nextId(); });
+    if (!joined)
+        return false;
+    FEd.deselectAll();
+    FEd.transforms().moveShape(*joined, FEd.FViewState.screenToReal({30, 30}));
+    TEdit edit(FEd);
+    TSV_Path& s = edit.add(std::shared_ptr<TSV_Path>(std::move(joined)), FEd.FActiveLayer);
+    s.FSelected = true;
+    FAdded.push_back(&s);
+    edit.commit();
+    FEd.commandStatesChanged();
+    return true;
+}
+
+bool TGeneratorCommands::askGuide(TGuide guide) {
+    const bool golden = guide == TGuide::Golden;
+    std::optional<std::string> typed = FEd.prompts().inputBox(
+        golden ? FEd.text("CaptionGuideSize_GLD", "Golden Ratio Guide Size")
+               : FEd.text("CaptionGuideSize_WS", "White Silver Ratio Guide Size"),
+        golden
+            ? FEd.text("QGuideSizeBody_GLD", "Short side length of Golden Ratio Ratio guide (mm):")
+            : FEd.text("QGuideSizeBody_WS", "Short side length of White Silver Ratio guide:"),
+        "50");
+    // Text that is no number counts as 0 and draws nothing, as a cancel does.
+    double mm = 0;
+    if (!typed || !sv::parseRealText(*typed, mm))
+        return false;
+    return addGuide(guide, mm);
+}
+
+void TGeneratorCommands::actDesignHelper_GoldenRatioExecute() {
+    askGuide(TGuide::Golden);
+}
+
+void TGeneratorCommands::actDesignHelper_WhiteSilverRatioExecute() {
+    askGuide(TGuide::WhiteSilver);
+}
+
+bool TGeneratorCommands::growGoldenSpiral(TSV_Path& arc) {
+    FAdded.clear();
+    if (!arc.isType(TSV_Path::kArc))
+        return false;
+    std::vector<std::unique_ptr<TSV_Path>> quarters = goldenSpiral(arc);
+    const bool mandala = arc.FMandalaID != 0 || FEd.mandala().isOn();
+    const int layer = FEd.FActiveLayer;
+    TEdit edit(FEd);
+    // A member of a mandala set takes its whole set with it; its quarters become sets of
+    // their own, repeated round the centre like anything drawn in mandala mode.
+    if (arc.FMandalaID != 0) {
+        const int32_t set = arc.FMandalaID;
+        std::vector<TSV_Path*> members;
+        for (const auto& s : FEd.PathList.shapes())
+            if (s->FMandalaID == set)
+                members.push_back(s.get());
+        for (TSV_Path* m : members)
+            edit.remove(*m);
+    } else {
+        edit.remove(arc);
+    }
+    const int group = mandala ? 0 : FEd.nextId();
+    for (auto& q : quarters) {
+        q->FGroupID = group;
+        q->updateId(FEd.nextId());
+        std::shared_ptr<TSV_Path> shape(std::move(q));
+        if (mandala && FEd.mandala().isOn())
+            FAdded.push_back(FEd.mandala().makeSet(edit, shape, false));
+        else
+            FAdded.push_back(&edit.add(shape, layer));
+    }
+    edit.commit();
+    FEd.commandStatesChanged();
+    return true;
+}
+
+void TGeneratorCommands::actDrawGoldenSpiralExecute() {
+    TSV_Path* arc = FEd.PathList.findById(FEd.transforms().FLastRightClickShapeId);
+    if (!arc) {
+        // From a script: the one selected arc.
+        std::vector<TSV_Path*> sel = FEd.selectedShapes(true, true);
+        if (sel.size() == 1)
+            arc = sel.front();
+    }
+    if (arc)
+        growGoldenSpiral(*arc);
 }

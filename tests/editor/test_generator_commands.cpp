@@ -1,6 +1,9 @@
 #include "EditorFixture.h"
 
 #include "editor/GeneratorCommands.h"
+#include "editor/StitchCommands.h"
+
+#include <cmath>
 
 #include <set>
 
@@ -138,4 +141,104 @@ TEST_F(GeneratorTest, WatchBandDrawsIntoAnEmptyDrawingAndLeavesLineTypeOneCurren
     EXPECT_FALSE(gen().addWatchBand({}));
     EXPECT_EQ(prompts.shownOf("error").back().Key, "RequireNewProject");
     EXPECT_EQ(ed.PathList.count(), 16u);
+}
+
+TEST_F(GeneratorTest, DiceCupSewsTheBottomAndTheSideWithEqualHoleCounts) {
+    struct TCase {
+        float Top, Bottom;
+        bool TopRim;
+    };
+    const TCase cases[] = {{60, 50, true}, {50, 60, false}, {45, 45, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Top) + " / " + std::to_string(c.Bottom));
+        ed.actNewProjectExecute();
+        ed.FPallet.selectLineType(7);
+        TDiceCupInput in;
+        in.TopDiameter = c.Top;
+        in.BottomDiameter = c.Bottom;
+        in.StitchTopRim = c.TopRim;
+        ASSERT_TRUE(gen().addDiceCup(in));
+        const TDiceCupPattern cup = makeDiceCup(in);
+        // Holes on the bottom's stitching circle and on the side's lower stitching line.
+        std::vector<TSV_Path*> holes = shapesOfType(TSV_Path::kHole);
+        ASSERT_FALSE(holes.empty());
+        const TSV_Path *bottom = nullptr, *lower = nullptr, *upper = nullptr;
+        for (TSV_Path* s : gen().added()) {
+            if (s->FPalletIndex != 3)
+                continue;
+            if (s->isType(TSV_Path::kEllipse))
+                bottom = s;
+            else if (!lower && s->calcTotalLength() > 100)
+                lower = s;
+            else if (lower && !upper && s->calcTotalLength() > 100)
+                upper = s;
+        }
+        ASSERT_TRUE(bottom && lower && upper);
+        auto holesOn = [&](const TSV_Path& path) {
+            int n = 0;
+            for (TSV_Path* h : holes) {
+                int iv = 0;
+                n += path.isOnPath(h->FCenter, iv, 0.01f) ? 1 : 0;
+            }
+            return n;
+        };
+        const int n = holesOn(*bottom);
+        EXPECT_GE(n, 3);
+        EXPECT_EQ(holesOn(*lower), n);
+        // The top rim is pricked only when asked; without it only the side seams' last
+        // holes stand on it.
+        EXPECT_EQ(holesOn(*upper) > 2, c.TopRim);
+        // The outline keeps the current line type, which stays current; the stitching
+        // settings are the user's again.
+        EXPECT_EQ(ed.FPallet.currentLineTypeIndex(), 7);
+        EXPECT_EQ(ed.stitches().FPitchMode, TPitchMode::Auto);
+        // One undo step takes all of it.
+        ed.undo();
+        EXPECT_EQ(ed.PathList.count(), 0u);
+    }
+}
+
+TEST_F(GeneratorTest, GuidesAskForTheirSizeAndIgnoreWhatIsNoSize) {
+    for (const char* typed : {"abc", "0", "-5"}) {
+        prompts.Inputs.push_back(std::string(typed));
+        ASSERT_TRUE(ed.actions().execute("actDesignHelper_GoldenRatio"));
+        EXPECT_EQ(ed.PathList.count(), 0u) << typed;
+    }
+    prompts.Inputs.push_back(std::string("40"));
+    ASSERT_TRUE(ed.actions().execute("actDesignHelper_WhiteSilverRatio"));
+    ASSERT_EQ(ed.PathList.count(), 1u);
+    TSV_Path& guide = *ed.PathList.shapes().front();
+    EXPECT_TRUE(guide.isType(TSV_Path::kOther));
+    EXPECT_TRUE(guide.FSelected);
+    // Its corner at the drawing point under the canvas pixel (30, 30).
+    const TRectF b = guide.FData.outlineBounds();
+    const TPointF corner = ed.FViewState.screenToReal({30, 30});
+    EXPECT_NEAR(b.Left, corner.X, 1e-3);
+    EXPECT_NEAR(b.Top, corner.Y, 1e-3);
+    // The rectangles fill one of 40 by 40 x sqrt 2.
+    EXPECT_NEAR(b.Right - b.Left, 40 * std::sqrt(2.0f), 0.01);
+    EXPECT_NEAR(b.Bottom - b.Top, 40, 0.01);
+}
+
+TEST_F(GeneratorTest, GoldenSpiralReplacesTheSelectedArcByTenQuarters) {
+    line({0, 0}, {10, 0});
+    auto a = ed.newShape();
+    a->drawArcPath({50, 50}, {20, 20}, {70, 50}, {50, 70}, 90);
+    TSV_Path& arc = ed.addShape(a, ed.FActiveLayer);
+    ed.takeUndoSnapshot();
+    // Not on a line.
+    ed.selectShape(*ed.PathList.shapes().front(), true);
+    ASSERT_TRUE(ed.actions().execute("actDrawGoldenSpiral"));
+    EXPECT_EQ(ed.PathList.count(), 2u);
+    ed.deselectAll();
+    ed.selectShape(arc, true);
+    ASSERT_TRUE(ed.actions().execute("actDrawGoldenSpiral"));
+    ASSERT_EQ(shapesOfType(TSV_Path::kArc).size(), 10u);
+    std::set<int> groups;
+    for (TSV_Path* q : shapesOfType(TSV_Path::kArc))
+        groups.insert(q->FGroupID);
+    EXPECT_EQ(groups.size(), 1u);
+    EXPECT_NE(*groups.begin(), 0);
+    ed.undo();
+    EXPECT_EQ(shapesOfType(TSV_Path::kArc).size(), 1u);
 }
