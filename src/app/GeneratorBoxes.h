@@ -53,9 +53,11 @@ public:
         FModel = model;
         FUnitMm = unitMm;
         for (TBinding& b : FBindings) {
+            // The limits convert exactly, not to the rounded inch limits of the window's
+            // boxes: those would pull a value the generator accepts (a 1.2 mm finger, a
+            // 50 mm wrist) to the nearest fraction and hand back a changed input.
             if (b.Length)
-                b.Box->setLimits(lengthLimitInUnit(b.Param->Min, unitMm),
-                                 lengthLimitInUnit(b.Param->Max, unitMm),
+                b.Box->setLimits(b.Param->Min / unitMm, b.Param->Max / unitMm,
                                  unitMm == 1 ? b.MmDecimals : lengthDecimals(unitMm));
             b.Box->setValue(shownValue(b));
         }

@@ -71,10 +71,14 @@ TEST(BoxJointDialog, BoxesInInchesGoBackInMillimetresAndUntouchedValuesStayExact
     TfrmBoxJoint dlg;
     TBoxJointInput in;
     in.Kerf = 0.15f;
+    // At the generator's limits, which fall between the inch fractions.
+    in.PinWidth = 1.2f;
+    in.BottomOffset = 10;
     dlg.setModel(in, kInch);
     EXPECT_EQ(child<QLabel>(dlg, "lblBJ_BoxWidth")->text(), QStringLiteral("Width:"));
     EXPECT_TRUE(dlg.innerDimensionText().startsWith("Inner Dimension: Width="));
-    EXPECT_TRUE(dlg.innerDimensionText().contains(" in / Height=")) << dlg.innerDimensionText().toStdString();
+    EXPECT_TRUE(dlg.innerDimensionText().contains(" in / Height="))
+        << dlg.innerDimensionText().toStdString();
 
     typeKeys(dlg, "nbBJ_BoxWidth", "2.5");
     typeKeys(dlg, "nbBJ_Thickness_1", "1/8");
@@ -94,6 +98,8 @@ TEST(BoxJointDialog, BoxesInInchesGoBackInMillimetresAndUntouchedValuesStayExact
     // Never typed: not rounded through the inch boxes.
     EXPECT_EQ(out.BoxHeight, in.BoxHeight);
     EXPECT_EQ(out.Kerf, in.Kerf);
+    EXPECT_EQ(out.PinWidth, in.PinWidth);
+    EXPECT_EQ(out.BottomOffset, in.BottomOffset);
     EXPECT_EQ(out.GrooveOffset, in.GrooveOffset);
 }
 
@@ -249,7 +255,9 @@ TEST(WatchWizard, CreateWaitsForCalculateWhichWritesTheTotalLength) {
     EXPECT_TRUE(create->isEnabled());
 
     // The next showing asks again; in inches the boxes go back in millimetres.
-    dlg.setModel(TWatchBandInput{}, kInch);
+    TWatchBandInput smallest;
+    smallest.BuckleLength = 1; // the least the generator takes, less than 1/16 in
+    dlg.setModel(smallest, kInch);
     EXPECT_FALSE(create->isEnabled());
     typeKeys(dlg, "nbWristLength1", "8");
     child<QPushButton>(dlg, "btnWB_Calc")->click();
@@ -257,7 +265,8 @@ TEST(WatchWizard, CreateWaitsForCalculateWhichWritesTheTotalLength) {
     create->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_FLOAT_EQ(dlg.model().WristLength, float(8 * kInch));
-    EXPECT_EQ(dlg.model().WatchLength, TWatchBandInput{}.WatchLength);
+    EXPECT_EQ(dlg.model().WatchLength, smallest.WatchLength);
+    EXPECT_EQ(dlg.model().BuckleLength, 1);
 }
 
 TEST(GeneratorDialogs, TheToolsMenuRunsThemThroughTheWindow) {
