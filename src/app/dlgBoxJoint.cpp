@@ -124,7 +124,7 @@ TfrmBoxJoint::TfrmBoxJoint(QWidget* parent) : QDialog(parent), FBoxes(boxJointPa
 
     FPreview =
         new TPaintBox("pbBJ_Preview", [this](QPainter& p, int w, int h) { paintPreview(p, w, h); });
-    FPreview->setMinimumSize(560, 480);
+    FPreview->setMinimumSize(640, 480);
     FPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     columns->addWidget(FPreview, 1);
 
@@ -323,7 +323,13 @@ void TfrmBoxJoint::paintPreview(QPainter& p, int w, int h) {
     canvas.setFont("", kTextSize);
     canvas.setFill(kTextColor);
     const std::string text = innerDimensionText().toStdString();
-    const TPointF size = canvas.measureText(text);
+    TPointF size = canvas.measureText(text);
+    // Inch fractions and long translations can outgrow a narrow preview: smaller then,
+    // rather than cut off.
+    if (size.X > float(w) - 20 && size.X > 0) {
+        canvas.setFont("", std::max(8.0f, kTextSize * (float(w) - 20) / size.X));
+        size = canvas.measureText(text);
+    }
     canvas.fillText(TRectF(10, 3, 10 + size.X, 3 + size.Y), text, false, 1);
 }
 
