@@ -56,7 +56,7 @@ void pressEnter(QWidget& dlg, const char* name) {
 std::set<QRgb> previewColours(TfrmBoxJoint& dlg) {
     QImage img = child<QWidget>(dlg, "pbBJ_Preview")->grab().toImage();
     std::set<QRgb> colours;
-    for (int y = 0; y < img.height(); y += 1)
+    for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             colours.insert(img.pixel(x, y) | 0xFF000000u);
     return colours;
