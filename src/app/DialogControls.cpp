@@ -99,6 +99,22 @@ std::string TDialogNumberBox::commit() {
     return {};
 }
 
+std::optional<double> TDialogNumberBox::typedValue(std::string* error) const {
+    if (!edited())
+        return FBox.value();
+    std::string typed = FEdit->text().trimmed().toStdString();
+    if (typed.empty() && FEmptyReadsZero)
+        typed = "0";
+    TNumberBoxModel scratch = FBox;
+    TBoxEvalResult r = evaluateIntoBox(scratch, typed);
+    if (!r.ok) {
+        if (error)
+            *error = r.error;
+        return std::nullopt;
+    }
+    return r.value;
+}
+
 void TDialogNumberBox::show() {
     FShown = QString::fromStdString(FBox.text());
     FEdit->setText(FShown);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -79,6 +80,9 @@ public:
     // limits (the box then shows it); otherwise the message saying why, with the value and
     // the typed text left as they are so the user can correct it.
     std::string commit();
+    // The value the typed text gives, leaving the box as it is: what a live preview shows
+    // while the user types. Without a value, `error` (when given) gets the reason.
+    std::optional<double> typedValue(std::string* error = nullptr) const;
 
 private:
     void show();

@@ -20,14 +20,18 @@
 #include "app/Rulers.h"
 #include "app/ToolOptionTabs.h"
 #include "app/UpdateCheck.h"
+#include "app/dlgBoxJoint.h"
+#include "app/dlgJigsaw.h"
 #include "app/dlgMoveOrCopy.h"
 #include "app/dlgPrickingIronToolbox.h"
 #include "app/dlgShapeSize.h"
 #include "app/dlgStretchCompensation.h"
+#include "app/dlgWatchWizard.h"
 #include "app/frmRepository.h"
 #include "editor/AutoSave.h"
 #include "editor/BoxStitchCommands.h"
 #include "editor/CatalogCommands.h"
+#include "editor/GeneratorCommands.h"
 #include "editor/OffsetCommands.h"
 #include "editor/RepositoryCommands.h"
 #include "editor/StitchCommands.h"
@@ -342,6 +346,25 @@ void TfrmSorvik::installDialogs() {
             FLengthAdjustDialog = new TfrmLengthAdjustDialog(this);
         translateDialog(*FLengthAdjustDialog, FEd->FMultiLang, FEd->FLangID);
         return FLengthAdjustDialog->run(model);
+    };
+    // The generators' dialogs are made for each use: the session keeps their inputs.
+    TGeneratorCommands& gen = FEd->generators();
+    gen.FBoxJointDialog = [this](TBoxJointInput& input) {
+        TfrmBoxJoint dlg(this);
+        dlg.translate(FEd->FMultiLang, FEd->FLangID);
+        dlg.setLengthFormat(FEd->FOptions.FLengthFormatSettings);
+        return dlg.run(input, FEd->FOptions.lengthUnitMm());
+    };
+    gen.FJigsawDialog = [this](TJigsawInput& input) {
+        TfrmJigsaw dlg(this);
+        translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
+        return dlg.run(input, FEd->FOptions.lengthUnitMm());
+    };
+    gen.FWatchBandDialog = [this](TWatchBandInput& input) {
+        TfrmWatchWizard dlg(this);
+        translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
+        dlg.setLengthFormat(FEd->FOptions.FLengthFormatSettings);
+        return dlg.run(input, FEd->FOptions.lengthUnitMm());
     };
 }
 

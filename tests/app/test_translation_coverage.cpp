@@ -1,13 +1,16 @@
 #include "AppFixture.h"
+#include "app/dlgBoxJoint.h"
 #include "app/dlgEditPallet.h"
 #include "app/dlgExportOptions.h"
 #include "app/dlgFontList.h"
 #include "app/dlgHotKeys.h"
+#include "app/dlgJigsaw.h"
 #include "app/dlgMoveOrCopy.h"
 #include "app/dlgOptions.h"
 #include "app/dlgPrickingIronToolbox.h"
 #include "app/dlgShapeSize.h"
 #include "app/dlgStretchCompensation.h"
+#include "app/dlgWatchWizard.h"
 #include "app/frmPreview.h"
 #include "app/frmRepository.h"
 #include "app/frmSorvik.h"
@@ -101,9 +104,12 @@ TEST(TranslationCoverage, EveryCaptionOfTheWindowAndItsDialogsHasAKey) {
     TPrickingIronToolbox model(w.editor().FPrickingIronGroups);
     TfrmChangeStitchingHoleType irons(model, TToolboxPrompts{});
     TfrmFontList fontList({"Serif"}, "en");
-    for (QDialog* d : std::initializer_list<QDialog*>{&options, &exportOptions, &moveOrCopy,
-                                                      &shapeSize, &lengthAdjust, &palette, &hotKeys,
-                                                      &preview, &irons, &fontList})
+    TfrmBoxJoint boxJoint;
+    TfrmJigsaw jigsaw;
+    TfrmWatchWizard watchWizard;
+    for (QDialog* d : std::initializer_list<QDialog*>{
+             &options, &exportOptions, &moveOrCopy, &shapeSize, &lengthAdjust, &palette, &hotKeys,
+             &preview, &irons, &fontList, &boxJoint, &jigsaw, &watchWizard})
         EXPECT_EQ(missingFromTable(captionedNames(*d)), "") << d->objectName().toStdString();
     TfrmRepository repository(w.editor(), nullptr);
     EXPECT_EQ(missingFromTable(captionedNames(repository)), "") << "repository window";
