@@ -9,6 +9,7 @@
 #include "cli/PrickCommand.h"
 #include "cli/PrintCommand.h"
 #include "cli/RenderCommand.h"
+#include "cli/StampsCommand.h"
 #include "cli/TemplatesCommand.h"
 #include "editor/ActionScript.h"
 #include "editor/CatalogCommands.h"
@@ -368,6 +369,25 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     printCmd->add_flag("--blank-margins", print.BlankMargins,
                        "Print nothing in the margins (always so with --tiles)");
 
+    std::string stampsSet, stampsText;
+    double stampsHeight = 0, stampsGap = 0;
+    CLI::App* stampsCmd =
+        app.add_subcommand("stamps", "Letter stamp sets: list them, or check a text against one");
+    stampsCmd->require_subcommand(1);
+    CLI::App* stampsList = stampsCmd->add_subcommand("list", "List the stamp sets");
+    CLI::App* stampsCheck = stampsCmd->add_subcommand(
+        "check", "Line widths, missing letters and letters short in number for a text");
+    stampsCheck->add_option("SET", stampsSet, "The stamp set's name")->required();
+    stampsCheck->add_option("TEXT", stampsText, "The text to stamp (\\n between lines)")
+        ->required();
+    CLI::Option* heightOpt = stampsCheck->add_option("--height", stampsHeight,
+                                                     "Stamp height in mm (default: the file's)");
+    CLI::Option* gapOpt = stampsCheck->add_option("--gap", stampsGap,
+                                                  "Gap between lines in mm (default: the file's)");
+    for (CLI::App* sub : {stampsList, stampsCheck})
+        sub->add_option("--data-folder", dataFolder,
+                        "Data folder holding the stamp sets (default: the window's)");
+
     TGenerateRequest generate;
     CLI::App* generateCmd = app.add_subcommand(
         "generate",
@@ -416,6 +436,24 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         if (*overlap)
             print.Overlap = printOverlap;
         return runPrint(print, out, err);
+    }
+    if (*stampsCmd) {
+        const std::string folder = dataFolder.empty() ? windowDataFolder() : dataFolder;
+        if (*stampsList)
+            return runStampsList(folder, out, err);
+        // A typed "\n" starts a new line, as the simulator's text box would.
+        std::string text;
+        for (size_t i = 0; i < stampsText.size(); ++i) {
+            if (stampsText[i] == '\\' && i + 1 < stampsText.size() && stampsText[i + 1] == 'n') {
+                text += '\n';
+                ++i;
+            } else {
+                text += stampsText[i];
+            }
+        }
+        return runStampsCheck(folder, stampsSet, text,
+                              *heightOpt ? std::optional<double>(stampsHeight) : std::nullopt,
+                              *gapOpt ? std::optional<double>(stampsGap) : std::nullopt, out, err);
     }
     if (*generateCmd)
         return runGenerate(generate, out, err);

@@ -2,6 +2,7 @@
 
 #include "document/ConnectedPaths.h"
 #include "editor/CanvasInput.h"
+#include "editor/ClipboardCommands.h"
 #include "editor/CommandTable.h"
 #include "editor/Mandala.h"
 #include "editor/SV_Editor.h"
@@ -151,6 +152,41 @@ bool TGeneratorCommands::addWatchBand(const TWatchBandInput& in) {
     return true;
 }
 
+void TGeneratorCommands::actSecret_letter_stamp_simulatorExecute() {
+    if (!FLetterStampDialog) {
+        FEd.showError("", "The letter stamp simulator needs the window.");
+        return;
+    }
+    if (std::optional<TPointF> frame = FLetterStampDialog())
+        addStampFrame(frame->X, frame->Y);
+}
+
+bool TGeneratorCommands::addStampFrame(double width, double height) {
+    FAdded.clear();
+    if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return false;
+    FEd.deselectAll();
+    const TPointF a = FEd.FMousePos;
+    const TPointF b{a.X + float(width), a.Y}, c{a.X + float(width), a.Y + float(height)},
+        d{a.X, a.Y + float(height)};
+    TEdit edit(FEd);
+    const int group = FEd.nextId();
+    for (auto [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, d}, std::pair{d, a}}) {
+        std::shared_ptr<TSV_Path> s = FEd.newShape();
+        s->drawLinePath(p, q);
+        s->FGroupID = group;
+        TSV_Path& added = edit.add(s, FEd.FActiveLayer);
+        added.FSelected = true;
+        FAdded.push_back(&added);
+    }
+    edit.commit();
+    // The frame follows the mouse until it is dropped, as pasted shapes do.
+    FEd.clipboard().FIsShapeDragging = true;
+    FEd.clipboard().FIsPasted = true;
+    FEd.commandStatesChanged();
+    return true;
+}
+
 void TGeneratorCommands::registerActions(TCommandTable& a) {
     a.add("actSecret_BoxJoint", "Box Joint Maker", [this] { actSecret_BoxJointExecute(); });
     a.add("actSecret_JigSaw", "Jigsaw Puzzle", [this] { actSecret_JigSawExecute(); });
@@ -160,6 +196,8 @@ void TGeneratorCommands::registerActions(TCommandTable& a) {
           [this] { actDesignHelper_GoldenRatioExecute(); });
     a.add("actDesignHelper_WhiteSilverRatio", "White Silver Ratio",
           [this] { actDesignHelper_WhiteSilverRatioExecute(); });
+    a.add("actSecret_letter_stamp_simulator", "Letter Stamp Simulator",
+          [this] { actSecret_letter_stamp_simulatorExecute(); });
     a.add("actDrawGoldenSpiral", "Draw golden spiral", [this] { actDrawGoldenSpiralExecute(); });
 }
 

@@ -6,6 +6,7 @@
 #include "generators/WatchBand.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TCommandTable;
@@ -32,11 +33,15 @@ public:
     std::function<bool(TJigsawInput&)> FJigsawDialog;
     std::function<bool(TWatchBandInput&)> FWatchBandDialog;
     std::function<bool(TDiceCupInput&)> FDiceCupDialog;
+    // The letter stamp simulator: keeps the stamp sets of the data folder; gives the
+    // frame's width and height (mm) when the user asked for one ("Create Frame").
+    std::function<std::optional<TPointF>()> FLetterStampDialog;
 
     void actSecret_BoxJointExecute();
     void actSecret_JigSawExecute();
     void actSecret_WatchBandExecute();
     void actSecret_MakeDiceCupExecute();
+    void actSecret_letter_stamp_simulatorExecute();
     // Ask for the short side and place the guide as one template at the view's corner.
     void actDesignHelper_GoldenRatioExecute();
     void actDesignHelper_WhiteSilverRatioExecute();
@@ -64,6 +69,9 @@ public:
     // The arc replaced by the ten quarters of a golden spiral, one group; false when
     // `arc` is no arc.
     bool growGoldenSpiral(TSV_Path& arc);
+    // A rectangle of the stamped text's size, four lines in one group, its top-left
+    // corner at the mouse, selected and following the mouse until the next click.
+    bool addStampFrame(double width, double height);
     // The shapes the last add put into the drawing.
     const std::vector<TSV_Path*>& added() const { return FAdded; }
 
