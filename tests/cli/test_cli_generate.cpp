@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -91,4 +92,59 @@ TEST(CliGenerate, BadValuesNameThemselvesAndWriteNothing) {
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("GrooveDepth = 1.4 mm"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("WristLength = 185 mm  (50 to 300)"), std::string::npos);
+}
+
+TEST(CliGenerate, DiceCupAndGuides) {
+    TempDir dir;
+    CliRun r = run({"generate", "dice-cup", dir.file("cup.svk")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // The panel's four edges and the bottom, the stitching lines, marks, seams and the
+    // bottom's stitching circle; the holes on top of them.
+    EXPECT_NE(r.out.find("Added 14 shapes"), std::string::npos) << r.out;
+    r = run({"info", dir.file("cup.svk"), "--json"});
+    EXPECT_NE(r.out.find("\"S_HOLE\""), std::string::npos) << r.out;
+    r = run({"generate", "dice-cup", dir.file("bad.svk"), "--set", "BottomStitchOffset=30"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("BottomStitchOffset"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("bad.svk")));
+
+    for (const char* kind : {"golden-guide", "silver-guide"}) {
+        r = run({"generate", kind, dir.file("g.svk"), "--set", "ShortSide=30"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("Added 1 shapes"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(run({"generate", "golden-guide", dir.file("g.svk"), "--set", "ShortSide=0"}).code, 2);
+}
+
+TEST(CliGenerate, GoldenSpiralFromAScript) {
+    TempDir dir;
+    CliRun r = run({"run", "new", "-o", dir.file("s.svk"), "--actions",
+                    "tool:sbArc; click:0,0; click:20,0; click:10,10; select:all; "
+                    "actDrawGoldenSpiral"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = run({"info", dir.file("s.svk"), "--json"});
+    EXPECT_NE(r.out.find("\"ARC\":10"), std::string::npos) << r.out;
+}
+
+TEST(CliStamps, CheckATextAgainstASet) {
+    TempDir dir;
+    {
+        std::ofstream f(dir.file("scrt_fontsets.svls"), std::ios::binary);
+        f << "\xEF\xBB\xBF{\"letter_height\":7,\"gap\":1,\"font_sets\":[{\"name\":\"Basic\","
+             "\"font_face\":\"Arial\",\"stamps\":[{\"lt\":\"A\",\"w\":4,\"q\":5},"
+             "{\"lt\":\"B\",\"w\":5,\"q\":1},{\"lt\":\" \",\"w\":3,\"q\":5}]}]}";
+    }
+    CliRun r = run({"stamps", "check", "Basic", "ABBA\\nAx", "--data-folder", dir.Path.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* want : {"Total: 18.00mm", "Letter x is not registered.", "Total: 4.00mm",
+                             "Size: 18.00mm x 15.00mm", "[B]=2 (-1)"})
+        EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
+    r = run({"stamps", "check", "Basic", "A", "--height", "10", "--data-folder",
+             dir.Path.string()});
+    EXPECT_NE(r.out.find("Size: 4.00mm x 10.00mm"), std::string::npos) << r.out;
+    r = run({"stamps", "list", "--data-folder", dir.Path.string()});
+    EXPECT_EQ(r.out, "Basic (3 stamps, Arial)\n");
+    r = run({"stamps", "check", "Fancy", "A", "--data-folder", dir.Path.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("no stamp set \"Fancy\""), std::string::npos);
 }
