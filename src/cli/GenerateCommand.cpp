@@ -108,6 +108,7 @@ int runGenerate(const TGenerateRequest& req, std::ostream& out, std::ostream& er
 
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
+    ed.FLangID = cliLanguage();
     // Loading asks whether to delete duplicates; nothing is lost unasked.
     prompts.Answers.push_back(TPromptAnswer::No);
     if (!req.Into.empty() && !ed.loadProject(req.Into)) {

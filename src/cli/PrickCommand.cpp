@@ -145,6 +145,7 @@ int runPrick(const TPrickRequest& r, std::ostream& out, std::ostream& err) {
     }
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
+    ed.FLangID = cliLanguage();
     prompts.Answers.push_back(TPromptAnswer::No); // keep duplicates when loading
     if (!ed.loadProject(r.In)) {
         auto errors = prompts.shownOf("error");

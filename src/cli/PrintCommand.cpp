@@ -192,6 +192,7 @@ int runPrint(const TPrintRequest& r, std::ostream& out, std::ostream& err) {
     TOffscreenApp app;
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
+    ed.FLangID = cliLanguage();
     if (TOptionsRead o = readOptions(r, ed); !o.Ok) {
         err << "sorvik-cli: " << o.Problem << "\n";
         return kExitFailure;

@@ -48,6 +48,7 @@ int runRender(const TRenderRequest& request, std::ostream& out, std::ostream& er
 
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
+    ed.FLangID = cliLanguage();
     // Tracing images an older project keeps on disk are read as the window reads them.
     TOffscreenApp app;
     TQtPictureReader pictures;

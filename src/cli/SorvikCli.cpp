@@ -19,6 +19,7 @@
 #include "editor/TracingCommands.h"
 #include "files/OptionsFile.h"
 #include "infra/FileIO.h"
+#include "infra/MultiLang.h"
 #include "infra/Version.h"
 #include "output/ExportDrawing.h"
 
@@ -111,6 +112,7 @@ int runActions(const std::string& in, const std::string& script, const std::stri
     }
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
+    ed.FLangID = cliLanguage();
     // Texts typed by the script are laid out with the installed fonts, as in the window.
     TOffscreenApp app;
     TQtTextLayout textLayout;
@@ -180,6 +182,7 @@ int runImport(const TImportRequest& req, std::ostream& out, std::ostream& err) {
     }
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
+    ed.FLangID = cliLanguage();
     // Loading asks whether to delete duplicates; the import must not lose shapes unasked.
     prompts.Answers.push_back(TPromptAnswer::No);
     if (!req.Into.empty() && !ed.loadProject(req.Into)) {
@@ -219,11 +222,19 @@ int runFonts(std::ostream& out) {
 
 } // namespace
 
+std::string& cliLanguage() {
+    static std::string lang(kFallbackLanguage);
+    return lang;
+}
+
 int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{std::string(kProductName) + " command line: the drawing engine without a window",
                  "sorvik-cli"};
     app.set_version_flag("--version", std::string(kProductName) + " ver" + kProductVersion);
     app.require_subcommand(0, 1);
+    std::string lang(kFallbackLanguage);
+    app.add_option("--lang", lang,
+                   "Language of the messages: a code of View > Language (default en)");
 
     std::string infoFile;
     bool infoJson = false;
@@ -416,6 +427,19 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     } catch (const CLI::ParseError& e) {
         err << "sorvik-cli: " << e.what() << "\n\n" << app.help();
         return kExitUsage;
+    }
+    {
+        bool known = false;
+        std::string codes;
+        for (const TBuiltinLanguage& l : builtinLanguages()) {
+            known = known || l.code == lang;
+            codes += (codes.empty() ? "" : ", ") + std::string(l.code);
+        }
+        if (!known) {
+            err << "sorvik-cli: no language \"" << lang << "\"; use one of " << codes << "\n";
+            return kExitUsage;
+        }
+        cliLanguage() = lang;
     }
     if (*info)
         return runInfo(infoFile, infoJson, out, err);

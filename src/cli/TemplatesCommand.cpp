@@ -65,6 +65,7 @@ std::string windowDataFolder() {
 int runTemplates(const std::string& dataFolder, bool asJson, std::ostream& out, std::ostream& err) {
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
+    ed.FLangID = cliLanguage();
     ed.templates().open(dataFolder);
     TTemplateRepository& repo = ed.templates().repository();
     repo.translateFolders(ed.FMultiLang, ed.FLangID);
