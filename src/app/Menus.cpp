@@ -81,6 +81,7 @@ const std::vector<TMenuLayout>& menuLayout() {
           {"actSecret_BoxJoint"},
           {"actSecret_JigSaw"},
           {"actSecret_WatchBand"},
+          {"actSecret_letter_stamp_simulator"},
           {"-"},
           {"actEditFontList"}}},
         {"miView",

@@ -22,6 +22,7 @@
 #include "app/UpdateCheck.h"
 #include "app/dlgBoxJoint.h"
 #include "app/dlgJigsaw.h"
+#include "app/dlgLetterStamps.h"
 #include "app/dlgMoveOrCopy.h"
 #include "app/dlgPrickingIronToolbox.h"
 #include "app/dlgShapeSize.h"
@@ -365,6 +366,11 @@ void TfrmSorvik::installDialogs() {
         translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
         dlg.setLengthFormat(FEd->FOptions.FLengthFormatSettings);
         return dlg.run(input, FEd->FOptions.lengthUnitMm());
+    };
+    gen.FLetterStampDialog = [this] {
+        TfrmLetterStampSimulator dlg(FEd->FDataFolder, FEd->prompts(), this);
+        dlg.translate(FEd->FMultiLang, FEd->FLangID);
+        return dlg.run();
     };
 }
 

@@ -5,6 +5,7 @@
 #include "app/dlgFontList.h"
 #include "app/dlgHotKeys.h"
 #include "app/dlgJigsaw.h"
+#include "app/dlgLetterStamps.h"
 #include "app/dlgMoveOrCopy.h"
 #include "app/dlgOptions.h"
 #include "app/dlgPrickingIronToolbox.h"
@@ -107,9 +108,10 @@ TEST(TranslationCoverage, EveryCaptionOfTheWindowAndItsDialogsHasAKey) {
     TfrmBoxJoint boxJoint;
     TfrmJigsaw jigsaw;
     TfrmWatchWizard watchWizard;
+    TfrmLetterStampSimulator letterStamps(f.dir.path().toStdString(), f.prompts);
     for (QDialog* d : std::initializer_list<QDialog*>{
              &options, &exportOptions, &moveOrCopy, &shapeSize, &lengthAdjust, &palette, &hotKeys,
-             &preview, &irons, &fontList, &boxJoint, &jigsaw, &watchWizard})
+             &preview, &irons, &fontList, &boxJoint, &jigsaw, &watchWizard, &letterStamps})
         EXPECT_EQ(missingFromTable(captionedNames(*d)), "") << d->objectName().toStdString();
     TfrmRepository repository(w.editor(), nullptr);
     EXPECT_EQ(missingFromTable(captionedNames(repository)), "") << "repository window";
