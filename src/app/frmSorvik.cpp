@@ -21,6 +21,7 @@
 #include "app/ToolOptionTabs.h"
 #include "app/UpdateCheck.h"
 #include "app/dlgBoxJoint.h"
+#include "app/dlgDiceCup.h"
 #include "app/dlgJigsaw.h"
 #include "app/dlgMoveOrCopy.h"
 #include "app/dlgPrickingIronToolbox.h"
@@ -364,6 +365,11 @@ void TfrmSorvik::installDialogs() {
         TfrmWatchWizard dlg(this);
         translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
         dlg.setLengthFormat(FEd->FOptions.FLengthFormatSettings);
+        return dlg.run(input, FEd->FOptions.lengthUnitMm());
+    };
+    gen.FDiceCupDialog = [this](TDiceCupInput& input) {
+        TfrmDiceCup dlg(this);
+        translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
         return dlg.run(input, FEd->FOptions.lengthUnitMm());
     };
 }

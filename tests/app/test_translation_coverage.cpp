@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "app/dlgBoxJoint.h"
+#include "app/dlgDiceCup.h"
 #include "app/dlgEditPallet.h"
 #include "app/dlgExportOptions.h"
 #include "app/dlgFontList.h"
@@ -107,9 +108,10 @@ TEST(TranslationCoverage, EveryCaptionOfTheWindowAndItsDialogsHasAKey) {
     TfrmBoxJoint boxJoint;
     TfrmJigsaw jigsaw;
     TfrmWatchWizard watchWizard;
+    TfrmDiceCup diceCup;
     for (QDialog* d : std::initializer_list<QDialog*>{
              &options, &exportOptions, &moveOrCopy, &shapeSize, &lengthAdjust, &palette, &hotKeys,
-             &preview, &irons, &fontList, &boxJoint, &jigsaw, &watchWizard})
+             &preview, &irons, &fontList, &boxJoint, &jigsaw, &watchWizard, &diceCup})
         EXPECT_EQ(missingFromTable(captionedNames(*d)), "") << d->objectName().toStdString();
     TfrmRepository repository(w.editor(), nullptr);
     EXPECT_EQ(missingFromTable(captionedNames(repository)), "") << "repository window";
