@@ -160,7 +160,11 @@ void TGeneratorCommands::registerActions(TCommandTable& a) {
           [this] { actDesignHelper_GoldenRatioExecute(); });
     a.add("actDesignHelper_WhiteSilverRatio", "White Silver Ratio",
           [this] { actDesignHelper_WhiteSilverRatioExecute(); });
-    a.add("actDrawGoldenSpiral", "Draw golden spiral", [this] { actDrawGoldenSpiralExecute(); });
+    // The shape menu offers it on a right-clicked arc only; a script may still run it on
+    // the one selected arc.
+    a.add("actDrawGoldenSpiral", "Draw golden spiral", [this] {
+         actDrawGoldenSpiralExecute();
+     }).offeredWhen([this] { return FEd.transforms().rightClickedShapeIsArc(); });
 }
 
 void TGeneratorCommands::actSecret_MakeDiceCupExecute() {
