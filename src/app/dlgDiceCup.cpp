@@ -249,9 +249,9 @@ void TfrmDiceCup::paintFigure(QPainter& p, int w, int h) const {
     p.drawEllipse(disc, rs, rs);
     p.setPen(thin);
     p.setBrush(kMeasure);
-    measure(p, disc + QPointF(rs, 0), disc + QPointF(r, 0));
+    measure(p, disc - QPointF(0, rs), disc - QPointF(0, r));
     p.setPen(kMeasure);
-    letter(p, disc + QPointF((r + rs) / 2, -12), QStringLiteral("sb"));
+    letter(p, disc + QPointF(18, -r - 9), QStringLiteral("sb"));
 
     // The side panel laid flat: the bottom edge on the inner arc, the rim on the outer,
     // the seam's edges along the radii.
@@ -291,8 +291,9 @@ void TfrmDiceCup::paintFigure(QPainter& p, int w, int h) const {
     measure(p, polar(c, outer, 90), polar(c, outer - off, 90));
     p.setBrush(Qt::NoBrush);
     p.setPen(kMeasure);
-    letter(p, polar(c, inner + off / 2, 90) + QPointF(22, 0), QStringLiteral("sd"));
-    letter(p, seamPoint(200, to, -0.5) + QPointF(-4, -18), QStringLiteral("ss"));
+    // The letters outside the panel, clear of its lines.
+    letter(p, polar(c, inner - 10, 90) + QPointF(16, 0), QStringLiteral("sd"));
+    letter(p, seamPoint(200, to, 1.4), QStringLiteral("ss"));
     p.setPen(topRim ? kMeasure : kUnused);
-    letter(p, polar(c, outer - off / 2, 90) + QPointF(22, 0), QStringLiteral("st"));
+    letter(p, polar(c, outer + 11, 90) + QPointF(16, 0), QStringLiteral("st"));
 }
