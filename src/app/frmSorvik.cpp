@@ -21,6 +21,7 @@
 #include "app/ToolOptionTabs.h"
 #include "app/UpdateCheck.h"
 #include "app/dlgBoxJoint.h"
+#include "app/dlgDiceCup.h"
 #include "app/dlgJigsaw.h"
 #include "app/dlgLetterStamps.h"
 #include "app/dlgMoveOrCopy.h"
@@ -371,6 +372,11 @@ void TfrmSorvik::installDialogs() {
         TfrmLetterStampSimulator dlg(FEd->FDataFolder, FEd->prompts(), this);
         dlg.translate(FEd->FMultiLang, FEd->FLangID);
         return dlg.run();
+    };
+    gen.FDiceCupDialog = [this](TDiceCupInput& input) {
+        TfrmDiceCup dlg(this);
+        translateDialog(dlg, FEd->FMultiLang, FEd->FLangID);
+        return dlg.run(input, FEd->FOptions.lengthUnitMm());
     };
 }
 

@@ -198,7 +198,11 @@ void TGeneratorCommands::registerActions(TCommandTable& a) {
           [this] { actDesignHelper_WhiteSilverRatioExecute(); });
     a.add("actSecret_letter_stamp_simulator", "Letter Stamp Simulator",
           [this] { actSecret_letter_stamp_simulatorExecute(); });
-    a.add("actDrawGoldenSpiral", "Draw golden spiral", [this] { actDrawGoldenSpiralExecute(); });
+    // The shape menu offers it on a right-clicked arc only; a script may still run it on
+    // the one selected arc.
+    a.add("actDrawGoldenSpiral", "Draw golden spiral", [this] {
+         actDrawGoldenSpiralExecute();
+     }).offeredWhen([this] { return FEd.transforms().rightClickedShapeIsArc(); });
 }
 
 void TGeneratorCommands::actSecret_MakeDiceCupExecute() {

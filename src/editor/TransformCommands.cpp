@@ -662,6 +662,13 @@ bool TTransformCommands::rightClickedShapeIsLine() const {
     return s && s->isType(TSV_Path::kLine);
 }
 
+bool TTransformCommands::rightClickedShapeIsArc() const {
+    if (FLastRightClickShapeId < 0)
+        return false;
+    const TSV_Path* s = FEd.PathList.findById(FLastRightClickShapeId);
+    return s && s->isType(TSV_Path::kArc);
+}
+
 void TTransformCommands::actMakeSelectedLineHorizontalExecute() {
     if (const TSV_Path* s = FEd.PathList.findById(FLastRightClickShapeId))
         makeLineHorizontalOrVertical(*s, true);

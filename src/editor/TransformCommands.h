@@ -137,6 +137,7 @@ public:
     void actMakeSelectedLineHorizontalExecute();
     void actMakeSelectedLineVerticalExecute();
     bool rightClickedShapeIsLine() const;
+    bool rightClickedShapeIsArc() const;
 
     // Two selected lines meeting at an end: asks for their angle ("Angle:") and
     // swings one of them about the joint.

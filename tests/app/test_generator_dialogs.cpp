@@ -2,6 +2,7 @@
 // window's unit, and the window opens them from its Tools menu.
 #include "AppFixture.h"
 #include "app/dlgBoxJoint.h"
+#include "app/dlgDiceCup.h"
 #include "app/dlgJigsaw.h"
 #include "app/dlgWatchWizard.h"
 #include "editor/GeneratorCommands.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -269,6 +271,72 @@ TEST(WatchWizard, CreateWaitsForCalculateWhichWritesTheTotalLength) {
     EXPECT_EQ(dlg.model().BuckleLength, 1);
 }
 
+TEST(DiceCupDialog, LengthsInInchesGoBackInMillimetresAndThePercentBoxIsNoLength) {
+    testApp();
+    TfrmDiceCup dlg;
+    TDiceCupInput in;
+    in.SideSeamOffset = 2.3f; // between the inch fractions
+    dlg.setModel(in, kInch);
+    EXPECT_EQ(box(dlg, "nbDC_CompensationFactor")->text(), QStringLiteral("58"));
+    typeKeys(dlg, "nbDC_TopD", "2.5");
+    typeKeys(dlg, "nbDC_CupHeight", "7/2");
+    typeKeys(dlg, "nbDC_CompensationFactor", "50");
+    dlg.accept();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted) << dlg.problem();
+    TDiceCupInput want = in;
+    want.TopDiameter = float(2.5 * kInch);
+    want.CupHeight = float(3.5 * kInch);
+    want.CompensationFactor = 50;
+    EXPECT_EQ(dlg.model(), want);
+}
+
+TEST(DiceCupDialog, TheUpperStitchOffsetIsInUseOnlyWithStitchingAtTheTop) {
+    testApp();
+    TfrmDiceCup dlg;
+    dlg.setModel(TDiceCupInput{}, 1);
+    QCheckBox* topRim = child<QCheckBox>(dlg, "chkStitchTopRim");
+    QLineEdit* st = box(dlg, "nbDC_OffsetToStitchLine_st");
+    EXPECT_TRUE(topRim->isChecked());
+    EXPECT_TRUE(st->isEnabled());
+    typeKeys(dlg, "nbDC_OffsetToStitchLine_st", "5*");
+    topRim->setChecked(false);
+    EXPECT_FALSE(st->isEnabled());
+    // Half-typed text in the box going out of use does not hold OK.
+    EXPECT_EQ(st->text(), QStringLiteral("3"));
+    dlg.accept();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted) << dlg.problem();
+    EXPECT_FALSE(dlg.model().StitchTopRim);
+    topRim->setChecked(true);
+    EXPECT_TRUE(st->isEnabled());
+}
+
+TEST(DiceCupDialog, AnInputThatMakesNoCupShowsWhyAndHoldsOK) {
+    testApp();
+    TfrmDiceCup dlg;
+    dlg.setModel(TDiceCupInput{}, 1);
+    auto* buttons = dlg.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    QLabel* why = child<QLabel>(dlg, "lblInputError");
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(why->isHidden());
+    // The bottom is 50 mm across: its stitching line 30 mm in leaves no bottom.
+    typeKeys(dlg, "nbDC_OffsetToStitchLine_sb", "30");
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_FALSE(why->isHidden());
+    EXPECT_NE(why->text().indexOf("BottomStitchOffset"), -1) << why->text().toStdString();
+    EXPECT_EQ(why->text().toStdString(), dlg.problem());
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+
+    typeKeys(dlg, "nbDC_OffsetToStitchLine_sb", "4");
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(why->isHidden());
+    ok->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.model().BottomStitchOffset, 4);
+}
+
 TEST(GeneratorDialogs, TheToolsMenuRunsThemThroughTheWindow) {
     testApp();
     QTemporaryDir dir;
@@ -282,8 +350,10 @@ TEST(GeneratorDialogs, TheToolsMenuRunsThemThroughTheWindow) {
         names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     const qsizetype at = names.indexOf("actSecret_BoxJoint");
     ASSERT_GT(at, 0);
-    EXPECT_EQ(names.mid(at - 1, 4),
-              QStringList({"-", "actSecret_BoxJoint", "actSecret_JigSaw", "actSecret_WatchBand"}));
+    EXPECT_EQ(names.mid(at - 1, 9),
+              QStringList({"-", "actSecret_BoxJoint", "actSecret_JigSaw", "actSecret_WatchBand",
+                           "actSecret_letter_stamp_simulator", "actSecret_MakeDiceCup", "-",
+                           "actDesignHelper_GoldenRatio", "actDesignHelper_WhiteSilverRatio"}));
 
     auto answer = [](std::function<void(QDialog&)> act) {
         QTimer::singleShot(0, [act] {

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "app/dlgBoxJoint.h"
+#include "app/dlgDiceCup.h"
 #include "app/dlgEditPallet.h"
 #include "app/dlgExportOptions.h"
 #include "app/dlgFontList.h"
@@ -109,9 +110,11 @@ TEST(TranslationCoverage, EveryCaptionOfTheWindowAndItsDialogsHasAKey) {
     TfrmJigsaw jigsaw;
     TfrmWatchWizard watchWizard;
     TfrmLetterStampSimulator letterStamps(f.dir.path().toStdString(), f.prompts);
+    TfrmDiceCup diceCup;
     for (QDialog* d : std::initializer_list<QDialog*>{
              &options, &exportOptions, &moveOrCopy, &shapeSize, &lengthAdjust, &palette, &hotKeys,
-             &preview, &irons, &fontList, &boxJoint, &jigsaw, &watchWizard, &letterStamps})
+             &preview, &irons, &fontList, &boxJoint, &jigsaw, &watchWizard, &letterStamps,
+             &diceCup})
         EXPECT_EQ(missingFromTable(captionedNames(*d)), "") << d->objectName().toStdString();
     TfrmRepository repository(w.editor(), nullptr);
     EXPECT_EQ(missingFromTable(captionedNames(repository)), "") << "repository window";

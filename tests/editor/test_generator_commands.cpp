@@ -2,6 +2,7 @@
 
 #include "editor/GeneratorCommands.h"
 #include "editor/StitchCommands.h"
+#include "editor/TransformCommands.h"
 
 #include <cmath>
 
@@ -241,4 +242,28 @@ TEST_F(GeneratorTest, GoldenSpiralReplacesTheSelectedArcByTenQuarters) {
     EXPECT_NE(*groups.begin(), 0);
     ed.undo();
     EXPECT_EQ(shapesOfType(TSV_Path::kArc).size(), 1u);
+}
+
+// The shape menu offers the spiral on a right-clicked arc only, whatever is selected.
+TEST_F(GeneratorTest, GoldenSpiralIsOfferedOnARightClickedArcOnly) {
+    TSV_Path& l = line({0, 0}, {10, 0});
+    auto a = ed.newShape();
+    a->drawArcPath({50, 50}, {20, 20}, {70, 50}, {50, 70}, 90);
+    TSV_Path& arc = ed.addShape(a, ed.FActiveLayer);
+    ed.selectShape(arc, true);
+    auto offered = [this] { return ed.actions().states().at("actDrawGoldenSpiral").Enabled; };
+    TTransformCommands& tr = ed.transforms();
+    const struct {
+        int Id;
+        bool Offered;
+    } cases[] = {{-1, false}, {l.FID, false}, {arc.FID, true}, {9999, false}};
+    for (const auto& c : cases) {
+        tr.FLastRightClickShapeId = c.Id;
+        EXPECT_EQ(offered(), c.Offered) << "right-clicked " << c.Id;
+    }
+    tr.FLastRightClickShapeId = arc.FID;
+    ASSERT_TRUE(ed.actions().execute("actDrawGoldenSpiral"));
+    EXPECT_EQ(shapesOfType(TSV_Path::kArc).size(), 10u);
+    // The arc is gone: its id finds nothing, and the quarters were never right-clicked.
+    EXPECT_FALSE(offered());
 }
