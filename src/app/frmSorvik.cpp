@@ -434,7 +434,9 @@ std::string TfrmSorvik::platformLanguage() const {
     // The program's own codes for the two languages the table names by region.
     if (name.startsWith("zh"))
         return "zh-cn";
-    if (name == "pt-br")
+    // Brazilian Portuguese is the table's Portuguese, closer to a Portuguese reader than
+    // English.
+    if (name == "pt" || name.startsWith("pt-"))
         return "pb";
     if (name == "hy" || name.startsWith("hy-"))
         return "am";

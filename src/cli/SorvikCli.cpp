@@ -18,6 +18,7 @@
 #include "editor/TextCommands.h"
 #include "editor/TracingCommands.h"
 #include "files/OptionsFile.h"
+#include "infra/BuiltinTranslations.h"
 #include "infra/FileIO.h"
 #include "infra/MultiLang.h"
 #include "infra/Version.h"
@@ -399,6 +400,15 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         sub->add_option("--data-folder", dataFolder,
                         "Data folder holding the stamp sets (default: the window's)");
 
+    std::string translationsOut;
+    CLI::App* translationsCmd =
+        app.add_subcommand("translations", "The program's table of interface texts");
+    translationsCmd->require_subcommand(1);
+    CLI::App* translationsExport = translationsCmd->add_subcommand(
+        "export", "Write the built-in table in the form View > Language imports: a starting "
+                  "point for your own translation");
+    translationsExport->add_option("OUT", translationsOut, "The file to write (.tsv)")->required();
+
     TGenerateRequest generate;
     CLI::App* generateCmd = app.add_subcommand(
         "generate",
@@ -478,6 +488,19 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
         return runStampsCheck(folder, stampsSet, text,
                               *heightOpt ? std::optional<double>(stampsHeight) : std::nullopt,
                               *gapOpt ? std::optional<double>(stampsGap) : std::nullopt, out, err);
+    }
+    if (*translationsCmd) {
+        try {
+            writeFileAtomically(translationsOut, builtinTranslationTable());
+        } catch (const std::exception& e) {
+            err << "sorvik-cli: " << e.what() << "\n";
+            return kExitFailure;
+        }
+        TMultiLang table;
+        loadBuiltinTranslations(table);
+        out << "Wrote " << table.language(kFallbackLanguage)->size() << " texts in "
+            << table.languages().size() << " languages to " << translationsOut << "\n";
+        return kExitOk;
     }
     if (*generateCmd)
         return runGenerate(generate, out, err);

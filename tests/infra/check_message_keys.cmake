@@ -1,14 +1,20 @@
 # Every message key the code looks up (showError, showInformation, ask, text, textOr with a
 # literal key) has an English text in the built-in table, so an imported language can
 # translate it and a table that lacks it still shows the program's own English.
-# Usage: cmake -DSOURCE_DIR=<src> -DTABLE=<en.tsv> -P check_message_keys.cmake
+# Usage: cmake -DSOURCE_DIR=<src> -DTABLE=<translations.tsv> -P check_message_keys.cmake
+# The table's lines are "number<TAB>key<TAB>texts..."; "//" lines are comments.
 file(STRINGS "${TABLE}" table_lines)
 set(known "")
 foreach(line IN LISTS table_lines)
   string(FIND "${line}" "\t" tab)
-  if(tab GREATER 0)
-    string(SUBSTRING "${line}" 0 ${tab} key)
-    list(APPEND known "${key}")
+  if(tab GREATER -1)
+    math(EXPR from "${tab} + 1")
+    string(SUBSTRING "${line}" ${from} -1 rest)
+    string(FIND "${rest}" "\t" tab2)
+    if(tab2 GREATER 0)
+      string(SUBSTRING "${rest}" 0 ${tab2} key)
+      list(APPEND known "${key}")
+    endif()
   endif()
 endforeach()
 

@@ -13,13 +13,6 @@ std::string fixture(const std::string& name) {
     return std::string(SORVIK_TEST_DATA_DIR) + "/translations/" + name;
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A small built-in table like the one the program starts with.
 TMultiLang builtinTable() {
     TMultiLang ml;
@@ -314,14 +307,20 @@ TEST(TranslateForm, UnitLabelsWholeWordMm) {
     EXPECT_TRUE(memory.empty());
 }
 
-TEST(EnglishTable, BuiltinFileLoadsWithEveryFixedKey) {
-    std::string text =
-        readText(std::string(SORVIK_TEST_DATA_DIR) + "/../../data/translations/en.tsv");
-    ASSERT_FALSE(text.empty());
+#include "infra/BuiltinTranslations.h"
+
+#include <regex>
+
+namespace {
+TMultiLang builtin() {
     TMultiLang ml;
-    TBuiltinTableResult r = loadBuiltinTable(ml, text);
-    ASSERT_TRUE(r.ok) << r.error << " at line " << r.line;
-    EXPECT_GE(r.texts, 300u); // keys without a known text are left to the code
+    EXPECT_TRUE(loadBuiltinTranslations(ml));
+    return ml;
+}
+} // namespace
+
+TEST(BuiltinTable, EnglishTextsOfTheFixedKeys) {
+    const TMultiLang ml = builtin();
     struct Case {
         const char* key;
         const char* text;
@@ -338,19 +337,71 @@ TEST(EnglishTable, BuiltinFileLoadsWithEveryFixedKey) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ml.getTranslation("en", c.key), c.text) << c.key;
-    // Every text is non-empty and the German fallback reaches it.
-    for (const auto& [key, t] : *ml.language("en"))
-        EXPECT_FALSE(t.empty()) << key;
+    ASSERT_NE(ml.language("en"), nullptr);
+    EXPECT_GT(ml.language("en")->size(), 500u);
 }
 
-#include "infra/BuiltinTranslations.h"
+// The thirteen languages, in the table's column order, with their menu names.
+TEST(BuiltinTable, HoldsEveryLanguageWithItsName) {
+    const TMultiLang ml = builtin();
+    ASSERT_EQ(builtinLanguages().size(), 13u);
+    for (const TBuiltinLanguage& l : builtinLanguages()) {
+        EXPECT_EQ(ml.getTranslation(l.code, "two-letter-codes"), l.code);
+        EXPECT_EQ(ml.getTranslation(l.code, "LanguageName"), l.name) << l.code;
+    }
+    EXPECT_EQ(ml.getTranslation("zh-cn", "LanguageName"), "Simplified Chinese ");
+    // The file's column order is the menu's.
+    const std::string_view table = builtinTranslationTable();
+    const size_t at = table.find("\ttwo-letter-codes\t");
+    ASSERT_NE(at, std::string_view::npos);
+    const std::string_view line = table.substr(at, table.find('\n', at) - at);
+    EXPECT_EQ(line, "\ttwo-letter-codes\tja\ten\tam\tde\tes\tfr\tit\tpl\tpb\tro\tru\ttr\tzh-cn");
+}
 
-TEST(BuiltinTranslations, EnglishTableIsCompiledIn) {
-    TMultiLang ml;
-    loadBuiltinTranslations(ml);
-    EXPECT_EQ(ml.getTranslation("en", "NotSVKFile"), "Not a Sorvik file or the file is corrupted.");
-    EXPECT_EQ(ml.getTranslation("en", "actLayer_AddNewLayer"), "Add a new layer");
-    EXPECT_EQ(ml.getTranslation("en", "two-letter-codes"), "en");
-    ASSERT_NE(ml.language("en"), nullptr);
-    EXPECT_GT(ml.language("en")->size(), 300u);
+// Every key has a text in every language; a missing one lists itself.
+TEST(BuiltinTable, EveryKeyHasATextInEveryLanguage) {
+    const TMultiLang ml = builtin();
+    const TIndividualLang& en = *ml.language("en");
+    for (const TBuiltinLanguage& l : builtinLanguages()) {
+        const TIndividualLang* lang = ml.language(l.code);
+        ASSERT_NE(lang, nullptr) << l.code;
+        std::string missing;
+        for (const auto& [key, text] : en)
+            if (!lang->count(key))
+                missing += " " + key;
+        EXPECT_EQ(missing, "") << l.code << " lacks:";
+    }
+}
+
+// What the program joins to a text or fills into it survives translation: blanks at
+// either end, % signs and placeholders, line breaks, and a menu accelerator where English
+// has one.
+TEST(BuiltinTable, TranslationsKeepPlaceholdersBlanksAndAccelerators) {
+    const TMultiLang ml = builtin();
+    const TIndividualLang& en = *ml.language("en");
+    const std::regex placeholder(R"(%[-0-9.]*[sdfgx]|\{\d+\})");
+    auto placeholders = [&](const std::string& t) {
+        std::multiset<std::string> out;
+        for (auto it = std::sregex_iterator(t.begin(), t.end(), placeholder);
+             it != std::sregex_iterator(); ++it)
+            out.insert(it->str());
+        return out;
+    };
+    const std::regex accelerator(R"(&[^& ])");
+    for (const TBuiltinLanguage& l : builtinLanguages()) {
+        if (l.code == "en")
+            continue;
+        for (const auto& [key, e] : en) {
+            if (key == "two-letter-codes" || key == "LanguageName")
+                continue;
+            const std::string t = ml.getTranslation(l.code, key);
+            SCOPED_TRACE(std::string(l.code) + " " + key);
+            EXPECT_EQ(e.front() == ' ', !t.empty() && t.front() == ' ') << "[" << t << "]";
+            EXPECT_EQ(e.back() == ' ', !t.empty() && t.back() == ' ') << "[" << t << "]";
+            EXPECT_EQ(placeholders(e), placeholders(t)) << t;
+            EXPECT_EQ(std::count(e.begin(), e.end(), '%'), std::count(t.begin(), t.end(), '%'));
+            EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), std::count(t.begin(), t.end(), '\n'));
+            EXPECT_EQ(std::regex_search(e, accelerator), std::regex_search(t, accelerator)) << t;
+        }
+    }
 }
