@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "app/DialogControls.h"
 #include "app/dlgBoxJoint.h"
 #include "app/dlgDiceCup.h"
 #include "app/dlgEditPallet.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -37,35 +39,60 @@
 
 namespace {
 
-// The names under which a window's words are looked up: every action and menu, and every
-// named button, group box, tab, dock and label that shows a word (not a value or symbol).
-std::map<std::string, std::string> captionedNames(QWidget& root) {
-    std::map<std::string, std::string> names;
-    auto add = [&](const QString& name, const QString& text) {
+// One caption of a window: where it is shown and what it says (without accelerators).
+struct TCaption {
+    QWidget* Widget = nullptr; // nullptr for actions, menus and tabs: they size to their text
+    std::string Text;
+};
+
+std::string plain(const QString& caption) {
+    QString t = caption;
+    t.remove(QRegularExpression("\\(&.\\)"));
+    t.remove('&');
+    return t.trimmed().toStdString();
+}
+
+// The words a window shows, by the name they are looked up under: every action and menu,
+// and every named button, group box, tab, dock and label that shows a word (not a value
+// or symbol).
+std::map<std::string, TCaption> captions(QWidget& root) {
+    std::map<std::string, TCaption> out;
+    auto add = [&](const QString& name, QWidget* w, const QString& text) {
         if (name.isEmpty() || name.startsWith("qt_") || text.trimmed().size() < 2)
             return;
-        names.emplace(name.toStdString(), text.toStdString());
+        out.emplace(name.toStdString(), TCaption{w, plain(text)});
     };
     for (QAction* a : root.findChildren<QAction*>())
         if (!a->isSeparator() && !a->objectName().startsWith("miLang_"))
-            add(a->objectName(), a->text());
+            add(a->objectName(), nullptr, a->text());
     for (QMenu* m : root.findChildren<QMenu*>())
-        add(m->objectName(), m->title());
+        add(m->objectName(), nullptr, m->title());
     for (QAbstractButton* b : root.findChildren<QAbstractButton*>())
-        add(b->objectName(), b->text());
+        add(b->objectName(), b, b->text());
     for (QGroupBox* g : root.findChildren<QGroupBox*>())
-        add(g->objectName(), g->title());
+        add(g->objectName(), g, g->title());
     for (QDockWidget* d : root.findChildren<QDockWidget*>())
-        add(d->objectName(), d->windowTitle());
+        add(d->objectName(), nullptr, d->windowTitle());
     for (QTabWidget* t : root.findChildren<QTabWidget*>())
         for (int i = 0; i < t->count(); ++i)
-            add(t->widget(i)->objectName(), t->tabText(i));
+            add(t->widget(i)->objectName(), nullptr, t->tabText(i));
     // Labels named "lbl..." are captions, except the status read-outs, which show values.
     static const QStringList kValueLabels = {"lblStatus", "lblDPI", "lblActiveDPI"};
     for (QLabel* l : root.findChildren<QLabel*>())
         if (l->objectName().startsWith("lbl") && !kValueLabels.contains(l->objectName()))
-            add(l->objectName(), l->text());
-    return names;
+            add(l->objectName(), l->wordWrap() ? nullptr : l, l->text());
+    return out;
+}
+
+std::map<std::string, std::string> textsOf(const std::map<std::string, TCaption>& shown) {
+    std::map<std::string, std::string> out;
+    for (const auto& [name, c] : shown)
+        out[name] = c.Text;
+    return out;
+}
+
+std::map<std::string, std::string> captionedNames(QWidget& root) {
+    return textsOf(captions(root));
 }
 
 std::string missingFromTable(const std::map<std::string, std::string>& names) {
@@ -76,6 +103,39 @@ std::string missingFromTable(const std::map<std::string, std::string>& names) {
         if (ml.getTranslation("en", name).empty())
             missing += "\n" + name + "\t" + text;
     return missing;
+}
+
+// Captions whose widget, laid out at the window's default size, is narrower than its text
+// needs: they show cut off.
+std::string cutOff(const std::map<std::string, TCaption>& shown) {
+    std::string out;
+    for (const auto& [name, c] : shown) {
+        if (!c.Widget || !c.Widget->isVisible())
+            continue;
+        const int need = c.Widget->minimumSizeHint().width();
+        if (c.Widget->width() + 1 < need)
+            out += "\n  " + name + " \"" + c.Text + "\": " + std::to_string(c.Widget->width()) +
+                   " px of " + std::to_string(need);
+    }
+    return out;
+}
+
+// Captions still in English where the language has a text of its own.
+std::string stillEnglish(const std::map<std::string, TCaption>& shown,
+                         const std::map<std::string, TCaption>& english, const TMultiLang& ml,
+                         const std::string& lang) {
+    std::string out;
+    const TIndividualLang* texts = ml.language(lang);
+    for (const auto& [name, c] : shown) {
+        auto it = texts->find(name);
+        auto en = english.find(name);
+        if (it == texts->end() || en == english.end())
+            continue;
+        const std::string own = plain(QString::fromStdString(it->second));
+        if (own != en->second.Text && c.Text == en->second.Text)
+            out += "\n  " + name + " \"" + c.Text + "\"";
+    }
+    return out;
 }
 
 struct Fixture {
@@ -157,4 +217,79 @@ TEST(TranslationCoverage, APartialImportedTableLeavesEnglishForTheRest) {
     EXPECT_EQ(w.findChild<QMenu*>("miEdit")->title(), "Edit");
     for (const auto& [name, text] : captionedNames(w))
         EXPECT_NE(text, name) << "a caption shows its key";
+}
+
+// The program in each of its languages: the main window and the dialogs show the
+// language's texts, nothing cut off at their default sizes, and switching back to English
+// brings every English caption back.
+TEST(Languages, EveryWindowInEveryLanguage) {
+    testApp();
+    Fixture f;
+    TfrmSorvik w(privateStartup(f.dir, f.prompts));
+    w.show();
+    QApplication::processEvents();
+    TMultiLang ml;
+    ASSERT_TRUE(loadBuiltinTranslations(ml));
+
+    TfrmOptions options;
+    TfrmExportOptions exportOptions;
+    TfrmMoveOrCopy moveOrCopy;
+    TfrmChangeShapeSize shapeSize;
+    TfrmLengthAdjustDialog lengthAdjust;
+    TfrmEditPallet palette;
+    TfrmHotKeys hotKeys(w.editor());
+    TPrintSettings settings;
+    TfrmPreview preview(w.editor(), settings);
+    TPrickingIronToolbox model(w.editor().FPrickingIronGroups);
+    TfrmChangeStitchingHoleType irons(model, TToolboxPrompts{});
+    TfrmFontList fontList({"Serif"}, "en");
+    TfrmBoxJoint boxJoint;
+    TfrmJigsaw jigsaw;
+    TfrmWatchWizard watchWizard;
+    TfrmLetterStampSimulator letterStamps(f.dir.path().toStdString(), f.prompts);
+    TfrmDiceCup diceCup;
+    TfrmRepository repository(w.editor(), nullptr);
+    std::vector<QWidget*> dialogs = {&options,      &exportOptions, &moveOrCopy, &shapeSize,
+                                     &lengthAdjust, &palette,       &hotKeys,    &preview,
+                                     &irons,        &fontList,      &boxJoint,   &jigsaw,
+                                     &watchWizard,  &letterStamps,  &diceCup,    &repository};
+
+    const auto englishWindow = captions(w);
+    std::vector<std::map<std::string, TCaption>> englishDialogs;
+    for (QWidget* d : dialogs) {
+        translateDialog(*d, ml, "en");
+        englishDialogs.push_back(captions(*d));
+    }
+
+    for (const TBuiltinLanguage& l : builtinLanguages()) {
+        const std::string lang(l.code);
+        if (lang == "en")
+            continue;
+        SCOPED_TRACE(lang);
+        w.applyLanguage(lang);
+        QApplication::processEvents();
+        const auto shown = captions(w);
+        EXPECT_EQ(stillEnglish(shown, englishWindow, ml, lang), "") << "main window";
+        EXPECT_EQ(cutOff(shown), "") << "main window";
+        for (size_t i = 0; i < dialogs.size(); ++i) {
+            QWidget& d = *dialogs[i];
+            translateDialog(d, ml, lang);
+            // As the dialog opens: laid out anew for its texts, at the size it asks for.
+            d.show();
+            QApplication::processEvents();
+            d.adjustSize();
+            QApplication::processEvents();
+            const auto inDialog = captions(d);
+            EXPECT_EQ(stillEnglish(inDialog, englishDialogs[i], ml, lang), "")
+                << d.objectName().toStdString();
+            EXPECT_EQ(cutOff(inDialog), "") << d.objectName().toStdString();
+            d.hide();
+        }
+    }
+    w.applyLanguage("en");
+    EXPECT_EQ(textsOf(captions(w)), textsOf(englishWindow));
+    for (size_t i = 0; i < dialogs.size(); ++i) {
+        translateDialog(*dialogs[i], ml, "en");
+        EXPECT_EQ(textsOf(captions(*dialogs[i])), textsOf(englishDialogs[i]));
+    }
 }
