@@ -305,16 +305,16 @@ TEST(MainWindow, SideBarTextsFollowTheLanguage) {
     Fixture f;
     TfrmSorvik w(f.startup());
     TMultiLang& ml = w.editor().FMultiLang;
-    ml.setText("fr", "two-letter-codes", "fr");
-    ml.setText("fr", "LanguageName", "Français");
-    ml.setText("fr", "btnEditPalette", "Modifier la palette");
-    ml.setText("fr", "chkPinSideBar", "Épingler");
+    ml.setText("xq", "two-letter-codes", "xq");
+    ml.setText("xq", "LanguageName", "Français (test)"); // a language the table lacks
+    ml.setText("xq", "btnEditPalette", "Modifier la palette");
+    ml.setText("xq", "chkPinSideBar", "Épingler");
     auto* edit = w.findChild<QPushButton*>("btnEditPalette");
     auto* pin = w.findChild<QCheckBox*>("chkPinSideBar");
     auto* black = w.findChild<QRadioButton*>("rbBlackBG");
     ASSERT_TRUE(edit && pin && black);
     const QString blackEnglish = black->text();
-    w.applyLanguage("fr");
+    w.applyLanguage("xq");
     EXPECT_EQ(edit->text().toStdString(), "Modifier la palette");
     EXPECT_EQ(pin->text().toStdString(), "Épingler");
     EXPECT_EQ(black->text(), blackEnglish); // not in the French table

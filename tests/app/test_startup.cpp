@@ -125,19 +125,19 @@ TEST(StartUp, ALanguageChangeRetranslatesTheMenusAndFallsBackToEnglish) {
     Fixture f;
     TfrmSorvik w(f.startup());
     TMultiLang& ml = w.editor().FMultiLang;
-    ml.setText("fr", "two-letter-codes", "fr");
-    ml.setText("fr", "LanguageName", "Français");
-    ml.setText("fr", "actUndo", "Annuler");
-    ml.setText("fr", "miFile", "Fichier");
-    w.applyLanguage("fr");
-    EXPECT_EQ(w.editor().FLangID, "fr");
+    ml.setText("xq", "two-letter-codes", "xq");
+    ml.setText("xq", "LanguageName", "Français (test)"); // a language the table lacks
+    ml.setText("xq", "actUndo", "Annuler");
+    ml.setText("xq", "miFile", "Fichier");
+    w.applyLanguage("xq");
+    EXPECT_EQ(w.editor().FLangID, "xq");
     EXPECT_EQ(w.action("actUndo")->text().toStdString(), "Annuler");
     EXPECT_EQ(w.findChild<QMenu*>("miFile")->title().toStdString(), "Fichier");
     // A key French lacks falls back to English.
     EXPECT_EQ(w.action("actRedo")->text().toStdString(), "Redo");
-    auto* fr = w.findChild<QAction*>("miLang_fr");
-    ASSERT_NE(fr, nullptr);
-    EXPECT_TRUE(fr->isChecked());
+    auto* xq = w.findChild<QAction*>("miLang_xq");
+    ASSERT_NE(xq, nullptr);
+    EXPECT_TRUE(xq->isChecked());
     w.applyLanguage("en");
     EXPECT_EQ(w.action("actUndo")->text().toStdString(), "Undo");
     EXPECT_EQ(w.findChild<QMenu*>("miFile")->title().toStdString(), "File");
@@ -490,4 +490,29 @@ TEST(StartUp, AnIronsFileWithoutAByteOrderMarkIsRead) {
     EXPECT_EQ(back[0].FPrickingIron->FName, "\xC3\x84rmel 4mm");
     EXPECT_TRUE(QFileInfo::exists(irons));
     EXPECT_FALSE(QFileInfo::exists(irons + ".bad"));
+}
+
+// The first start speaks the system's language when the table has it, by the table's own
+// codes for the languages it names by region; otherwise English.
+TEST(StartUp, TheFirstStartTakesTheSystemsLanguage) {
+    testApp();
+    struct TCase {
+        const char* System;
+        const char* Lang;
+        const char* Undo;
+    };
+    const TCase cases[] = {{"de_DE", "de", "Rückgängig"}, {"pt_BR", "pb", nullptr},
+                           {"pt_PT", "pb", nullptr},      {"hy_AM", "am", nullptr},
+                           {"zh_CN", "zh-cn", nullptr},   {"ja_JP", "ja", nullptr},
+                           {"nl_NL", "en", "Undo"}};
+    for (const TCase& c : cases) {
+        Fixture f;
+        TSorvikStartup s = f.startup();
+        s.PlatformLanguage = c.System;
+        TfrmSorvik w(s);
+        EXPECT_EQ(w.editor().FLangID, c.Lang) << c.System;
+        if (c.Undo) {
+            EXPECT_EQ(w.action("actUndo")->text().toStdString(), c.Undo) << c.System;
+        }
+    }
 }

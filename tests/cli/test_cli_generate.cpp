@@ -139,12 +139,33 @@ TEST(CliStamps, CheckATextAgainstASet) {
     for (const char* want : {"Total: 18.00mm", "Letter x is not registered.", "Total: 4.00mm",
                              "Size: 18.00mm x 15.00mm", "[B]=2 (-1)"})
         EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
-    r = run({"stamps", "check", "Basic", "A", "--height", "10", "--data-folder",
-             dir.Path.string()});
+    r = run(
+        {"stamps", "check", "Basic", "A", "--height", "10", "--data-folder", dir.Path.string()});
     EXPECT_NE(r.out.find("Size: 4.00mm x 10.00mm"), std::string::npos) << r.out;
     r = run({"stamps", "list", "--data-folder", dir.Path.string()});
     EXPECT_EQ(r.out, "Basic (3 stamps, Arial)\n");
     r = run({"stamps", "check", "Fancy", "A", "--data-folder", dir.Path.string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("no stamp set \"Fancy\""), std::string::npos);
+}
+
+TEST(CliLanguages, MessagesInALanguageAndTheTableExported) {
+    TempDir dir;
+    ASSERT_EQ(run({"generate", "jigsaw", dir.file("a.svk")}).code, 0);
+    CliRun r = run(
+        {"--lang", "de", "generate", "watch-band", dir.file("b.svk"), "--into", dir.file("a.svk")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Neues Projekt"), std::string::npos) << r.err;
+    r = run({"--lang", "xx", "info", dir.file("a.svk")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("zh-cn"), std::string::npos) << r.err;
+
+    r = run({"translations", "export", dir.file("table.tsv")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("13 languages"), std::string::npos) << r.out;
+    std::ifstream in(dir.file("table.tsv"));
+    std::string first;
+    while (std::getline(in, first) && first.rfind("//", 0) == 0) {
+    }
+    EXPECT_EQ(first, "0\ttwo-letter-codes\tja\ten\tam\tde\tes\tfr\tit\tpl\tpb\tro\tru\ttr\tzh-cn");
 }
