@@ -10,3 +10,5 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+# Every reader of outside input under libFuzzer for a bounded time (see scripts/fuzz.sh).
+bash scripts/fuzz.sh
