@@ -118,6 +118,22 @@ bool isIncrementalPartner(const TShapeList& doc, const TSV_Path& x, const TSV_Pa
 }
 
 void addPairMeetingPoints(TIntersections& list, TSV_Path& x, TSV_Path& y) {
+    // Curves meet where their flattened outlines cross, and which of the two is walked
+    // first moves a point by micrometres or, where they nearly touch, decides whether a
+    // second point is found. The points are therefore always worked out in one order, the
+    // newer shape (higher id) as x, so that a shape changed in an edit meets its partners
+    // exactly where opening the saved file finds them; the entries keep the caller's
+    // roles (the shape being added second).
+    if (x.FID < y.FID) {
+        const size_t from = list.count();
+        addPairMeetingPoints(list, y, x);
+        for (size_t i = from; i < list.count(); ++i) {
+            TIntersection& t = list[i];
+            std::swap(t.FPath1, t.FPath2);
+            std::swap(t.FPathID1, t.FPathID2);
+        }
+        return;
+    }
     // An end whose squared distance from the centre is this close to R² lies on the circle.
     constexpr double kOnCircleSqTol = 0.28;
     // Segment parameters this far outside [0, 1] still count for the exact circle test.

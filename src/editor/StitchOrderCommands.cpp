@@ -1,6 +1,8 @@
 // The sewing order of the stitching holes and the stitch simulator's switches.
 #include "editor/StitchOrderCommands.h"
 
+#include <set>
+
 #include "stitching/HoleShapes.h"
 
 #include <algorithm>
@@ -21,7 +23,35 @@ template <class F> void changeShapes(TEdit& edit, const std::vector<TSV_Path*>& 
 
 } // namespace
 
-TStitchOrderCommands::TStitchOrderCommands(TSV_Editor& ed) : FEd(ed) {}
+TStitchOrderCommands::TStitchOrderCommands(TSV_Editor& ed) : FEd(ed) {
+    // A hole that leaves the drawing takes its place in the thread with it: the holes it
+    // was linked to end their thread there rather than point at a hole that is gone.
+    ed.addEditHook([this](TEdit& edit, const std::vector<TSV_Path*>& shapes) {
+        std::set<int32_t> gone;
+        for (const TSV_Path* s : shapes)
+            if (s->isType(TSV_Path::kHole) && (s->FPrevStitchID != -1 || s->FNextStitchID != -1))
+                gone.insert(s->FID);
+        if (gone.empty())
+            return;
+        for (const auto& s : FEd.PathList.shapes())
+            if (s->isType(TSV_Path::kHole))
+                gone.erase(s->FID); // still in the drawing (changed, added, or moved)
+        if (gone.empty())
+            return;
+        for (const auto& s : FEd.PathList.shapes()) {
+            if (!s->isType(TSV_Path::kHole))
+                continue;
+            const bool prev = gone.count(s->FPrevStitchID), next = gone.count(s->FNextStitchID);
+            if (!prev && !next)
+                continue;
+            TSV_Path& h = edit.touch(*s);
+            if (prev)
+                h.FPrevStitchID = -1;
+            if (next)
+                h.FNextStitchID = -1;
+        }
+    });
+}
 
 void TStitchOrderCommands::registerActions(TCommandTable& a) {
     auto hasHoles = [](const TCommandContext& c) { return c.HoleSelected; };
