@@ -494,3 +494,19 @@ TEST_F(StitchOrderTest, DeletedGroupLeavesItsHolesValid) {
 }
 
 } // namespace
+
+// Deleting holes breaks the thread where they were: their neighbours end there instead of
+// pointing at holes that are gone, and undo brings the thread back whole.
+TEST_F(StitchOrderTest, DeletedHolesLeaveNoLinksBehind) {
+    std::vector<TSV_Path*> r = row({0, 1, 2, 3});
+    chain(r);
+    ed.takeUndoSnapshot();
+    const std::string before = links();
+    const int id0 = r[0]->FID, id3 = r[3]->FID;
+    select({r[1], r[2]});
+    run("actDeleteSelectedShapes");
+    EXPECT_EQ(byId(id0).FNextStitchID, -1);
+    EXPECT_EQ(byId(id3).FPrevStitchID, -1);
+    ed.undo();
+    EXPECT_EQ(links(), before);
+}
