@@ -222,8 +222,11 @@ TfrmCatalogItem::TfrmCatalogItem(TSV_Prompts& prompts, QWidget* parent)
     auto* columns = new QHBoxLayout;
     main->addLayout(columns, 1);
 
+    auto* left = new QVBoxLayout;
+    columns->addLayout(left);
     auto* form = new QFormLayout;
-    columns->addLayout(form);
+    left->addLayout(form);
+    left->addStretch(1);
     FName = new QLineEdit;
     FName->setObjectName(QStringLiteral("edtCatalogItemName"));
     FURL = new QLineEdit;
