@@ -1,16 +1,16 @@
 #include "app/CatalogPanel.h"
 
+#include "app/DialogControls.h"
+#include "app/dlgCatalogItem.h"
+
 #include "editor/CatalogCommands.h"
 #include "editor/SV_Editor.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -75,85 +75,12 @@ bool editInfo(QWidget* parent, const QString& caption, TCatalogInfo& info) {
     return true;
 }
 
-// The leather's values, its picture read from a file and kept as PNG; false when
-// cancelled. A leather needs a name and a picture.
+// The leather's values and its texture, cut from a photo in the leather dialog; false when
+// cancelled.
 bool editLeatherValues(QWidget* parent, TSV_Editor& ed, TSV_Catalog& v) {
-    QDialog dlg(parent);
-    dlg.setObjectName("frmCatalogItem");
-    dlg.setWindowTitle(QStringLiteral("Catalog Item"));
-    auto* form = new QFormLayout(&dlg);
-    auto* name = new QLineEdit(qs(v.FName));
-    auto* url = new QLineEdit(qs(v.FURL));
-    auto* memo = new QPlainTextEdit(qs(v.FMemo));
-    auto* price = new QDoubleSpinBox;
-    price->setRange(0, 1e11);
-    price->setDecimals(2);
-    price->setValue(double(v.FUnitPrice));
-    auto* unit = new QLineEdit(qs(v.FUnitStr));
-    unit->setPlaceholderText(QStringLiteral("Unit"));
-    auto* dpi = new QDoubleSpinBox;
-    dpi->setRange(1, 10000);
-    dpi->setValue(double(v.FImageDPI > 0 ? v.FImageDPI : TSV_Catalog::kDefaultDpi));
-    auto* image = new QLabel;
-    std::string png = v.png();
-    auto showImage = [&] {
-        QImage img;
-        img.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()));
-        image->setPixmap(img.isNull()
-                             ? QPixmap()
-                             : QPixmap::fromImage(img.scaled(160, 160, Qt::KeepAspectRatio)));
-    };
-    showImage();
-    auto* import = new QPushButton(QStringLiteral("Import Image..."));
-    import->setObjectName("btnCatalogItemImportImage");
-    QObject::connect(import, &QPushButton::clicked, &dlg, [&] {
-        const QString file = QFileDialog::getOpenFileName(
-            &dlg, QString(), QString(), QStringLiteral("Images (*.png *.jpg *.jpeg)"));
-        if (file.isEmpty())
-            return;
-        QImage img(file);
-        if (img.isNull()) {
-            ed.prompts().showError("", "The picture could not be read: " + file.toStdString());
-            return;
-        }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        img.save(&buffer, "PNG");
-        png = bytes.toStdString();
-        showImage();
-    });
-    form->addRow(QStringLiteral("Item Name:"), name);
-    form->addRow(QStringLiteral("URL:"), url);
-    form->addRow(QStringLiteral("Memo:"), memo);
-    auto* priceRow = new QHBoxLayout;
-    priceRow->addWidget(price);
-    priceRow->addWidget(unit);
-    form->addRow(QStringLiteral("Unit Price:"), priceRow);
-    form->addRow(QStringLiteral("Image:"), import);
-    form->addRow(QString(), image);
-    form->addRow(QStringLiteral("Image DPI:"), dpi);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&] {
-        if (name->text().trimmed().isEmpty())
-            ed.showError("", "Please input the name.");
-        else if (png.empty())
-            ed.showError("", "Leather image is not loaded yet.");
-        else
-            dlg.accept();
-    });
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    v.FName = name->text().trimmed().toStdString();
-    v.FURL = url->text().toStdString();
-    v.FMemo = memo->toPlainText().toStdString();
-    v.FUnitPrice = float(price->value());
-    v.FUnitStr = unit->text().toStdString();
-    v.FImageDPI = float(dpi->value());
-    v.setTexture(png);
-    return true;
+    TfrmCatalogItem dlg(ed.prompts(), parent);
+    translateDialog(dlg, ed.FMultiLang, ed.FLangID);
+    return dlg.run(v);
 }
 
 // The question before a deletion: the message, a line break and the name; true for Yes.

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "app/DialogControls.h"
 #include "app/dlgBoxJoint.h"
+#include "app/dlgCatalogItem.h"
 #include "app/dlgDiceCup.h"
 #include "app/dlgEditPallet.h"
 #include "app/dlgExportOptions.h"
@@ -171,10 +172,11 @@ TEST(TranslationCoverage, EveryCaptionOfTheWindowAndItsDialogsHasAKey) {
     TfrmWatchWizard watchWizard;
     TfrmLetterStampSimulator letterStamps(f.dir.path().toStdString(), f.prompts);
     TfrmDiceCup diceCup;
+    TfrmCatalogItem catalogItem(f.prompts);
     for (QDialog* d : std::initializer_list<QDialog*>{
              &options, &exportOptions, &moveOrCopy, &shapeSize, &lengthAdjust, &palette, &hotKeys,
-             &preview, &irons, &fontList, &boxJoint, &jigsaw, &watchWizard, &letterStamps,
-             &diceCup})
+             &preview, &irons, &fontList, &boxJoint, &jigsaw, &watchWizard, &letterStamps, &diceCup,
+             &catalogItem})
         EXPECT_EQ(missingFromTable(captionedNames(*d)), "") << d->objectName().toStdString();
     TfrmRepository repository(w.editor(), nullptr);
     EXPECT_EQ(missingFromTable(captionedNames(repository)), "") << "repository window";
