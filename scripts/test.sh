@@ -12,3 +12,5 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 # Every reader of outside input under libFuzzer for a bounded time (see scripts/fuzz.sh).
 bash scripts/fuzz.sh
+# The Debian package: built, checked with lintian, installed into a scratch root and run.
+bash scripts/package.sh
