@@ -96,4 +96,17 @@ std::string summaryText(const nlohmann::ordered_json& s) {
     return o.str();
 }
 
+bool loadIntoSession(TSV_Editor& ed, TScriptedPrompts& prompts, const std::string& path,
+                     std::ostream& err) {
+    prompts.Answers.push_back(TPromptAnswer::No);
+    const bool loaded = ed.loadProject(path);
+    prompts.Answers.clear();
+    if (!loaded) {
+        auto errors = prompts.shownOf("error");
+        err << "sorvik-cli: " << path << ": "
+            << (errors.empty() ? std::string("cannot be read") : errors.back().Text) << "\n";
+    }
+    return loaded;
+}
+
 } // namespace sv::cli

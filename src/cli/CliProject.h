@@ -1,11 +1,13 @@
 #pragma once
 
 #include "document/LinePalette.h"
+#include "editor/SV_Editor.h"
 #include "files/ProjectFile.h"
 #include "stitching/PrickingIron.h"
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 
 namespace sv::cli {
@@ -20,6 +22,12 @@ struct TCliProject {
 
 // Throws TProjectFileError / sv::TFileError with the reason.
 void loadCliProject(const std::string& path, TCliProject& project);
+
+// Opens `path` in the session as the window would, except that the question whether to
+// delete duplicates is answered No (a command must not lose shapes unasked). False, with
+// "sorvik-cli: PATH: reason" written to `err`, when it cannot be read.
+bool loadIntoSession(TSV_Editor& ed, TScriptedPrompts& prompts, const std::string& path,
+                     std::ostream& err);
 
 // The summary `sorvik-cli info` prints, as a JSON object with the keys layers, counts,
 // holes, bounds, print_areas, crossings, memo, max_id. The meeting points are computed

@@ -1,5 +1,6 @@
 #include "cli/GenerateCommand.h"
 
+#include "cli/CliProject.h"
 #include "cli/SorvikCli.h"
 #include "editor/GeneratorCommands.h"
 #include "editor/SV_Editor.h"
@@ -109,15 +110,8 @@ int runGenerate(const TGenerateRequest& req, std::ostream& out, std::ostream& er
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
     ed.FLangID = cliLanguage();
-    // Loading asks whether to delete duplicates; nothing is lost unasked.
-    prompts.Answers.push_back(TPromptAnswer::No);
-    if (!req.Into.empty() && !ed.loadProject(req.Into)) {
-        auto errors = prompts.shownOf("error");
-        err << "sorvik-cli: " << req.Into << ": "
-            << (errors.empty() ? std::string("cannot be read") : errors.back().Text) << "\n";
+    if (!req.Into.empty() && !loadIntoSession(ed, prompts, req.Into, err))
         return kExitFailure;
-    }
-    prompts.Answers.clear();
     if (!run.Add(ed)) {
         auto errors = prompts.shownOf("error");
         err << "sorvik-cli: " << req.Kind << ": "

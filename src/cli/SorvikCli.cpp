@@ -184,15 +184,8 @@ int runImport(const TImportRequest& req, std::ostream& out, std::ostream& err) {
     TScriptedPrompts prompts;
     TSV_Editor ed(prompts);
     ed.FLangID = cliLanguage();
-    // Loading asks whether to delete duplicates; the import must not lose shapes unasked.
-    prompts.Answers.push_back(TPromptAnswer::No);
-    if (!req.Into.empty() && !ed.loadProject(req.Into)) {
-        auto errors = prompts.shownOf("error");
-        err << "sorvik-cli: " << req.Into << ": "
-            << (errors.empty() ? std::string("cannot be read") : errors.back().Text) << "\n";
+    if (!req.Into.empty() && !loadIntoSession(ed, prompts, req.Into, err))
         return kExitFailure;
-    }
-    prompts.Answers.clear();
     int added = 0;
     // Texts of the drawing are set in the installed fonts, as in the window.
     TOffscreenApp app;

@@ -1,26 +1,16 @@
 #include "generators/BoxJoint.h"
 
 #include "infra/NumberText.h"
+#include "model/Vec2.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-struct TVec {
-    double X = 0, Y = 0;
-};
-TVec operator+(TVec a, TVec b) {
-    return {a.X + b.X, a.Y + b.Y};
-}
-TVec operator-(TVec a, TVec b) {
-    return {a.X - b.X, a.Y - b.Y};
-}
-TVec operator*(double s, TVec a) {
-    return {s * a.X, s * a.Y};
-}
+using TVec = TVec2;
 TPointF pt(TVec v) {
-    return {float(v.X), float(v.Y)};
+    return v.toPointF();
 }
 
 // A margin or gap shorter than this draws no line: the pen is already there.

@@ -1,26 +1,17 @@
 #include "generators/Proportions.h"
 
+#include "model/Vec2.h"
+
 #include <cmath>
 
 namespace {
 
-struct TVec {
-    double X = 0, Y = 0;
-};
-TVec operator+(TVec a, TVec b) {
-    return {a.X + b.X, a.Y + b.Y};
-}
-TVec operator-(TVec a, TVec b) {
-    return {a.X - b.X, a.Y - b.Y};
-}
-TVec operator*(TVec a, double s) {
-    return {a.X * s, a.Y * s};
-}
+using TVec = TVec2;
 TPointF pt(TVec v) {
-    return {float(v.X), float(v.Y)};
+    return v.toPointF();
 }
 TVec vec(TPointF p) {
-    return {p.X, p.Y};
+    return TVec2::of(p);
 }
 // Turned about c by deg degrees, clockwise on screen (y grows downwards).
 TVec turned(TVec p, TVec c, double deg) {

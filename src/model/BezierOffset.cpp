@@ -13,38 +13,20 @@
 
 #include "model/OffsetGeometry.h"
 
+#include "model/Vec2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-struct V2 {
-    double X = 0, Y = 0;
-};
-V2 operator+(V2 a, V2 b) {
-    return {a.X + b.X, a.Y + b.Y};
-}
-V2 operator-(V2 a, V2 b) {
-    return {a.X - b.X, a.Y - b.Y};
-}
-V2 operator*(V2 a, double k) {
-    return {a.X * k, a.Y * k};
-}
-double dot(V2 a, V2 b) {
-    return a.X * b.X + a.Y * b.Y;
-}
-double cross(V2 a, V2 b) {
-    return a.X * b.Y - a.Y * b.X;
-}
-double norm(V2 a) {
-    return std::hypot(a.X, a.Y);
-}
+using V2 = TVec2;
 V2 toV2(TPointF p) {
-    return {double(p.X), double(p.Y)};
+    return TVec2::of(p);
 }
 TPointF toPointF(V2 p) {
-    return TPointF::fromDouble(p.X, p.Y);
+    return p.toPointF();
 }
 
 struct TCubic {

@@ -144,6 +144,39 @@ struct Fixture {
     TScriptedPrompts prompts;
 };
 
+// Every dialog and tool window of the program, made as the window makes them.
+struct TAllDialogs {
+    TAllDialogs(TfrmSorvik& w, Fixture& f)
+        : hotKeys(w.editor()), preview(w.editor(), settings), model(w.editor().FPrickingIronGroups),
+          irons(model, TToolboxPrompts{}), fontList({"Serif"}, "en"),
+          letterStamps(f.dir.path().toStdString(), f.prompts), catalogItem(f.prompts),
+          repository(w.editor(), nullptr) {}
+    std::vector<QWidget*> list() {
+        return {&options,     &exportOptions, &moveOrCopy, &shapeSize,   &lengthAdjust, &palette,
+                &hotKeys,     &preview,       &irons,      &fontList,    &boxJoint,     &jigsaw,
+                &watchWizard, &letterStamps,  &diceCup,    &catalogItem, &repository};
+    }
+    TfrmOptions options;
+    TfrmExportOptions exportOptions;
+    TfrmMoveOrCopy moveOrCopy;
+    TfrmChangeShapeSize shapeSize;
+    TfrmLengthAdjustDialog lengthAdjust;
+    TfrmEditPallet palette;
+    TfrmHotKeys hotKeys;
+    TPrintSettings settings;
+    TfrmPreview preview;
+    TPrickingIronToolbox model;
+    TfrmChangeStitchingHoleType irons;
+    TfrmFontList fontList;
+    TfrmBoxJoint boxJoint;
+    TfrmJigsaw jigsaw;
+    TfrmWatchWizard watchWizard;
+    TfrmLetterStampSimulator letterStamps;
+    TfrmDiceCup diceCup;
+    TfrmCatalogItem catalogItem;
+    TfrmRepository repository;
+};
+
 } // namespace
 
 // Every word the window and its dialogs show is looked up in the translation table, so an
@@ -155,31 +188,9 @@ TEST(TranslationCoverage, EveryCaptionOfTheWindowAndItsDialogsHasAKey) {
     TfrmSorvik w(privateStartup(f.dir, f.prompts));
     EXPECT_EQ(missingFromTable(captionedNames(w)), "") << "main window";
 
-    TfrmOptions options;
-    TfrmExportOptions exportOptions;
-    TfrmMoveOrCopy moveOrCopy;
-    TfrmChangeShapeSize shapeSize;
-    TfrmLengthAdjustDialog lengthAdjust;
-    TfrmEditPallet palette;
-    TfrmHotKeys hotKeys(w.editor());
-    TPrintSettings settings;
-    TfrmPreview preview(w.editor(), settings);
-    TPrickingIronToolbox model(w.editor().FPrickingIronGroups);
-    TfrmChangeStitchingHoleType irons(model, TToolboxPrompts{});
-    TfrmFontList fontList({"Serif"}, "en");
-    TfrmBoxJoint boxJoint;
-    TfrmJigsaw jigsaw;
-    TfrmWatchWizard watchWizard;
-    TfrmLetterStampSimulator letterStamps(f.dir.path().toStdString(), f.prompts);
-    TfrmDiceCup diceCup;
-    TfrmCatalogItem catalogItem(f.prompts);
-    for (QDialog* d : std::initializer_list<QDialog*>{
-             &options, &exportOptions, &moveOrCopy, &shapeSize, &lengthAdjust, &palette, &hotKeys,
-             &preview, &irons, &fontList, &boxJoint, &jigsaw, &watchWizard, &letterStamps, &diceCup,
-             &catalogItem})
+    TAllDialogs dialogs(w, f);
+    for (QWidget* d : dialogs.list())
         EXPECT_EQ(missingFromTable(captionedNames(*d)), "") << d->objectName().toStdString();
-    TfrmRepository repository(w.editor(), nullptr);
-    EXPECT_EQ(missingFromTable(captionedNames(repository)), "") << "repository window";
 }
 
 // A translation file that covers a few keys: the language it brings changes the tool
@@ -233,28 +244,8 @@ TEST(Languages, EveryWindowInEveryLanguage) {
     TMultiLang ml;
     ASSERT_TRUE(loadBuiltinTranslations(ml));
 
-    TfrmOptions options;
-    TfrmExportOptions exportOptions;
-    TfrmMoveOrCopy moveOrCopy;
-    TfrmChangeShapeSize shapeSize;
-    TfrmLengthAdjustDialog lengthAdjust;
-    TfrmEditPallet palette;
-    TfrmHotKeys hotKeys(w.editor());
-    TPrintSettings settings;
-    TfrmPreview preview(w.editor(), settings);
-    TPrickingIronToolbox model(w.editor().FPrickingIronGroups);
-    TfrmChangeStitchingHoleType irons(model, TToolboxPrompts{});
-    TfrmFontList fontList({"Serif"}, "en");
-    TfrmBoxJoint boxJoint;
-    TfrmJigsaw jigsaw;
-    TfrmWatchWizard watchWizard;
-    TfrmLetterStampSimulator letterStamps(f.dir.path().toStdString(), f.prompts);
-    TfrmDiceCup diceCup;
-    TfrmRepository repository(w.editor(), nullptr);
-    std::vector<QWidget*> dialogs = {&options,      &exportOptions, &moveOrCopy, &shapeSize,
-                                     &lengthAdjust, &palette,       &hotKeys,    &preview,
-                                     &irons,        &fontList,      &boxJoint,   &jigsaw,
-                                     &watchWizard,  &letterStamps,  &diceCup,    &repository};
+    TAllDialogs all(w, f);
+    const std::vector<QWidget*> dialogs = all.list();
 
     const auto englishWindow = captions(w);
     std::vector<std::map<std::string, TCaption>> englishDialogs;
