@@ -85,8 +85,8 @@ void killWhileSaving(const fs::path& folder, const std::function<void(bool)>& sa
         ASSERT_EQ(now.size(), first.size()) << "kill " << k;
         for (const auto& [name, bytes] : now) {
             const bool isFirst = bytes == first.at(name), isSecond = bytes == second.at(name);
-            ASSERT_TRUE(isFirst || isSecond) << name << " is neither save, after kill " << k
-                                             << " (" << bytes.size() << " bytes)";
+            ASSERT_TRUE(isFirst || isSecond) << name << " is neither save, after kill " << k << " ("
+                                             << bytes.size() << " bytes)";
             seenFirst += isFirst;
             seenSecond += isSecond;
         }
@@ -126,9 +126,9 @@ TEST_F(CrashSafeSaving, AProjectOfTensOfThousandsOfShapes) {
         dir, [&](bool second) { sv::writeFileAtomically(path, second ? b : a); }, 100, 7);
     // Whatever the last kill left reads back as a drawing.
     TPrickingIronGroups irons;
-    const TProjectData data = readProjectText(sv::readFileBytes(path), dir.string(),
-                                              ed.FPallet.entries(), irons,
-                                              ed.FPallet.currentLineValues());
+    const TProjectData data =
+        readProjectText(sv::readFileBytes(path), dir.string(), ed.FPallet.entries(), irons,
+                        ed.FPallet.currentLineValues());
     EXPECT_GE(data.Document.count(), 20000u);
 }
 
@@ -141,8 +141,7 @@ TEST_F(CrashSafeSaving, OptionsIronsTemplatesAndCatalogs) {
     killWhileSaving(
         options,
         [&](bool s) {
-            writeOptionsFile((options / "sv_options.ini").string(), s ? second : first,
-                             ed.FPallet);
+            writeOptionsFile((options / "sv_options.ini").string(), s ? second : first, ed.FPallet);
         },
         25, 11);
 

@@ -56,9 +56,9 @@ TEST(LetterStamps, CheckReportsLineWidthsMissingAndShortLetters) {
 }
 
 TEST(LetterStamps, TheGridKeepsTheFirstRowOfALetter) {
-    const std::vector<TStampGridRow> rows = {
-        {"A", "3", "4.5"}, {"", "9", "9"},   {"A", "7", "8"},
-        {"SPACE", "2", "3"}, {"Qx", "1", "6"}, {"B", "many", "wide"}};
+    const std::vector<TStampGridRow> rows = {{"A", "3", "4.5"}, {"", "9", "9"},
+                                             {"A", "7", "8"},   {"SPACE", "2", "3"},
+                                             {"Qx", "1", "6"},  {"B", "many", "wide"}};
     const std::vector<TLetterStamp> stamps = stampsFromGrid(rows);
     ASSERT_EQ(stamps.size(), 4u);
     EXPECT_EQ(stamps[0], (TLetterStamp{"A", 4.5f, 3}));
@@ -115,9 +115,9 @@ TEST(LetterStamps, FileRoundTripAndImport) {
 }
 
 TEST(LetterStamps, FilesThatAreNoStampSetsAreRefused) {
-    for (const char* bad : {"not json", "[1,2]", R"({"font_sets":3})",
-                            R"({"font_sets":[{"stamps":[]}]})", R"({"gap":"wide"})",
-                            R"({"font_sets":[{"name":"S","stamps":[{"w":3}]}]})"}) {
+    for (const char* bad :
+         {"not json", "[1,2]", R"({"font_sets":3})", R"({"font_sets":[{"stamps":[]}]})",
+          R"({"gap":"wide"})", R"({"font_sets":[{"name":"S","stamps":[{"w":3}]}]})"}) {
         EXPECT_THROW(parseLetterStampFile(bad), sv::TValueError) << bad;
     }
 }
