@@ -134,6 +134,29 @@ const TUndoSnapshot::TConstShape& recordedCopy(const TShapeList::TShapePtr& live
     return live->FUndoTwin;
 }
 
+// Appends the copies of positions from .. from + len - 1 as new chunks: one when they fit
+// in the longest chunk, else pieces of about kChunk, split evenly. `record(i)` gives the
+// copy of position i.
+template <class Chunks, class Record>
+void appendChunks(Chunks& chunks, std::vector<size_t>& starts, size_t from, size_t len,
+                  Record record) {
+    const size_t pieces = len <= TUndoSnapshot::kMaxChunk
+                              ? 1
+                              : (len + TUndoSnapshot::kChunk - 1) / TUndoSnapshot::kChunk;
+    for (size_t p = 0; p < pieces; ++p) {
+        const size_t a = from + len * p / pieces, b = from + len * (p + 1) / pieces;
+        auto data = std::make_shared<TUndoSnapshot::TChunkData>();
+        data->Shapes.reserve(b - a);
+        data->Ids.reserve(b - a);
+        for (size_t i = a; i < b; ++i) {
+            data->Shapes.push_back(record(i));
+            data->Ids.push_back(data->Shapes.back()->FID);
+        }
+        chunks.push_back(std::move(data));
+        starts.push_back(a);
+    }
+}
+
 // Builds the chunk list of a new snapshot over the document, reusing the previous
 // snapshot's chunks wherever a run of records still holds exactly their copies.
 class TChunkBuilder {
@@ -256,23 +279,9 @@ private:
             FChunks.pop_back();
             FStarts.pop_back();
         }
-        const size_t len = end - from;
-        const size_t pieces = len <= TUndoSnapshot::kMaxChunk
-                                  ? 1
-                                  : (len + TUndoSnapshot::kChunk - 1) / TUndoSnapshot::kChunk;
-        for (size_t p = 0; p < pieces; ++p) {
-            const size_t a = from + len * p / pieces, b = from + len * (p + 1) / pieces;
-            auto data = std::make_shared<TUndoSnapshot::TChunkData>();
-            data->Shapes.reserve(b - a);
-            data->Ids.reserve(b - a);
-            for (size_t i = a; i < b; ++i) {
-                data->Shapes.push_back(
-                    recordedCopy(FDoc.sharedAt(i), i, FCrossings, FNewCopyHasPoints));
-                data->Ids.push_back(data->Shapes.back()->FID);
-            }
-            FChunks.push_back(std::move(data));
-            FStarts.push_back(a);
-        }
+        appendChunks(FChunks, FStarts, from, end - from, [&](size_t i) {
+            return recordedCopy(FDoc.sharedAt(i), i, FCrossings, FNewCopyHasPoints);
+        });
         FPending = end;
     }
 };
@@ -353,28 +362,12 @@ bool TUndoHistory::takeSnapshotOfChanges(TShapeList& doc, const TIntersections& 
             snap.FChunks.pop_back();
             snap.FStarts.pop_back();
         }
-        const size_t len = n - from;
-        const size_t pieces = len <= TUndoSnapshot::kMaxChunk
-                                  ? 1
-                                  : (len + TUndoSnapshot::kChunk - 1) / TUndoSnapshot::kChunk;
-        for (size_t p = 0; p < pieces; ++p) {
-            const size_t a = from + len * p / pieces, b = from + len * (p + 1) / pieces;
-            auto data = std::make_shared<TUndoSnapshot::TChunkData>();
-            data->Shapes.reserve(b - a);
-            data->Ids.reserve(b - a);
-            for (size_t i = a; i < b; ++i) {
-                if (i < keep) {
-                    data->Shapes.push_back(head->Shapes[i - from]);
-                    data->Ids.push_back(head->Ids[i - from]);
-                    continue;
-                }
-                data->Shapes.push_back(
-                    recordedCopy(doc.sharedAt(i), i, crossings, newCopyHasPoints));
-                data->Ids.push_back(data->Shapes.back()->FID);
-            }
-            snap.FChunks.push_back(std::move(data));
-            snap.FStarts.push_back(a);
-        }
+        appendChunks(snap.FChunks, snap.FStarts, from, n - from,
+                     [&](size_t i) -> TUndoSnapshot::TConstShape {
+                         if (i < keep)
+                             return head->Shapes[i - from];
+                         return recordedCopy(doc.sharedAt(i), i, crossings, newCopyHasPoints);
+                     });
     }
 
     if (keep == m && n == m) {
