@@ -95,12 +95,9 @@ bool TGeneratorCommands::addBoxJoint(const TBoxJointInput& in) {
 
 bool TGeneratorCommands::addJigsaw(const TJigsawInput& in) {
     FAdded.clear();
-    for (const auto& p : jigsawParameters()) {
-        const double v = p.Get(in);
-        if (!(v >= p.Min && v <= p.Max)) {
-            FEd.showError("", p.Name + " is outside its limits.");
-            return false;
-        }
+    if (auto outside = checkLimits(jigsawParameters(), in)) {
+        FEd.showError("", outside->Message);
+        return false;
     }
     TJigsawPuzzle puzzle = makeJigsaw(in);
     const TLineValues lv = FEd.FPallet.currentLineValues();
@@ -127,12 +124,9 @@ bool TGeneratorCommands::addWatchBand(const TWatchBandInput& in) {
                       "To use this feature, please perform \"New Project\" first.");
         return false;
     }
-    for (const auto& p : watchBandParameters()) {
-        const double v = p.Get(in);
-        if (!(v >= p.Min && v <= p.Max)) {
-            FEd.showError("", p.Name + " is outside its limits.");
-            return false;
-        }
+    if (auto outside = checkLimits(watchBandParameters(), in)) {
+        FEd.showError("", outside->Message);
+        return false;
     }
     // The fold and centre lines in line type 5, everything else in line type 1, which is
     // current afterwards whatever was before.

@@ -235,13 +235,8 @@ double shownInnerHeight(const TBoxValues& b) {
 } // namespace
 
 std::optional<TGeneratorProblem> checkBoxJoint(const TBoxJointInput& in) {
-    for (const TParameter<TBoxJointInput>& p : boxJointParameters()) {
-        const double v = p.Get(in);
-        if (!(v >= p.Min && v <= p.Max))
-            return TGeneratorProblem{
-                p.Name, p.Name + " must be from " + sv::formatGeneral(p.Min, 7) + " to " +
-                            sv::formatGeneral(p.Max, 7) + (p.Unit.empty() ? "" : " " + p.Unit)};
-    }
+    if (auto outside = checkLimits(boxJointParameters(), in))
+        return outside;
     const TBoxValues b = boxValues(in);
     // Every finger must fit on its side with its notch, or the outline would double back
     // or stay open.

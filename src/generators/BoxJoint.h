@@ -62,10 +62,6 @@ struct TBoxJointPattern {
 
 // What is wrong with the input, naming the value: a value outside its limits, a side
 // shorter than one finger, a kerf too wide for the fingers. Empty when it makes a box.
-struct TGeneratorProblem {
-    std::string Parameter;
-    std::string Message;
-};
 std::optional<TGeneratorProblem> checkBoxJoint(const TBoxJointInput& in);
 
 // The net of the box. The input must pass checkBoxJoint.

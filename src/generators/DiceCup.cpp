@@ -1,7 +1,5 @@
 #include "generators/DiceCup.h"
 
-#include "infra/NumberText.h"
-
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -136,12 +134,8 @@ std::string annularSectorPath(double allowance, double angleDeg, double innerRad
 }
 
 std::optional<std::string> checkDiceCup(const TDiceCupInput& in) {
-    for (const auto& p : diceCupParameters()) {
-        const double v = p.Get(in);
-        if (!(v >= p.Min && v <= p.Max))
-            return p.Name + " must be from " + sv::formatGeneral(p.Min, 7) + " to " +
-                   sv::formatGeneral(p.Max, 7) + (p.Unit.empty() ? "" : " " + p.Unit);
-    }
+    if (auto outside = checkLimits(diceCupParameters(), in))
+        return outside->Message;
     if (in.BottomDiameter - 2 * in.BottomStitchOffset <= 0)
         return std::string("BottomStitchOffset: the bottom's stitching line needs a bottom "
                            "wider than twice its offset.");

@@ -30,6 +30,13 @@ std::string parameterValueText(int kind, double value, const std::vector<std::st
     return formatGeneral(value, kind == kInteger ? 15 : 7);
 }
 
+std::string outsideLimitsText(const std::string& name, const std::string& unit, int kind,
+                              double min, double max) {
+    const std::string u = unit.empty() ? "" : " " + unit;
+    return name + " must be from " + parameterValueText(kind, min, {}) + u + " to " +
+           parameterValueText(kind, max, {}) + u;
+}
+
 std::string parseParameterValue(const std::string& name, const std::string& unit, int kind,
                                 double min, double max, const std::vector<std::string>& choices,
                                 std::string_view text, double& value) {
@@ -59,11 +66,9 @@ std::string parseParameterValue(const std::string& name, const std::string& unit
         return name + " must be a number, not \"" + std::string(text) + "\"";
     if (kind == kInteger && v != std::floor(v))
         return name + " must be a whole number, not \"" + std::string(text) + "\"";
-    if (v < min || v > max) {
-        const std::string u = unit.empty() ? "" : " " + unit;
-        return name + " must be from " + parameterValueText(kind, min, {}) + u + " to " +
-               parameterValueText(kind, max, {}) + u + ", not " + std::string(trimBlanks(text));
-    }
+    if (v < min || v > max)
+        return outsideLimitsText(name, unit, kind, min, max) + ", not " +
+               std::string(trimBlanks(text));
     value = v;
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,29 @@ std::string parseParameterValue(const std::string& name, const std::string& unit
                                 std::string_view text, double& value);
 // The value as the help shows it: "45", "1.4", "true", "closed".
 std::string parameterValueText(int kind, double value, const std::vector<std::string>& choices);
+// "NAME must be from MIN UNIT to MAX UNIT".
+std::string outsideLimitsText(const std::string& name, const std::string& unit, int kind,
+                              double min, double max);
 } // namespace sv::generators
+
+// What is wrong with a generator's input, naming the value.
+struct TGeneratorProblem {
+    std::string Parameter;
+    std::string Message;
+};
+
+// The first value of `input` outside its limits; empty when every value is inside.
+template <class TInput>
+std::optional<TGeneratorProblem> checkLimits(const std::vector<TParameter<TInput>>& table,
+                                             const TInput& input) {
+    for (const TParameter<TInput>& p : table) {
+        const double v = p.Get(input);
+        if (!(v >= p.Min && v <= p.Max))
+            return TGeneratorProblem{p.Name, sv::generators::outsideLimitsText(
+                                                 p.Name, p.Unit, int(p.Kind), p.Min, p.Max)};
+    }
+    return std::nullopt;
+}
 
 // "NAME=VALUE" applied to `input` through the table; empty when done, else the message.
 template <class TInput>
