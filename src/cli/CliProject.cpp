@@ -1,5 +1,8 @@
 #include "cli/CliProject.h"
 
+#include <cctype>
+#include <filesystem>
+
 #include "document/Crossings.h"
 
 #include <map>
@@ -94,6 +97,13 @@ std::string summaryText(const nlohmann::ordered_json& s) {
     o << "Largest id: " << s["max_id"].get<int>() << "\n";
     o << "Memo: " << str(s["memo"]) << "\n";
     return o.str();
+}
+
+std::string lowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
 }
 
 bool loadIntoSession(TSV_Editor& ed, TScriptedPrompts& prompts, const std::string& path,

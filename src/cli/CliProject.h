@@ -23,6 +23,9 @@ struct TCliProject {
 // Throws TProjectFileError / sv::TFileError with the reason.
 void loadCliProject(const std::string& path, TCliProject& project);
 
+// The file name's extension in lower case, with its dot (".svk"); empty without one.
+std::string lowerExtension(const std::string& path);
+
 // Opens `path` in the session as the window would, except that the question whether to
 // delete duplicates is answered No (a command must not lose shapes unasked). False, with
 // "sorvik-cli: PATH: reason" written to `err`, when it cannot be read.

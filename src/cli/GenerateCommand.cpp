@@ -31,13 +31,6 @@ std::string applySets(const std::vector<TParameter<TInput>>& table, TInput& inpu
     return {};
 }
 
-std::string lowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 } // namespace
 
 std::string generateHelp() {

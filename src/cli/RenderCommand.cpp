@@ -1,4 +1,5 @@
 #include "cli/RenderCommand.h"
+#include "cli/CliProject.h"
 
 #include "app/QtCanvas.h"
 #include "app/QtPictureReader.h"
@@ -21,17 +22,6 @@
 #include <system_error>
 
 namespace sv::cli {
-
-namespace {
-
-std::string lowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
-} // namespace
 
 int runRender(const TRenderRequest& request, std::ostream& out, std::ostream& err) {
     if (lowerExtension(request.Out) != ".png") {

@@ -33,13 +33,6 @@ namespace sv::cli {
 
 namespace {
 
-std::string lowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 int runInfo(const std::string& file, bool asJson, std::ostream& out, std::ostream& err) {
     TCliProject project;
     try {
