@@ -2,6 +2,7 @@
 #include "editor/StitchOrderCommands.h"
 
 #include <set>
+#include <unordered_set>
 
 #include "stitching/HoleShapes.h"
 
@@ -27,15 +28,21 @@ TStitchOrderCommands::TStitchOrderCommands(TSV_Editor& ed) : FEd(ed) {
     // A hole that leaves the drawing takes its place in the thread with it: the holes it
     // was linked to end their thread there rather than point at a hole that is gone.
     ed.addEditHook([this](TEdit& edit, const std::vector<TSV_Path*>& shapes) {
+        // Holes changed in place (moved, turned) are still there; only added or removed
+        // linked holes cost a look at the drawing, so an edit of thousands of holes stays
+        // as cheap as its changes.
+        const std::vector<TSV_Path*> changed = edit.changedShapes();
+        const std::unordered_set<const TSV_Path*> inPlace(changed.begin(), changed.end());
         std::set<int32_t> gone;
         for (const TSV_Path* s : shapes)
-            if (s->isType(TSV_Path::kHole) && (s->FPrevStitchID != -1 || s->FNextStitchID != -1))
+            if (s->isType(TSV_Path::kHole) && (s->FPrevStitchID != -1 || s->FNextStitchID != -1) &&
+                !inPlace.count(s))
                 gone.insert(s->FID);
         if (gone.empty())
             return;
         for (const auto& s : FEd.PathList.shapes())
             if (s->isType(TSV_Path::kHole))
-                gone.erase(s->FID); // still in the drawing (changed, added, or moved)
+                gone.erase(s->FID); // added, or taken out and put back
         if (gone.empty())
             return;
         for (const auto& s : FEd.PathList.shapes()) {
