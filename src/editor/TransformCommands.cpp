@@ -189,17 +189,10 @@ int TTransformCommands::crossingsAt(const TSV_Path& shape, TPointF pt) const {
 
 void TTransformCommands::moveShape(TSV_Path& s, TPointF d) {
     const std::string& t = s.FShapeType;
-    if (t == TSV_Path::kLine) {
-        s.drawLinePath(s.FStartPt + d, s.FEndPt + d);
-    } else if (t == TSV_Path::kBezier) {
-        s.drawBezierPath(s.FStartPt + d, s.FBezierCp1 + d, s.FBezierCp2 + d, s.FEndPt + d);
-    } else if (t == TSV_Path::kEllipse) {
-        s.drawEllipsePath(s.FCenter + d, s.FWidth, s.FHeight);
+    if (translateCurve(s, d)) {
+        // a line, curve, arc or ellipse
     } else if (t == TSV_Path::kDot) {
         s.drawDotPath(s.FStartPt + d, dotRadiusOf(s));
-    } else if (t == TSV_Path::kArc) {
-        s.drawArcPath(s.FCenter + d, {s.FWidth, s.FHeight}, s.FStartPt + d, s.FEndPt + d,
-                      s.FSweepAngle);
     } else if (t == TSV_Path::kHole) {
         rebuildHole(s, s.FStartPt + d, s.FRotation);
     } else if (t == TSV_Path::kText) {

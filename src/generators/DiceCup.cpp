@@ -227,17 +227,10 @@ TDiceCupPattern makeDiceCup(const TDiceCupInput& in, double markLength) {
     }
     const float Db = in.BottomDiameter;
     const TPointF shift{Db + 4 - bounds.Left, -bounds.Top};
-    auto moveShape = [&](TSV_Path& s) {
-        if (s.isType(TSV_Path::kArc))
-            s.drawArcPath(s.FCenter + shift, {s.FWidth, s.FHeight}, s.FStartPt + shift,
-                          s.FEndPt + shift, s.FSweepAngle);
-        else
-            s.drawLinePath(s.FStartPt + shift, s.FEndPt + shift);
-    };
     for (auto& s : panel)
-        moveShape(*s);
+        translateCurve(*s, shift);
     for (auto& s : stitching)
-        moveShape(*s);
+        translateCurve(*s, shift);
     out.A = A + shift;
     out.B = B + shift;
     out.C = C + shift;

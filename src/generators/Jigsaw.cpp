@@ -120,13 +120,6 @@ TJigsawPuzzle makeJigsaw(const TJigsawInput& in) {
     // Every edge drawn in grid order, the horizontal one of a grid point first: the order
     // fixes which random numbers each edge gets.
     std::map<std::tuple<int, int, bool>, TJigsawEdge> edges;
-    auto moveShape = [](TSV_Path& s, TPointF d) {
-        if (s.isType(TSV_Path::kBezier))
-            s.drawBezierPath(s.FStartPt + d, s.FBezierCp1 + d, s.FBezierCp2 + d, s.FEndPt + d);
-        else if (s.isType(TSV_Path::kArc))
-            s.drawArcPath(s.FCenter + d, {s.FWidth, s.FHeight}, s.FStartPt + d, s.FEndPt + d,
-                          s.FSweepAngle);
-    };
     for (int j = 0; j <= ny; ++j)
         for (int i = 0; i <= nx; ++i) {
             const TPointF at{float(i) * L, float(j) * L};
@@ -135,7 +128,7 @@ TJigsawPuzzle makeJigsaw(const TJigsawInput& in) {
                     continue;
                 TJigsawEdge e = makeJigsawEdge(L, vertical, random);
                 for (TSV_Path* s : {e.Bezier1.get(), e.Loop.get(), e.Bezier2.get()})
-                    moveShape(*s, at);
+                    translateCurve(*s, at);
                 edges.emplace(std::make_tuple(i, j, vertical), std::move(e));
             }
         }

@@ -23,6 +23,21 @@ float arcFlatness(float radius) {
     return kCurveFlatness;
 }
 
+bool translateCurve(TSV_Path& s, TPointF d) {
+    if (s.isType(TSV_Path::kLine))
+        s.drawLinePath(s.FStartPt + d, s.FEndPt + d);
+    else if (s.isType(TSV_Path::kBezier))
+        s.drawBezierPath(s.FStartPt + d, s.FBezierCp1 + d, s.FBezierCp2 + d, s.FEndPt + d);
+    else if (s.isType(TSV_Path::kEllipse))
+        s.drawEllipsePath(s.FCenter + d, s.FWidth, s.FHeight);
+    else if (s.isType(TSV_Path::kArc))
+        s.drawArcPath(s.FCenter + d, {s.FWidth, s.FHeight}, s.FStartPt + d, s.FEndPt + d,
+                      s.FSweepAngle);
+    else
+        return false;
+    return true;
+}
+
 void TSV_Path::drawLinePath(TPointF st, TPointF ep) {
     resetBoundary();
     FShapeType = kLine;

@@ -250,6 +250,11 @@ private:
     TSV_Path& operator=(const TSV_Path&) = default;
 };
 
+// Moves a line, Bezier, arc or ellipse by d, rebuilt from its defining values so that
+// its outline is what drawing it there gives. False, with nothing changed, for the other
+// types (their moves need what only the editor knows: a dot's radius, a hole's iron).
+bool translateCurve(TSV_Path& s, TPointF d);
+
 // The flattening tolerance an arc of radius r is built with: finer for small radii so
 // that tiny arcs keep their roundness.
 float arcFlatness(float radius);
