@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH="${FUZZ_SECONDS:-20}"
 BUILD="${FUZZ_BUILD_DIR:-build/fuzz}"
 ALL=(project options irons templates catalog translations svg path_text expression clipboard
-     pictures letter_stamps)
+     pictures letter_stamps json_events)
 TARGETS=("$@")
 [[ ${#TARGETS[@]} -gt 0 ]] || TARGETS=("${ALL[@]}")
 

@@ -5,6 +5,7 @@
 #include "files/ShapeJson.h"
 #include "files/ValueText.h"
 #include "infra/FileIO.h"
+#include "infra/JsonEvents.h"
 #include "infra/JsonWriter.h"
 #include "infra/LengthUnits.h"
 #include "infra/Version.h"
@@ -795,19 +796,31 @@ TProjectData readProjectText(std::string_view bytes, const std::string& projectF
     } else {
         text = bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes;
     }
-    checkJsonLimits(text);
-
     TReadContext ctx{pallets, irons, currentLineValues};
     TStreamedShapes streamed;
     json root;
-    try {
+    bool quick = false;
+    {
+        // The quick reader takes the files this program writes several times faster than
+        // nlohmann's reader; whatever it does not take plainly is read again by the
+        // latter, whose limits and messages are the ones a user sees.
         TProjectSax sax(root, streamed, ctx);
-        json::sax_parse(text.begin(), text.end(), &sax);
-    } catch (const json::parse_error& e) {
-        throw TNotProjectFileError(std::string("Not a project file: ") + e.what());
-    } catch (const json::exception& e) {
-        // Well-formed text with a number no double can hold ("1e400").
-        throw TProjectFileError(std::string("The file holds a value out of range: ") + e.what());
+        quick = readJsonEvents(text, sax, {kMaxJsonNesting, kMaxJsonValues});
+    }
+    if (!quick) {
+        root = json();
+        streamed.reset();
+        checkJsonLimits(text);
+        try {
+            TProjectSax sax(root, streamed, ctx);
+            json::sax_parse(text.begin(), text.end(), &sax);
+        } catch (const json::parse_error& e) {
+            throw TNotProjectFileError(std::string("Not a project file: ") + e.what());
+        } catch (const json::exception& e) {
+            // Well-formed text with a number no double can hold ("1e400").
+            throw TProjectFileError(std::string("The file holds a value out of range: ") +
+                                    e.what());
+        }
     }
     if (!root.is_object())
         throw TNotProjectFileError("Not a project file: the JSON text is " +
