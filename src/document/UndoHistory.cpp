@@ -303,6 +303,12 @@ void TUndoHistory::stampMatch(const TShapeList& doc) {
     FMarkStamp = markLog().end();
 }
 
+bool TUndoHistory::currentMatches(const TShapeList& doc) const {
+    return current() && FMatched == &doc && FMarkStamp == markLog().end() &&
+           current()->shapeCount() == doc.count() &&
+           doc.unchangedBelow(FOrderStamp) >= doc.count();
+}
+
 bool TUndoHistory::takeSnapshotOfChanges(TShapeList& doc, const TIntersections& crossings,
                                          TUndoSnapshot& snap, bool& newCopyHasPoints) {
     const TUndoSnapshot& prev = *current();

@@ -127,6 +127,9 @@ public:
     size_t undoCount() const { return FUndo.size(); }
     size_t redoCount() const { return FRedo.size(); }
     const TUndoSnapshot* current() const { return FUndo.empty() ? nullptr : FUndo.back().get(); }
+    // Whether `doc` still holds exactly what the last snapshot recorded: no record was
+    // added, removed, moved or marked since (a mark anywhere counts, to be safe).
+    bool currentMatches(const TShapeList& doc) const;
 
     // Moves the last snapshot to the redo list and restores the one before into `doc` and
     // `crossings`: shapes deselected, the changed flag of that snapshot. False when there

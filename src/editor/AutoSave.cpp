@@ -1,6 +1,8 @@
 #include "editor/AutoSave.h"
 
 #include "editor/SV_Editor.h"
+#include "files/ProjectFile.h"
+#include "infra/FileIO.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -48,6 +50,9 @@ TAutoSave::TAutoSave(TSV_Editor& editor) : FEd(editor) {
 }
 
 TAutoSave::~TAutoSave() {
+    // A write still running finishes before its file's lock is given up.
+    if (FWrite.valid())
+        FWrite.wait();
     FLock.releaseAndRemove();
 }
 
@@ -116,13 +121,18 @@ bool TAutoSave::tick(TTime now) {
     // The error box of a failed write runs its own event loop, in which the timer fires.
     if (FInTick)
         return false;
+    if (FWrite.valid()) {
+        if (FWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+        collectWrite(true);
+    }
     if (!doc.FIsChanged || doc.FLastChangeTime <= doc.FLastSavedTime)
         return false;
     if (now - doc.FLastOperatedTime < kQuietTime || now - doc.FLastSavedTime < kQuietTime)
         return false;
 
-    const std::string userFile = FEd.FFilename;
-    if (!FEd.FOptions.FUseAutoSave || userFile.empty()) {
+    std::string target = FEd.FFilename;
+    if (!FEd.FOptions.FUseAutoSave || target.empty()) {
         if (FEd.FDataFolder.empty())
             return false; // no data folder: nowhere to keep a copy
         if (!claimRecoveryFile()) {
@@ -135,26 +145,68 @@ bool TAutoSave::tick(TTime now) {
             }
             return false;
         }
-        FEd.FFilename = recoveryFilePath();
+        target = recoveryFilePath();
     }
-    const TTime changeTime = doc.FLastChangeTime;
+    // In the middle of a gesture the drawing is between two recorded states: the next
+    // tick after it ends writes the recorded one.
+    auto copy = FEd.projectSaveCopy();
+    if (!copy)
+        return false;
 
-    FInTick = true;
-    const bool written = FEd.writeCurrentFile(!FFailureReported);
-    FInTick = false;
-    FFailureReported = !written;
+    // The copy shares the drawing's recorded shapes, so taking it costs next to nothing;
+    // the text of a large drawing takes long to make and write, and is made on a thread
+    // of its own so that the window never waits for it. The user has not saved: the name
+    // stays theirs and the project stays changed. The saved time is the moment of the
+    // copy, so the same content is not written again and an edit during the write is.
+    FWriteCopy = std::make_shared<const TProjectSaveCopy>(std::move(*copy));
+    FWriteTarget = target;
+    FSavedTimeBefore = doc.FLastSavedTime;
+    doc.FLastSavedTime = now;
+    FWrite = std::async(std::launch::async, [text = FWriteCopy, target]() -> std::string {
+        try {
+            sv::writeFileAtomically(target, projectFileText(*text));
+            return {};
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    });
+    return true;
+}
 
-    // The user has not saved: the name stays theirs and the project stays changed. The
-    // change time is put back too, so the saved time is now later and the same content
-    // is not written again every few seconds; a failed write is retried on the next tick.
-    FEd.FFilename = userFile;
-    doc.FIsChanged = true;
-    doc.FLastChangeTime = changeTime;
-    FEd.view().updateWindowTitle(userFile);
-    return written;
+bool TAutoSave::writing() const {
+    return FWrite.valid();
+}
+
+bool TAutoSave::waitForWrite() {
+    if (!FWrite.valid())
+        return false;
+    return collectWrite(true);
+}
+
+bool TAutoSave::collectWrite(bool report) {
+    const std::string error = FWrite.get();
+    // The copy's shapes are let go here, on the thread that made them.
+    FWriteCopy.reset();
+    if (error.empty()) {
+        FFailureReported = false;
+        FEd.prompts().setStatusText("Saved " + fs::path(FWriteTarget).filename().string());
+        return true;
+    }
+    // Retried on the next tick; the box is shown once until a write succeeds again.
+    FEd.PathList.FLastSavedTime = FSavedTimeBefore;
+    if (report && !FFailureReported) {
+        FFailureReported = true;
+        FInTick = true;
+        FEd.prompts().showError("", error);
+        FInTick = false;
+    }
+    return false;
 }
 
 void TAutoSave::removeRecoveryFile() {
+    // A write still running would bring the file back after it was removed.
+    if (FWrite.valid())
+        collectWrite(false);
     // Without the lock the name may be another session's, or a leftover of one that
     // ended: neither is this session's to remove.
     if (!ownsRecoveryFile())

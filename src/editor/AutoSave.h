@@ -4,9 +4,12 @@
 #include "infra/FileLock.h"
 
 #include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 
 class TSV_Editor;
+struct TProjectSaveCopy;
 
 // Keeps the user's work safe between saves. The window's timer calls tick() every
 // second; a few seconds after the last edit the project is written either into its own
@@ -58,11 +61,19 @@ public:
     bool ownsRecoveryFile() const;
     const std::string& claimError() const { return FClaimError; }
 
-    // One timer tick at time `now`. Saves when the project is changed since the last save
-    // and both the last edit and the last save are at least kQuietTime ago. Afterwards,
-    // whether or not the write succeeded, the file name is the user's again and the
-    // project is still changed. Returns true when a file was written.
+    // One timer tick at time `now`. Starts a save when the project is changed since the
+    // last save and both the last edit and the last save are at least kQuietTime ago:
+    // the drawing's recorded state is taken at once and written on another thread, so a
+    // large drawing never holds up the window. A tick first collects a write that has
+    // ended (its status text, or its error shown once) and starts none while one runs.
+    // The file name stays the user's and the project stays changed. Returns true when a
+    // write was started.
     bool tick(TTime now);
+    // Whether a write started by tick has not been collected yet.
+    bool writing() const;
+    // Waits for the running write and collects it; true when it wrote its file. Saving
+    // waits first, so that an older automatic copy never lands after the user's save.
+    bool waitForWrite();
 
     // Deletes this session's recovery file if it exists. A session that never claimed
     // a name has no file, and leaves alone whatever another session wrote.
@@ -85,4 +96,14 @@ private:
     // write succeeds again, and not again while that box is still open.
     bool FFailureReported = false;
     bool FInTick = false;
+
+    // Collects the ended write: true when it wrote its file; a failure is retried on a
+    // later tick and shown when `report`.
+    bool collectWrite(bool report);
+    // The write on its own thread (its error text, empty when it wrote the file), what it
+    // writes and where, and the saved time to return to if it fails.
+    std::future<std::string> FWrite;
+    std::shared_ptr<const TProjectSaveCopy> FWriteCopy;
+    std::string FWriteTarget;
+    TTime FSavedTimeBefore{};
 };

@@ -165,6 +165,8 @@ bool TSV_Editor::saveProject() {
 }
 
 bool TSV_Editor::writeCurrentFile(bool reportErrors) {
+    // An automatic copy still being written may aim at the same file: it lands first.
+    FAutoSave->waitForWrite();
     std::string memo = FView->memoText(PathList.FMemo);
     if (memo != PathList.FMemo)
         PathList.FMemo = memo;
@@ -197,6 +199,16 @@ bool TSV_Editor::saveProjectAs() {
         return false;
     }
     return true;
+}
+
+std::optional<TProjectSaveCopy> TSV_Editor::projectSaveCopy() {
+    if (!FHistory.currentMatches(PathList))
+        return std::nullopt;
+    const TUndoSnapshot* recorded = FHistory.current();
+    std::string memo = FView->memoText(PathList.FMemo);
+    if (memo != PathList.FMemo)
+        PathList.FMemo = memo;
+    return ::projectSaveCopy(PathList, *recorded, backdropRecords());
 }
 
 std::vector<TBackdropRecord> TSV_Editor::backdropRecords() const {

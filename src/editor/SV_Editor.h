@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,9 @@ public:
     // marks it saved. False when the file could not be written; then nothing changed and
     // the reason was shown when `reportErrors`.
     bool writeCurrentFile(bool reportErrors);
+    // The project as the last edit left it, for a save on another thread (see
+    // TProjectSaveCopy); nothing while a gesture has the drawing between two edits.
+    std::optional<TProjectSaveCopy> projectSaveCopy();
     // The automatic save and the recovery of work a previous run left behind.
     TAutoSave& autoSave() { return *FAutoSave; }
     void actSaveProjectExecute() { saveProject(); }

@@ -715,7 +715,14 @@ void TBackdropRecord::setPicture(std::string png) {
     PictureProblem.clear();
 }
 
-std::string projectFileText(const TShapeList& doc, const std::vector<TBackdropRecord>& backdrops) {
+namespace {
+
+// The file's text from `frame` (layers, memo, print areas) and `count` shapes, the i-th
+// given by shapeAt(i).
+template <class ShapeAt>
+std::string writeProjectText(const TShapeList& frame, size_t count, ShapeAt shapeAt,
+                             const std::vector<TBackdropRecord>& backdrops,
+                             const TIronTexts* irons) {
     // The text of a shape is well under this; reserving it once keeps a drawing of tens
     // of megabytes from being copied again and again while it grows.
     constexpr size_t kBytesPerShape = 1280;
@@ -723,18 +730,18 @@ std::string projectFileText(const TShapeList& doc, const std::vector<TBackdropRe
     size_t pictures = 0;
     for (const TBackdropRecord& b : backdrops)
         pictures += b.ZipBmp.size() + b.Png.size() * 2;
-    w.reserve(doc.count() * kBytesPerShape + pictures + doc.FMemo.size() * 6 + 65536);
+    w.reserve(count * kBytesPerShape + pictures + frame.FMemo.size() * 6 + 65536);
     w.beginObject();
     w.key("meta").beginObject();
     w.key("file_type").string(kProductName);
     w.key("version").string(kProductVersion);
-    w.key("memo").string(doc.FMemo);
+    w.key("memo").string(frame.FMemo);
     w.endObject();
-    writeLayers(w, doc);
+    writeLayers(w, frame);
     w.key("shapes").beginArray();
-    for (size_t i = 0; i < doc.count(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         try {
-            toJson(doc[i], w);
+            toJson(shapeAt(i), w, irons);
         } catch (const TKeyError& e) {
             failAt("Shape", i, e.what());
         }
@@ -750,7 +757,7 @@ std::string projectFileText(const TShapeList& doc, const std::vector<TBackdropRe
     }
     w.endArray();
     try {
-        writePrintAreas(w, doc);
+        writePrintAreas(w, frame);
     } catch (const TValueError& e) {
         throw TProjectFileError(std::string("Print areas: ") + e.what());
     }
@@ -758,6 +765,43 @@ std::string projectFileText(const TShapeList& doc, const std::vector<TBackdropRe
     std::string text = w.take();
     text += kCrLf;
     return text;
+}
+
+} // namespace
+
+std::string projectFileText(const TShapeList& doc, const std::vector<TBackdropRecord>& backdrops) {
+    return writeProjectText(
+        doc, doc.count(), [&doc](size_t i) -> const TSV_Path& { return doc[i]; }, backdrops,
+        nullptr);
+}
+
+TProjectSaveCopy projectSaveCopy(const TShapeList& document, const TUndoSnapshot& shapes,
+                                 std::vector<TBackdropRecord> backdrops) {
+    TProjectSaveCopy copy{TShapeList(), shapes, std::move(backdrops), {}};
+    TShapeList& frame = copy.Frame;
+    frame.copyLayersFrom(document);
+    frame.FMemo = document.FMemo;
+    frame.FPrintOffset = document.FPrintOffset;
+    frame.FPrintTarget = document.FPrintTarget;
+    frame.FPrintScalePos = document.FPrintScalePos;
+    frame.FPrintOffsetInPixels = document.FPrintOffsetInPixels;
+    shapes.forEachShape([&copy](size_t, const TUndoSnapshot::TConstShape& s, int32_t) {
+        if (s->FPrickingIron && !copy.Irons.count(s->FPrickingIron))
+            copy.Irons.emplace(s->FPrickingIron, ironReferenceText(*s->FPrickingIron));
+    });
+    return copy;
+}
+
+std::string projectFileText(const TProjectSaveCopy& copy) {
+    // The shapes in their order, without the search shapeAt makes for each one.
+    std::vector<const TSV_Path*> shapes;
+    shapes.reserve(copy.Shapes.shapeCount());
+    copy.Shapes.forEachShape([&shapes](size_t, const TUndoSnapshot::TConstShape& s, int32_t) {
+        shapes.push_back(s.get());
+    });
+    return writeProjectText(
+        copy.Frame, shapes.size(), [&shapes](size_t i) -> const TSV_Path& { return *shapes[i]; },
+        copy.Backdrops, &copy.Irons);
 }
 
 std::string projectFileText(const TProjectData& data) {

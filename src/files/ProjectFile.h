@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/ShapeList.h"
+#include "document/UndoHistory.h"
+#include "files/ShapeJson.h"
 #include "model/SV_Path.h"
 
 #include <stdexcept>
@@ -101,6 +103,22 @@ inline constexpr double kPrintOffsetPixelsPerInch = 96;
 std::string projectFileText(const TShapeList& document,
                             const std::vector<TBackdropRecord>& backdrops);
 std::string projectFileText(const TProjectData& data);
+
+// A project as it stands, taken in a moment so that its text can be made on another
+// thread while the user goes on editing: the shapes are an undo snapshot's copies, which
+// never change and are shared, not copied; the rest (layers, memo, print areas, pictures,
+// the irons' texts) is small and copied.
+struct TProjectSaveCopy {
+    TShapeList Frame; // layers, memo and print areas; no shapes
+    TUndoSnapshot Shapes;
+    std::vector<TBackdropRecord> Backdrops;
+    TIronTexts Irons;
+};
+// `shapes` must hold what `document` holds (the last snapshot of an edit).
+TProjectSaveCopy projectSaveCopy(const TShapeList& document, const TUndoSnapshot& shapes,
+                                 std::vector<TBackdropRecord> backdrops);
+// The same text projectFileText gives for the document the copy was taken from.
+std::string projectFileText(const TProjectSaveCopy& copy);
 // Written to a temporary file and renamed over `path`: a failed save leaves the old file.
 // Throws sv::TFileError or TProjectFileError.
 void writeProjectFile(const std::string& path, const TShapeList& document,

@@ -75,7 +75,13 @@ struct TShapeObjectWriter {
 
 } // namespace
 
-void toJson(const TSV_Path& s, TJsonWriter& w) {
+std::string ironReferenceText(const TPrickingIron& iron) {
+    TJsonWriter w;
+    iron.toJsonObjectMinimal(w);
+    return w.take();
+}
+
+void toJson(const TSV_Path& s, TJsonWriter& w, const TIronTexts* irons) {
     TShapeObjectWriter o{w};
     w.beginObject();
     o.integer("id", s.FID);
@@ -103,7 +109,10 @@ void toJson(const TSV_Path& s, TJsonWriter& w) {
     o.real("swa", s.FSweepAngle);
     if (s.FPrickingIron) {
         w.key("pr");
-        s.FPrickingIron->toJsonObjectMinimal(w);
+        if (irons)
+            w.raw(irons->at(s.FPrickingIron));
+        else
+            s.FPrickingIron->toJsonObjectMinimal(w);
     }
     o.text("tx", s.FText);
     o.real("fs", s.FFontSize);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The JSON object of one shape: the unit of project files, template files and the
@@ -26,8 +27,14 @@ using TShapeJsonError = sv::TKeyError;
 // Writes the shape object. A hole's iron is written as {"bt","p"} under "pr"; the
 // editing state (selection, clicked point, temporaries, caches, arrow length, the SVG
 // dash flag) is not stored. Throws TShapeJsonError for a real that is NaN or infinite.
-void toJson(const TSV_Path& shape, sv::TJsonWriter& w);
+//
+// With `irons`, a hole's iron is written as the text given for it there instead of being
+// read: a writer on another thread must not read irons the user may be editing.
+using TIronTexts = std::unordered_map<const TPrickingIron*, std::string>;
+void toJson(const TSV_Path& shape, sv::TJsonWriter& w, const TIronTexts* irons = nullptr);
 std::string toJson(const TSV_Path& shape);
+// The text toJson writes for `iron` under "pr".
+std::string ironReferenceText(const TPrickingIron& iron);
 
 // Fills `shape` from a shape object. Every stored field is set: from the object, or to
 // its default when an optional key is missing (opacity 0.5, font "Meiryo UI" at 10, a new

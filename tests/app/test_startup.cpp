@@ -368,7 +368,7 @@ TEST(StartUp, ASecondWindowLeavesTheFirstWindowsLiveCopyAlone) {
     ed.addShape(s, ed.FActiveLayer);
     ed.takeUndoSnapshot();
     t += std::chrono::seconds(3);
-    ASSERT_TRUE(ed.autoSave().tick(t));
+    ASSERT_TRUE(ed.autoSave().tick(t) && ed.autoSave().waitForWrite());
     const QString copy = QString::fromStdString(ed.autoSave().recoveryFilePath());
     ASSERT_TRUE(QFileInfo::exists(copy));
     {

@@ -31,7 +31,8 @@ protected:
         line({0, y}, {10, y});
         ed.takeUndoSnapshot();
     }
-    bool tick() { return ed.autoSave().tick(now); }
+    // A tick, and the end of the write it started: true when a file was written.
+    bool tick() { return ed.autoSave().tick(now) && ed.autoSave().waitForWrite(); }
     std::string recovery() const { return folder + "/autosave_1234.tmp"; }
     // The shape count of a project file, read by a session of its own.
     size_t shapesIn(const std::string& file) {
@@ -273,7 +274,7 @@ TEST_F(AutoSaveTest, ARunningSessionsCopyIsNotTakenByAnother) {
     }
     first->takeUndoSnapshot();
     now += 3s;
-    ASSERT_TRUE(first->autoSave().tick(now));
+    ASSERT_TRUE(first->autoSave().tick(now) && first->autoSave().waitForWrite());
     ASSERT_EQ(shapesIn(recovery()), 2u);
 
     // The second window starts: the first one's copy is not offered, nor set aside.
@@ -338,7 +339,7 @@ TEST_F(AutoSaveTest, ASessionsNumberMissesLeftAndLiveCopies) {
             other.addShape(s, other.FActiveLayer);
             other.takeUndoSnapshot();
             now += 3s;
-            ASSERT_TRUE(other.autoSave().tick(now));
+            ASSERT_TRUE(other.autoSave().tick(now) && other.autoSave().waitForWrite());
         } else {
             leaveRecoveryFile("autosave_1234.tmp", 3);
         }
@@ -379,7 +380,8 @@ TEST_F(AutoSaveTest, AKilledSessionsCopyIsTakenBackOnlyAfterItsProcessIsGone) {
             first.addShape(s, first.FActiveLayer);
         }
         first.takeUndoSnapshot();
-        char written = first.autoSave().tick(now + 3s) ? 'y' : 'n';
+        char written =
+            (first.autoSave().tick(now + 3s) && first.autoSave().waitForWrite()) ? 'y' : 'n';
         if (::write(ready[1], &written, 1) != 1)
             ::_exit(2);
         for (;;)
@@ -406,4 +408,40 @@ TEST_F(AutoSaveTest, AKilledSessionsCopyIsTakenBackOnlyAfterItsProcessIsGone) {
     EXPECT_FALSE(fs::exists(recovery()));
     EXPECT_FALSE(fs::exists(folder + "/autosave_1234.lock"));
     EXPECT_TRUE(prompts.shownOf("error").empty());
+}
+
+// The write on its own thread takes the drawing as the last edit recorded it and gives
+// the text a save of the document gives; an edit made while it runs is written next.
+TEST_F(AutoSaveTest, TheBackgroundWriteWritesWhatTheLastEditRecorded) {
+    edit();
+    auto* group = ed.FPrickingIronGroups.findPrickingIronGroup("D", false, 4.0f);
+    ASSERT_NE(group, nullptr);
+    auto hole = ed.newShape();
+    hole->FShapeType = TSV_Path::kHole;
+    hole->FCenter = {5, 5};
+    hole->FPrickingIron = group->FPrickingIron.get();
+    ed.addShape(hole, ed.FActiveLayer);
+    ed.PathList.addLayer(7, "Second", false);
+    ed.PathList.FMemo = "a memo";
+    ed.takeUndoSnapshot();
+
+    auto copy = ed.projectSaveCopy();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(projectFileText(*copy), projectFileText(ed.PathList, ed.backdropRecords()));
+
+    // A record changed and not recorded yet (a gesture under way) gives no copy.
+    TUndoHistory::markChanged(ed.PathList[0]);
+    EXPECT_FALSE(ed.projectSaveCopy());
+    ed.takeUndoSnapshot();
+    EXPECT_TRUE(ed.projectSaveCopy());
+
+    now += 3s;
+    ASSERT_TRUE(ed.autoSave().tick(now));
+    now += 1s;
+    edit(7);
+    now += 3s;
+    EXPECT_TRUE(ed.autoSave().waitForWrite());
+    EXPECT_EQ(shapesIn(recovery()), 2u);
+    EXPECT_TRUE(tick());
+    EXPECT_EQ(shapesIn(recovery()), 3u);
 }

@@ -85,6 +85,12 @@ protected:
         }
         if (!meetingPoints)
             return;
+        // After every action the drawing is a recorded state, and the automatic save,
+        // which writes that state on its own thread, writes what a save would.
+        auto copy = ed.projectSaveCopy();
+        ASSERT_TRUE(copy) << FWhere << ": the drawing is not the last recorded state";
+        ASSERT_EQ(projectFileText(*copy), projectFileText(ed.PathList, ed.backdropRecords()))
+            << FWhere;
         // The meeting points kept step by step are those that working them out afresh for
         // the whole drawing finds, as opening the saved file does.
         constexpr double kSamePoint = 1e-4;
