@@ -33,13 +33,15 @@ if [[ "${SORVIK_BENCH_NO_BUILD:-0}" != 1 ]]; then
         cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVIK_BUILD_BENCH=ON \
             "${launcher[@]}" >/dev/null
     fi
-    ninja -C "$BUILD" -j2 sorvik-cli make_large_drawing time_project_file time_svg_import >/dev/null
+    ninja -C "$BUILD" -j2 sorvik-cli make_large_drawing time_project_file time_svg_import \
+        time_window_paint >/dev/null
 fi
 CLI="$BUILD/src/cli/sorvik-cli"
 GEN="$BUILD/bench/make_large_drawing"
 TPF="$BUILD/bench/time_project_file"
 TSI="$BUILD/bench/time_svg_import"
-for b in "$CLI" "$GEN" "$TPF" "$TSI"; do
+TWP="$BUILD/bench/time_window_paint"
+for b in "$CLI" "$GEN" "$TPF" "$TSI" "$TWP"; do
     [[ -x $b ]] || { echo "large_drawing.sh: $b is missing" >&2; exit 1; }
 done
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
@@ -145,6 +147,15 @@ done
 echo "read_svg $best_sread - $best_sread" >>"$RESULTS"
 echo "import_svg $best_simport - $best_simport" >>"$RESULTS"
 echo "  read_svg: $best_sread s, import_svg: $best_simport s ($n shapes)"
+# One repaint of the whole drawing as the window paints it at 1920 x 1080 (View All,
+# black background, grid on), after the file is open.
+best_paint=""
+for ((i = 0; i < RUNS; i++)); do
+    read -r _ p n < <("$TWP" big.svk 1920 1080)
+    if [[ -z $best_paint ]] || is_less "$p" "$best_paint"; then best_paint=$p; fi
+done
+echo "repaint $best_paint - $best_paint" >>"$RESULTS"
+echo "  repaint: $best_paint s ($n shapes)"
 rm -rf "$INK_HOME"
 
 "$PY" - "$RESULTS" "$WORK" "$PIECES" "$LOAD_BEFORE" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'EOF'
@@ -192,6 +203,7 @@ labels = {
     "write_project": "save the project (in process)",
     "read_svg": "read big.svg (in process)",
     "import_svg": "import big.svg, split (in process)",
+    "repaint": "one repaint in the window, 1920 x 1080",
 }
 print()
 print(f"{pieces} pieces: big.svk {size_mb('big.svk'):.1f} MB, big.svg {size_mb('big.svg'):.1f} MB")
@@ -222,6 +234,7 @@ goals = [
     ("SVG import / rsvg-convert time", "import_svg", "rsvg", 1),
     ("save / open (in process)", "write_project", "open_project", 1 / 2),
     ("print to PDF / Inkscape PDF time", "print", "inkscape_pdf", 1 / 2),
+    ("window repaint / rsvg-convert time", "repaint", "rsvg", 1 / 4),
     ("PDF size / Inkscape's", None, None, 3),
 ]
 print()

@@ -109,6 +109,9 @@ int runRender(const TRenderRequest& request, std::ostream& out, std::ostream& er
     std::error_code ec;
     const bool existed = std::filesystem::exists(request.Out, ec);
     QImageWriter writer(QString::fromStdString(request.Out), "png");
+    // zlib's quickest level: the picture of a large drawing is written in a third of the
+    // time of the default level, for a file a few per cent larger.
+    writer.setCompression(12);
     if (!writer.write(image)) {
         QString reason = writer.errorString();
         // A half-written picture is worse than none.
