@@ -15,11 +15,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -626,6 +626,8 @@ private:
     int FGroups = 0;
     long FVisits = 0;
     const TClip* FClip = nullptr; // of the element being added
+    // The paths texts stand on, by element (none for a reference to no readable path).
+    std::unordered_map<const void*, std::unique_ptr<TSvgTextGuide>> FGuides;
 
     int newGroup() { return FGroups++; }
 
@@ -806,7 +808,8 @@ private:
         std::vector<TPositionLists> Lists; // of the elements holding the next letter
         bool AfterBlank = true;            // blanks after a blank collapse
         const TSvgTextGuide* Path = nullptr;
-        std::deque<TSvgTextGuide> Guides; // the text's paths
+        double PathStart = 0;
+        bool PathBegins = false; // the next run is a textPath's first
     };
 
     // A text element: its runs of characters with their styles and pen moves, set by the
@@ -843,7 +846,7 @@ private:
         double x = first.X.value_or(0) + first.Dx, y = first.Y.value_or(0) + first.Dy;
         if (first.Path) {
             double angle = 0;
-            if (!first.Path->at(first.Path->StartOffset + first.Dx, x, y, angle) &&
+            if (!first.Path->at(first.PathStart + first.Dx, x, y, angle) &&
                 !first.Path->at(0, x, y, angle))
                 x = y = 0;
         }
@@ -911,6 +914,8 @@ private:
             run.Dy = dy.value_or(0);
             run.Rotate = r;
             run.Path = g.Path;
+            run.PathStart = g.PathStart;
+            run.PathBegins = std::exchange(g.PathBegins, false);
             g.Runs.push_back(std::move(run));
         }
     }
@@ -943,10 +948,11 @@ private:
             if (name == "textPath") {
                 if (g.Path)
                     continue; // a path within a path draws nothing
-                const TSvgTextGuide* guide = textGuide(c, g);
+                const TSvgTextGuide* guide = textGuide(c, g.PathStart);
                 if (!guide)
                     continue;
                 g.Path = guide;
+                g.PathBegins = true;
                 gatherRuns(c, childStyle, childVisible, g);
                 g.Path = nullptr;
                 continue;
@@ -962,7 +968,7 @@ private:
     // The path a textPath refers to (a path of this file, under its own transform, in the
     // text's user units) with the start offset (a length or a percentage of the path's
     // length); nothing, and said, when there is none.
-    const TSvgTextGuide* textGuide(const pugi::xml_node& n, TTextGathering& g) {
+    const TSvgTextGuide* textGuide(const pugi::xml_node& n, double& startOffset) {
         std::string_view ref = n.attribute("href").value();
         if (ref.empty())
             ref = n.attribute("xlink:href").value();
@@ -970,39 +976,40 @@ private:
         if (ref.size() >= 2 && ref[0] == '#')
             if (const auto it = FIds.find(std::string(ref.substr(1))); it != FIds.end())
                 target = it->second;
-        TPathData d;
-        bool read = false;
-        if (target && localName(target) == "path") {
+        // A path is measured once, however many texts stand on it.
+        auto [cached, isNew] = FGuides.try_emplace(target.internal_object());
+        if (isNew && target && localName(target) == "path") {
             try {
-                d = TPathData::fromText(target.attribute("d").value());
-                read = true;
+                const TPathData d = TPathData::fromText(target.attribute("d").value());
+                TSvgMatrix local;
+                if (const pugi::xml_attribute t = target.attribute("transform"))
+                    if (!parseSvgTransform(t.value(), local))
+                        local = TSvgMatrix();
+                cached->second = std::make_unique<TSvgTextGuide>(d, local);
             } catch (const TPathTextError&) {
             }
         }
-        if (!read) {
+        const TSvgTextGuide* guide = cached->second.get();
+        if (!guide) {
             warn("A text's textPath refers to no readable path of the file (\"" + std::string(ref) +
                  "\"); its letters are left out.");
             return nullptr;
         }
-        TSvgMatrix local;
-        if (const pugi::xml_attribute t = target.attribute("transform"))
-            if (!parseSvgTransform(t.value(), local))
-                local = TSvgMatrix();
-        TSvgTextGuide& guide = g.Guides.emplace_back(d, local);
+        startOffset = 0;
         const std::string offset = trimmed(n.attribute("startOffset").value());
         size_t i = 0;
         double v = 0;
         if (readNumber(offset, i, v)) {
             if (trimmed(std::string_view(offset).substr(i)) == "%") {
-                guide.StartOffset = v * guide.length() / 100;
+                startOffset = v * guide->length() / 100;
             } else {
                 // A length in the path's own units when the path says how long it is.
                 const double declared = numberAttr(target, "pathLength", 0);
-                guide.StartOffset = lengthAttr(n, "startOffset", 0, 0) *
-                                    (declared > 0 ? guide.length() / declared : 1);
+                startOffset = lengthAttr(n, "startOffset", 0, 0) *
+                              (declared > 0 ? guide->length() / declared : 1);
             }
         }
-        return &guide;
+        return guide;
     }
 
     // A nested drawing: its viewport (x, y, width, height; percentages of the outer

@@ -136,7 +136,7 @@ TSvgTextGuide::TSvgTextGuide(const TPathData& path, const TSvgMatrix& m) {
             i += 2;
             // The length along the curve, finely enough that a letter's place is off by
             // far less than a hundredth of a millimetre.
-            constexpr int kSteps = 512;
+            constexpr int kSteps = 128;
             seg.Lengths.reserve(kSteps + 1);
             seg.Lengths.push_back(0);
             double px = cx, py = cy;
@@ -317,7 +317,7 @@ void TSvgTextSetter::set(const std::vector<TSvgTextRun>& runs, const TSvgMatrix&
     const TSvgTextGuide* onPath = nullptr;
     for (size_t i = 0; i < runs.size(); ++i) {
         const TSvgTextRun& r = runs[i];
-        const bool pathChanges = r.Path != onPath;
+        const bool pathChanges = r.Path != onPath || r.PathBegins;
         if (pathChanges && onPath && !chunks.empty()) {
             // After a path the text goes on from where its last letter ended.
             const TChunk& last = chunks.back();
@@ -329,7 +329,7 @@ void TSvgTextSetter::set(const std::vector<TSvgTextRun>& runs, const TSvgMatrix&
             }
         }
         if (pathChanges && r.Path) {
-            penX = r.Path->StartOffset;
+            penX = r.PathStart;
             penY = 0;
         }
         onPath = r.Path;

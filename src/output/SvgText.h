@@ -25,11 +25,10 @@ struct TSvgTextStyle {
 // along it are measured on the curves themselves, a move jumps without adding length.
 class TSvgTextGuide {
 public:
-    // `path` in the text's user units; `startOffset` is where the first letter starts.
+    // `path` under `m` gives the path in the text's user units.
     TSvgTextGuide(const TPathData& path, const TSvgMatrix& m);
 
     double length() const { return FLength; }
-    double StartOffset = 0;
 
     // The point at `distance` from the start and the direction of the path there
     // (radians); false before the start or past the end.
@@ -50,8 +49,8 @@ private:
 // in. A run with X or Y starts a new line of the text (a chunk, which the anchor aligns as
 // a whole); Dx, Dy move the pen before it. Every letter of a run with Rotate is turned by
 // it about its own start on the baseline. The letters of a run with a Path stand on that
-// path: the pen's x is the distance along it (from the guide's start offset), its y the
-// distance to one side.
+// path: the pen's x is the distance along it (starting at PathStart), its y the distance
+// to one side.
 struct TSvgTextRun {
     std::string Text;
     TSvgTextStyle Style;
@@ -60,6 +59,8 @@ struct TSvgTextRun {
     double Dx = 0, Dy = 0;
     double Rotate = 0; // degrees
     const TSvgTextGuide* Path = nullptr;
+    double PathStart = 0;
+    bool PathBegins = false; // the first run of a textPath
 };
 
 class TSvgTextSetter {

@@ -866,6 +866,10 @@ TEST(SvgImportTexts, TextAlongAPath) {
         {"<text font-size='10'><textPath href='#h'><tspan dx='5' dy='-2'>A</tspan></textPath>"
          "</text>",
          {{"A", 0, 15.5, 40, 19.5, 48}}},
+        // Two stretches on one path, each from its own start offset.
+        {"<text font-size='10'><textPath href='#h'>A</textPath><textPath href='#h' "
+         "startOffset='20'>B</textPath></text>",
+         {{"A", 0, 10.5, 42, 14.5, 50}, {"B", 0, 30.5, 42, 34.5, 50}}},
         // B's middle lies past the end: B is left out.
         {"<text font-size='10'><textPath href='#h' startOffset='95'>AB</textPath></text>",
          {{"A", 0, 105.5, 42, 109.5, 50}}},
