@@ -7,6 +7,7 @@
 #include "infra/NumberText.h"
 
 #include <cmath>
+#include <optional>
 #include <regex>
 
 namespace {
@@ -32,10 +33,22 @@ int importSvgDrawing(TSV_Editor& ed, const TSvgImport& drawing, TSvgImportMode m
     if (shapes.empty())
         throw TSvgImportError(TSvgImportError::kNothing, TSvgImportError::kNothingText);
     TEdit edit(ed);
-    for (auto& s : shapes) {
-        s->FSelected = true;
-        edit.add(std::shared_ptr<TSV_Path>(std::move(s)), ed.FActiveLayer);
+    // Into an empty drawing the meeting points are worked out once every shape is in:
+    // each shape meets the shapes before it, the very pairs in the very order that adding
+    // them one by one gives, without the index being grown and rebuilt on the way.
+    const bool intoEmpty = ed.PathList.count() == 0 && ed.FCrossings.intersections().count() == 0 &&
+                           !ed.FCrossings.isSuspended();
+    {
+        std::optional<TDocumentCrossings::TSuspendScope> quiet;
+        if (intoEmpty)
+            quiet.emplace(ed.FCrossings);
+        for (auto& s : shapes) {
+            s->FSelected = true;
+            edit.add(std::shared_ptr<TSV_Path>(std::move(s)), ed.FActiveLayer);
+        }
     }
+    if (intoEmpty)
+        ed.FCrossings.addAllInOrder();
     edit.commit();
     return int(shapes.size());
 }

@@ -3,12 +3,14 @@
 #include "output/SvgImport.h"
 
 #include "infra/FileIO.h"
+#include "model/TextLayout.h"
 #include "output/SvgStyleSheet.h"
 #include "output/SvgText.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -292,6 +295,190 @@ bool drawsSomething(const TPathData& p) {
     });
 }
 
+// One side of a clipping edge, in mm: a point p is inside when N·p + C >= 0 (N of unit
+// length, so C is a distance).
+struct THalfPlane {
+    double Nx = 0, Ny = 0, C = 0;
+    double at(double x, double y) const { return Nx * x + Ny * y + C; }
+};
+using TClip = std::vector<THalfPlane>;
+
+// How far outside an edge a point may lie and still count as inside (mm): float
+// coordinates of points on the edge itself.
+constexpr double kClipSlack = 1e-5;
+
+bool insideClip(const TClip& clip, TPointF p) {
+    return std::all_of(clip.begin(), clip.end(),
+                       [p](const THalfPlane& h) { return h.at(p.X, p.Y) >= -kClipSlack; });
+}
+
+struct TDPoint {
+    double X = 0, Y = 0;
+};
+
+TDPoint lerp(TDPoint a, TDPoint b, double t) {
+    return {a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
+}
+
+// The part of the cubic p from t0 to t1 (de Casteljau), its four points.
+std::array<TDPoint, 4> cubicPart(const std::array<TDPoint, 4>& p, double t0, double t1) {
+    auto splitAfter = [](const std::array<TDPoint, 4>& q, double t) { // the part from t to 1
+        const TDPoint a = lerp(q[0], q[1], t), b = lerp(q[1], q[2], t), c = lerp(q[2], q[3], t);
+        const TDPoint d = lerp(a, b, t), e = lerp(b, c, t);
+        return std::array<TDPoint, 4>{lerp(d, e, t), e, c, q[3]};
+    };
+    auto splitBefore = [](const std::array<TDPoint, 4>& q, double t) { // the part from 0 to t
+        const TDPoint a = lerp(q[0], q[1], t), b = lerp(q[1], q[2], t), c = lerp(q[2], q[3], t);
+        const TDPoint d = lerp(a, b, t), e = lerp(b, c, t);
+        return std::array<TDPoint, 4>{q[0], a, d, lerp(d, e, t)};
+    };
+    std::array<TDPoint, 4> r = t1 < 1 ? splitBefore(p, t1) : p;
+    if (t0 > 0)
+        r = splitAfter(r, t0 / t1);
+    return r;
+}
+
+double cubicValue(const std::array<double, 4>& a, double t) {
+    const double u = 1 - t;
+    return u * u * u * a[0] + 3 * u * u * t * a[1] + 3 * u * t * t * a[2] + t * t * t * a[3];
+}
+
+// The parameters in (0, 1) where the cubic with Bernstein coefficients a changes sign.
+void cubicRoots(const std::array<double, 4>& a, std::vector<double>& out) {
+    if ((a[0] > 0 && a[1] > 0 && a[2] > 0 && a[3] > 0) ||
+        (a[0] < 0 && a[1] < 0 && a[2] < 0 && a[3] < 0))
+        return; // the curve lies on one side of the edge
+    // A cubic changes sign at most three times: steps of 1/64 separate the crossings of
+    // any curve that could be told apart at a drawing's precision.
+    constexpr int kSteps = 64;
+    double t0 = 0, f0 = a[0];
+    for (int k = 1; k <= kSteps; ++k) {
+        const double t1 = double(k) / kSteps, f1 = cubicValue(a, t1);
+        if ((f0 < 0) != (f1 < 0)) {
+            double lo = t0, hi = t1, flo = f0;
+            for (int i = 0; i < 60 && hi - lo > 1e-13; ++i) {
+                const double mid = (lo + hi) / 2, fm = cubicValue(a, mid);
+                if ((fm < 0) == (flo < 0)) {
+                    lo = mid;
+                    flo = fm;
+                } else {
+                    hi = mid;
+                }
+            }
+            out.push_back((lo + hi) / 2);
+        }
+        t0 = t1;
+        f0 = f1;
+    }
+}
+
+// The part of `path` inside the clip. Lines and curves that cross an edge are cut where
+// they cross it and keep the pieces inside; a subpath that loses anything loses its close
+// (its closing line is kept as a line where it lies inside).
+TPathData clipPath(const TPathData& path, const TClip& clip) {
+    bool allInside = true;
+    for (const THalfPlane& h : clip) {
+        bool anyIn = false;
+        for (const TPathPoint& e : path) {
+            const double v = h.at(e.Point.X, e.Point.Y);
+            allInside = allInside && v >= -kClipSlack;
+            anyIn = anyIn || v >= -kClipSlack;
+        }
+        if (!anyIn)
+            return {}; // wholly beyond one edge
+    }
+    if (allInside)
+        return path;
+
+    TPathData out;
+    TPointF cur, start, pen;
+    bool penValid = false, whole = true;
+    std::vector<double> cuts;
+    // One line or curve (pts: 2 or 4 points) with its original end points.
+    auto segment = [&](const std::array<TDPoint, 4>& pts, bool curve, TPointF from, TPointF to) {
+        cuts.assign({0.0, 1.0});
+        for (const THalfPlane& h : clip) {
+            if (curve) {
+                std::array<double, 4> a{};
+                for (size_t k = 0; k < 4; ++k)
+                    a[k] = h.at(pts[k].X, pts[k].Y);
+                cubicRoots(a, cuts);
+            } else {
+                const double f0 = h.at(pts[0].X, pts[0].Y), f1 = h.at(pts[1].X, pts[1].Y);
+                if ((f0 < 0) != (f1 < 0))
+                    cuts.push_back(f0 / (f0 - f1));
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const double t0 = cuts[k], t1 = cuts[k + 1];
+            if (!(t1 > t0))
+                continue;
+            const double tm = (t0 + t1) / 2;
+            TDPoint mid;
+            if (curve) {
+                mid = cubicPart(pts, tm, 1)[0];
+            } else {
+                mid = lerp(pts[0], pts[1], tm);
+            }
+            if (!insideClip(clip, TPointF::fromDouble(mid.X, mid.Y))) {
+                whole = false;
+                continue;
+            }
+            if (t0 > 0 || t1 < 1)
+                whole = false;
+            std::array<TDPoint, 4> part =
+                curve ? cubicPart(pts, t0, t1)
+                      : std::array<TDPoint, 4>{lerp(pts[0], pts[1], t0), lerp(pts[0], pts[1], t1)};
+            const TPointF a = t0 == 0 ? from : TPointF::fromDouble(part[0].X, part[0].Y);
+            const TPointF b =
+                t1 == 1 ? to : TPointF::fromDouble(part[curve ? 3 : 1].X, part[curve ? 3 : 1].Y);
+            if (!penValid || !(pen == a))
+                out.moveTo(a);
+            if (curve)
+                out.curveTo(TPointF::fromDouble(part[1].X, part[1].Y),
+                            TPointF::fromDouble(part[2].X, part[2].Y), b);
+            else
+                out.lineTo(b);
+            pen = b;
+            penValid = true;
+        }
+    };
+    auto dp = [](TPointF p) { return TDPoint{p.X, p.Y}; };
+    for (size_t i = 0; i < path.count(); ++i) {
+        const TPathPoint& e = path[i];
+        switch (e.Kind) {
+        case TPathPointKind::MoveTo:
+            cur = start = e.Point;
+            whole = true;
+            penValid = false;
+            break;
+        case TPathPointKind::LineTo:
+            segment({dp(cur), dp(e.Point)}, false, cur, e.Point);
+            cur = e.Point;
+            break;
+        case TPathPointKind::CurveTo: {
+            if (i + 2 >= path.count())
+                return out;
+            const TPointF c2 = path[i + 1].Point, to = path[i + 2].Point;
+            segment({dp(cur), dp(e.Point), dp(c2), dp(to)}, true, cur, to);
+            cur = to;
+            i += 2;
+            break;
+        }
+        case TPathPointKind::Close:
+            if (!(cur == start))
+                segment({dp(cur), dp(start)}, false, cur, start);
+            if (whole && penValid)
+                out.append(TPathPointKind::Close, start);
+            cur = start;
+            penValid = false;
+            break;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 TSvgMatrix TSvgMatrix::operator*(const TSvgMatrix& m) const {
@@ -398,6 +585,8 @@ struct TWalkContext {
     TSvgTextStyle Text;
     // The viewport's size in user units: what percentages of a nested drawing refer to.
     double ViewWidth = 0, ViewHeight = 0;
+    // The edges of the nested viewports that clip what is drawn (none: nothing clipped).
+    std::shared_ptr<const TClip> Clip;
 };
 
 // The walk over the element tree. Element geometry is read from attributes only; the
@@ -436,6 +625,9 @@ private:
     std::unordered_set<const void*> FActiveUses;
     int FGroups = 0;
     long FVisits = 0;
+    const TClip* FClip = nullptr; // of the element being added
+    // The paths texts stand on, by element (none for a reference to no readable path).
+    std::unordered_map<const void*, std::unique_ptr<TSvgTextGuide>> FGuides;
 
     int newGroup() { return FGroups++; }
 
@@ -477,6 +669,8 @@ private:
     }
 
     void addPath(TPathData path, int group) {
+        if (FClip)
+            path = clipPath(path, *FClip);
         if (!drawsSomething(path))
             return;
         TSvgImport::TItem item;
@@ -497,9 +691,20 @@ private:
             item.Width = 2 * rx * std::abs(m.A);
             item.Height = 2 * ry * std::abs(m.D);
             item.Group = group;
-            if (item.Width > 0 && item.Height > 0)
-                FOut.FItems.push_back(std::move(item));
-            return;
+            // Wholly inside the clip (its bounding box is) it stays an ellipse; else its
+            // outline is clipped below.
+            const double hw = item.Width / 2, hh = item.Height / 2;
+            const bool inside =
+                !FClip || std::all_of(FClip->begin(), FClip->end(), [&](const THalfPlane& h) {
+                    return h.at(item.Center.X, item.Center.Y) - std::abs(h.Nx) * hw -
+                               std::abs(h.Ny) * hh >=
+                           -kClipSlack;
+                });
+            if (inside) {
+                if (item.Width > 0 && item.Height > 0)
+                    FOut.FItems.push_back(std::move(item));
+                return;
+            }
         }
         TLocalPath p(m);
         const double kx = rx * kKappa, ky = ry * kKappa;
@@ -590,19 +795,31 @@ private:
         addPath(std::move(mapped), group);
     }
 
+    // The position lists of a text or tspan (x, y, dx, dy, rotate): their k-th values
+    // belong to the k-th letter within the element.
+    struct TPositionLists {
+        std::vector<double> X, Y, Dx, Dy, Rotate;
+        size_t Used = 0; // letters of the element so far
+    };
+
+    // What gathering a text's runs carries from element to element.
+    struct TTextGathering {
+        std::vector<TSvgTextRun> Runs;
+        std::vector<TPositionLists> Lists; // of the elements holding the next letter
+        bool AfterBlank = true;            // blanks after a blank collapse
+        const TSvgTextGuide* Path = nullptr;
+        double PathStart = 0;
+        bool PathBegins = false; // the next run is a textPath's first
+    };
+
     // A text element: its runs of characters with their styles and pen moves, set by the
     // text setter. Without a text layout it is named as left out.
     void addText(const pugi::xml_node& n, const TWalkContext& c) {
-        std::vector<TSvgTextRun> runs;
-        TSvgTextRun pen;
-        pen.X = firstNumber(n, "x").value_or(0);
-        pen.Y = firstNumber(n, "y").value_or(0);
-        pen.Dx = firstNumber(n, "dx").value_or(0);
-        pen.Dy = firstNumber(n, "dy").value_or(0);
-        bool perLetter = false;
-        collectRuns(n, c.Text, c.Visible, pen, runs, perLetter);
+        TTextGathering g;
+        g.Lists.push_back(positionLists(n));
+        gatherRuns(n, c.Text, c.Visible, g);
         std::string all;
-        for (const TSvgTextRun& r : runs)
+        for (const TSvgTextRun& r : g.Runs)
             if (r.Visible)
                 all += r.Text;
         if (trimmed(all).empty())
@@ -611,50 +828,115 @@ private:
             warn("Text " + svgTextExcerpt(trimmed(all)) + " left out: no fonts to set it in.");
             return;
         }
+        if (c.Clip && !insideClip(*c.Clip, textAnchor(g.Runs.front(), c.Matrix)))
+            return;
         TSvgImport::TItem item;
         item.Group = c.Group;
         std::vector<std::string> notes;
-        FTexts->set(runs, c.Matrix, item, notes);
+        FTexts->set(g.Runs, c.Matrix, item, notes);
         for (std::string& note : notes)
             warn(std::move(note));
-        if (perLetter)
-            warn("Text " + svgTextExcerpt(trimmed(all)) +
-                 ": the positions of single letters are not kept; it is set as one line.");
         if (drawsSomething(item.Path))
             FOut.FItems.push_back(std::move(item));
     }
 
-    // The first number of a list attribute (x, y, dx, dy of texts); nothing without one.
-    static std::optional<double> firstNumber(const pugi::xml_node& n, const char* name) {
-        const std::vector<double> v = readNumberList(n.attribute(name).value());
-        if (v.empty())
-            return std::nullopt;
-        return v.front();
+    // Where a text starts (its first letter's pen, in mm): what decides whether a clipped
+    // viewport keeps it.
+    static TPointF textAnchor(const TSvgTextRun& first, const TSvgMatrix& m) {
+        double x = first.X.value_or(0) + first.Dx, y = first.Y.value_or(0) + first.Dy;
+        if (first.Path) {
+            double angle = 0;
+            if (!first.Path->at(first.PathStart + first.Dx, x, y, angle) &&
+                !first.Path->at(0, x, y, angle))
+                x = y = 0;
+        }
+        return m.map(x, y);
     }
 
-    // The character runs under `n`. `pen` holds the position the next run starts at
-    // (taken by it); a tspan's x, y, dx, dy apply to its own first characters only.
-    void collectRuns(const pugi::xml_node& n, const TSvgTextStyle& style, bool visible,
-                     TSvgTextRun& pen, std::vector<TSvgTextRun>& runs, bool& perLetter) {
+    static TPositionLists positionLists(const pugi::xml_node& n) {
+        TPositionLists l;
+        l.X = readNumberList(n.attribute("x").value());
+        l.Y = readNumberList(n.attribute("y").value());
+        l.Dx = readNumberList(n.attribute("dx").value());
+        l.Dy = readNumberList(n.attribute("dy").value());
+        l.Rotate = readNumberList(n.attribute("rotate").value());
+        return l;
+    }
+
+    // The characters of a text node as runs: blanks collapsed as browsers collapse them
+    // (a collapsed blank takes no position), each letter given the values of the nearest
+    // element whose list reaches it (a rotate list's last value goes on for the rest of
+    // its element). A letter that the lists move or turn differently starts a run.
+    void addCharacters(std::string_view value, const TSvgTextStyle& style, bool visible,
+                       TTextGathering& g) {
+        bool first = true;
+        for (const std::string& ch : splitCharacters(value)) {
+            std::string c = ch == "\n" || ch == "\r" || ch == "\t" ? std::string(" ") : ch;
+            if (style.PreserveSpace) {
+                g.AfterBlank = false;
+            } else {
+                if (c == " " && g.AfterBlank)
+                    continue;
+                g.AfterBlank = c == " ";
+            }
+            std::optional<double> x, y, dx, dy, rotate;
+            for (size_t k = g.Lists.size(); k-- > 0;) {
+                const TPositionLists& l = g.Lists[k];
+                const size_t i = l.Used;
+                if (!x && i < l.X.size())
+                    x = l.X[i];
+                if (!y && i < l.Y.size())
+                    y = l.Y[i];
+                if (!dx && i < l.Dx.size())
+                    dx = l.Dx[i];
+                if (!dy && i < l.Dy.size())
+                    dy = l.Dy[i];
+                if (!rotate && !l.Rotate.empty())
+                    rotate = l.Rotate[std::min(i, l.Rotate.size() - 1)];
+            }
+            for (TPositionLists& l : g.Lists)
+                ++l.Used;
+            const double r = rotate.value_or(0);
+            const bool starts = first || x || y || dx.value_or(0) != 0 || dy.value_or(0) != 0 ||
+                                r != g.Runs.back().Rotate;
+            first = false;
+            if (!starts) {
+                g.Runs.back().Text += c;
+                continue;
+            }
+            TSvgTextRun run;
+            run.Text = std::move(c);
+            run.Style = style;
+            run.Visible = visible;
+            run.X = x;
+            run.Y = y;
+            run.Dx = dx.value_or(0);
+            run.Dy = dy.value_or(0);
+            run.Rotate = r;
+            run.Path = g.Path;
+            run.PathStart = g.PathStart;
+            run.PathBegins = std::exchange(g.PathBegins, false);
+            g.Runs.push_back(std::move(run));
+        }
+    }
+
+    // The character runs under `n`.
+    void gatherRuns(const pugi::xml_node& n, const TSvgTextStyle& style, bool visible,
+                    TTextGathering& g) {
         for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
             if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-                TSvgTextRun r = pen;
-                r.Text = c.value();
-                r.Style = style;
-                r.Visible = visible;
-                runs.push_back(std::move(r));
-                pen = TSvgTextRun();
+                addCharacters(c.value(), style, visible, g);
                 continue;
             }
             if (c.type() != pugi::node_element)
                 continue;
             const std::string_view name = localName(c);
-            if (name == "textPath" || name == "tref") {
-                warn(std::string("A text's ") + std::string(name) + " is left out.");
+            if (name == "tref") {
+                warn("A text's tref is left out.");
                 continue;
             }
-            if ((name != "tspan" && name != "a") || prop(c, "display") == "none" ||
-                !conditionsPass(c))
+            if ((name != "tspan" && name != "a" && name != "textPath") ||
+                prop(c, "display") == "none" || !conditionsPass(c))
                 continue;
             bool childVisible = visible;
             const std::string vis = prop(c, "visibility");
@@ -662,28 +944,79 @@ private:
                 childVisible = false;
             else if (vis == "visible")
                 childVisible = true;
-            const TSvgTextRun saved = pen;
-            const size_t before = runs.size();
-            if (name == "tspan") {
-                for (const char* list : {"x", "y", "dx", "dy"})
-                    perLetter = perLetter || readNumberList(c.attribute(list).value()).size() > 1;
-                if (const std::optional<double> x = firstNumber(c, "x"))
-                    pen.X = x;
-                if (const std::optional<double> y = firstNumber(c, "y"))
-                    pen.Y = y;
-                pen.Dx += firstNumber(c, "dx").value_or(0);
-                pen.Dy += firstNumber(c, "dy").value_or(0);
+            const TSvgTextStyle childStyle = textStyleOf(c, style, FSheet);
+            if (name == "textPath") {
+                if (g.Path)
+                    continue; // a path within a path draws nothing
+                const TSvgTextGuide* guide = textGuide(c, g.PathStart);
+                if (!guide)
+                    continue;
+                g.Path = guide;
+                g.PathBegins = true;
+                gatherRuns(c, childStyle, childVisible, g);
+                g.Path = nullptr;
+                continue;
             }
-            collectRuns(c, textStyleOf(c, style, FSheet), childVisible, pen, runs, perLetter);
-            if (runs.size() == before)
-                pen = saved; // a tspan without characters moves nothing
+            if (name == "tspan")
+                g.Lists.push_back(positionLists(c));
+            gatherRuns(c, childStyle, childVisible, g);
+            if (name == "tspan")
+                g.Lists.pop_back();
         }
+    }
+
+    // The path a textPath refers to (a path of this file, under its own transform, in the
+    // text's user units) with the start offset (a length or a percentage of the path's
+    // length); nothing, and said, when there is none.
+    const TSvgTextGuide* textGuide(const pugi::xml_node& n, double& startOffset) {
+        std::string_view ref = n.attribute("href").value();
+        if (ref.empty())
+            ref = n.attribute("xlink:href").value();
+        pugi::xml_node target;
+        if (ref.size() >= 2 && ref[0] == '#')
+            if (const auto it = FIds.find(std::string(ref.substr(1))); it != FIds.end())
+                target = it->second;
+        // A path is measured once, however many texts stand on it.
+        auto [cached, isNew] = FGuides.try_emplace(target.internal_object());
+        if (isNew && target && localName(target) == "path") {
+            try {
+                const TPathData d = TPathData::fromText(target.attribute("d").value());
+                TSvgMatrix local;
+                if (const pugi::xml_attribute t = target.attribute("transform"))
+                    if (!parseSvgTransform(t.value(), local))
+                        local = TSvgMatrix();
+                cached->second = std::make_unique<TSvgTextGuide>(d, local);
+            } catch (const TPathTextError&) {
+            }
+        }
+        const TSvgTextGuide* guide = cached->second.get();
+        if (!guide) {
+            warn("A text's textPath refers to no readable path of the file (\"" + std::string(ref) +
+                 "\"); its letters are left out.");
+            return nullptr;
+        }
+        startOffset = 0;
+        const std::string offset = trimmed(n.attribute("startOffset").value());
+        size_t i = 0;
+        double v = 0;
+        if (readNumber(offset, i, v)) {
+            if (trimmed(std::string_view(offset).substr(i)) == "%") {
+                startOffset = v * guide->length() / 100;
+            } else {
+                // A length in the path's own units when the path says how long it is.
+                const double declared = numberAttr(target, "pathLength", 0);
+                startOffset = lengthAttr(n, "startOffset", 0, 0) *
+                              (declared > 0 ? guide->length() / declared : 1);
+            }
+        }
+        return guide;
     }
 
     // A nested drawing: its viewport (x, y, width, height; percentages of the outer
     // viewport, width and height 100 % when absent) and its view box mapped into it as
-    // preserveAspectRatio says (xMidYMid meet when absent). Its content is not clipped to
-    // the viewport. False when it draws nothing: no width or height, or a view box of none.
+    // preserveAspectRatio says (xMidYMid meet when absent). Its content is clipped to the
+    // viewport unless its overflow is visible. False when it draws nothing: no width or
+    // height, or a view box of none.
     bool enterNestedSvg(const pugi::xml_node& n, TWalkContext& c) {
         const double x = lengthAttr(n, "x", c.ViewWidth, 0);
         const double y = lengthAttr(n, "y", c.ViewHeight, 0);
@@ -696,6 +1029,9 @@ private:
             warn(which + " of no width or height is left out.");
             return false;
         }
+        const std::string overflow = prop(n, "overflow");
+        if (overflow != "visible" && overflow != "auto")
+            clipTo(c, x, y, w, h);
         TSvgMatrix place;
         place.E = x;
         place.F = y;
@@ -718,6 +1054,31 @@ private:
         }
         c.Matrix = c.Matrix * place;
         return true;
+    }
+
+    // Adds the edges of the rectangle (x, y, w, h) in the user units of `c` to its clip.
+    static void clipTo(TWalkContext& c, double x, double y, double w, double h) {
+        const TSvgMatrix& m = c.Matrix;
+        const double det = m.A * m.D - m.B * m.C;
+        if (!(std::abs(det) > 0) || !std::isfinite(det))
+            return; // squeezed flat: nothing inside is drawn anyway
+        const double px[4] = {x, x + w, x + w, x}, py[4] = {y, y, y + h, y + h};
+        auto clip = std::make_shared<TClip>(c.Clip ? *c.Clip : TClip());
+        for (int k = 0; k < 4; ++k) {
+            const double ax = m.A * px[k] + m.C * py[k] + m.E, ay = m.B * px[k] + m.D * py[k] + m.F;
+            const int j = (k + 1) % 4;
+            const double bx = m.A * px[j] + m.C * py[j] + m.E, by = m.B * px[j] + m.D * py[j] + m.F;
+            // The inner side of each edge: to the left going round, mirrored when the
+            // transform mirrors.
+            double nx = -(by - ay), ny = bx - ax;
+            const double len = std::hypot(nx, ny);
+            if (!(len > 0))
+                continue;
+            nx = nx / len * (det > 0 ? 1 : -1);
+            ny = ny / len * (det > 0 ? 1 : -1);
+            clip->push_back({nx, ny, -(nx * ax + ny * ay)});
+        }
+        c.Clip = std::move(clip);
     }
 
     // The view box vb (x, y, width, height; both sizes above 0) into a w x h viewport.
@@ -788,6 +1149,7 @@ private:
             return;
         const TSvgMatrix& m = c.Matrix;
         const int group = c.Group;
+        FClip = c.Clip.get();
 
         if (c.Visible) {
             if (name == "path")

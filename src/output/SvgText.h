@@ -21,15 +21,46 @@ struct TSvgTextStyle {
     bool PreserveSpace = false; // xml:space="preserve"
 };
 
-// The characters of one text node with the style they are set in. A run with X or Y
-// starts a new line of the text (a chunk, which the anchor aligns as a whole); Dx, Dy move
-// the pen before it.
+// A path that letters are laid along (a textPath's), in the text's user units: distances
+// along it are measured on the curves themselves, a move jumps without adding length.
+class TSvgTextGuide {
+public:
+    // `path` under `m` gives the path in the text's user units.
+    TSvgTextGuide(const TPathData& path, const TSvgMatrix& m);
+
+    double length() const { return FLength; }
+
+    // The point at `distance` from the start and the direction of the path there
+    // (radians); false before the start or past the end.
+    bool at(double distance, double& x, double& y, double& angle) const;
+
+private:
+    struct TSegment {
+        double X[4], Y[4]; // a line uses the first two points
+        bool Curve = false;
+        double Start = 0, Length = 0;
+        std::vector<double> Lengths; // a curve's length up to t = k / (size - 1)
+    };
+    std::vector<TSegment> FSegments;
+    double FLength = 0;
+};
+
+// The characters of one text node, or of one stretch of it, with the style they are set
+// in. A run with X or Y starts a new line of the text (a chunk, which the anchor aligns as
+// a whole); Dx, Dy move the pen before it. Every letter of a run with Rotate is turned by
+// it about its own start on the baseline. The letters of a run with a Path stand on that
+// path: the pen's x is the distance along it (starting at PathStart), its y the distance
+// to one side.
 struct TSvgTextRun {
     std::string Text;
     TSvgTextStyle Style;
     bool Visible = true;
     std::optional<double> X, Y;
     double Dx = 0, Dy = 0;
+    double Rotate = 0; // degrees
+    const TSvgTextGuide* Path = nullptr;
+    double PathStart = 0;
+    bool PathBegins = false; // the first run of a textPath
 };
 
 class TSvgTextSetter {
@@ -56,6 +87,12 @@ private:
 
     // The advance of `text` as drawTextPath lays it out: the sum of its characters' own.
     double advance(const std::string& family, float sizeMm, const std::string& text) const;
+
+    // Adds `text` as a piece of `item` and its letters to the item's outline: `m` maps the
+    // user units of the letters' own frame (the baseline's left end at the origin, x along
+    // the baseline) into mm, `s` is the size of a user unit. False when it draws nothing.
+    bool place(const std::string& text, const std::string& family, float sizeMm,
+               const TSvgMatrix& m, double s, TSvgImport::TItem& item) const;
 };
 
 // The start of a text for messages: its first characters in quotes.

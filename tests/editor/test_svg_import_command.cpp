@@ -2,10 +2,13 @@
 #include "DocumentState.h"
 #include "EditorFixture.h"
 
+#include "editor/SvgImportCommands.h"
 #include "editor/TextCommands.h"
 #include "infra/FileIO.h"
 
 #include <gtest/gtest.h>
+
+#include <unordered_map>
 
 namespace {
 
@@ -183,4 +186,52 @@ TEST_F(SvgImportCommand, TextsComeInWithTheSessionsFonts) {
     const auto status = prompts.shownOf("status");
     ASSERT_EQ(status.size(), 1u);
     EXPECT_EQ(status[0].Text, "Text \"Tag\" left out: no fonts to set it in.");
+}
+
+// Into an empty drawing the meeting points are worked out after all shapes are in: they
+// must be those (and in that order) that adding the shapes one by one finds. A grid of
+// crossing lines, curves and circles, enough of them for the index to grow several times.
+TEST_F(SvgImportCommand, MeetingPointsOfAnImportIntoAnEmptyDrawingAreThoseOfAddingOneByOne) {
+    std::string body;
+    for (int i = 0; i < 40; ++i) {
+        const std::string a = std::to_string(i * 5), b = std::to_string(i * 5 + 3);
+        body += "<line x1='" + a + "' y1='0' x2='" + b + "' y2='200'/>";
+        body += "<path d='M 0 " + a + " C 60 " + b + " 140 " + a + " 200 " + b + "'/>";
+        body += "<circle cx='" + a + "' cy='" + b + "' r='7'/>";
+    }
+    const TSvgImport drawing =
+        TSvgImport::fromText("<svg xmlns='http://www.w3.org/2000/svg'>" + body + "</svg>");
+    ASSERT_EQ(importSvgDrawing(ed, drawing, TSvgImportMode::Split, 150), 120);
+
+    TScriptedPrompts otherPrompts;
+    TSV_Editor other(otherPrompts);
+    std::vector<std::unique_ptr<TSV_Path>> shapes =
+        drawing.shapes(TSvgImportMode::Split, 150, other.FPallet.currentLineValues(),
+                       [&] { return other.nextId(); });
+    {
+        TEdit edit(other);
+        for (auto& s : shapes) {
+            s->FSelected = true;
+            edit.add(std::shared_ptr<TSV_Path>(std::move(s)), other.FActiveLayer);
+        }
+        edit.commit();
+    }
+
+    auto positions = [](const TSV_Editor& e) {
+        std::unordered_map<const TSV_Path*, size_t> at;
+        for (size_t i = 0; i < e.PathList.count(); ++i)
+            at[e.PathList.shapes()[i].get()] = i;
+        return at;
+    };
+    const auto here = positions(ed), there = positions(other);
+    const auto& mine = ed.FCrossings.intersections().items();
+    const auto& theirs = other.FCrossings.intersections().items();
+    ASSERT_GT(mine.size(), 200u);
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (size_t i = 0; i < mine.size(); ++i) {
+        EXPECT_EQ(mine[i].FPoint, theirs[i].FPoint) << i;
+        EXPECT_EQ(here.at(mine[i].FPath1), there.at(theirs[i].FPath1)) << i;
+        EXPECT_EQ(here.at(mine[i].FPath2), there.at(theirs[i].FPath2)) << i;
+        EXPECT_EQ(mine[i].FIsCrossing, theirs[i].FIsCrossing) << i;
+    }
 }

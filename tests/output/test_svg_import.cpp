@@ -681,10 +681,13 @@ TEST(SvgImportTexts, TextsThatCannotComeInAreNamedOrRefused) {
         {"<text transform='scale(0)'>Flat</text>", "", 0},
         {"<g transform='scale(1e200)'><text transform='scale(1e200)'>Huge</text></g>",
          "\"Huge\" left out: its font size", 0},
-        {"<text font-size='10'>A<textPath href='#p'>B</textPath></text>", "textPath is left out",
-         1},
+        {"<text font-size='10'>A<textPath href='#p'>B</textPath></text>",
+         "textPath refers to no readable path", 1},
+        {"<rect id='r' width='5' height='5'/><text font-size='10'><textPath "
+         "href='#r'>B</textPath></text>",
+         "textPath refers to no readable path", 1},
         {"<text x='1 2 3' font-size='10'>ABC</text>", "", 1},
-        {"<text font-size='10'><tspan x='1 2 3'>ABC</tspan></text>", "single letters", 1},
+        {"<text font-size='10'><tspan x='1 2 3'>ABC</tspan></text>", "", 1},
     };
     for (const Case& c : cases) {
         const TSvgImport imp = textImport(svg(c.body));
@@ -739,6 +742,163 @@ TEST(SvgImportTexts, AnExportedTextComesBackAsItsOutline) {
     EXPECT_LE(farthest(back[0]->FData, moved), 0.01);
 }
 
+namespace {
+
+// A letter (or run of letters) of a split import: its text, angle and the bounds of its
+// letters.
+struct TPlaced {
+    const char* text;
+    float rotation;
+    double left, top, right, bottom;
+};
+
+// The split shapes of `body` are `expected`, each laid out again where it is (as an edit
+// lays it out), and together they are the letters of the outline import.
+void expectPlaced(const std::string& body, const std::vector<TPlaced>& expected) {
+    const std::string text = svg(body);
+    const TShapes split = textShapesOf(text);
+    ASSERT_EQ(split.size(), expected.size()) << body;
+    TPathData letters;
+    for (size_t i = 0; i < split.size(); ++i) {
+        const TSV_Path& t = *split[i];
+        const TPlaced& e = expected[i];
+        EXPECT_EQ(t.FShapeType, TSV_Path::kText) << body;
+        EXPECT_EQ(t.FText, e.text) << body;
+        EXPECT_NEAR(t.FRotation, e.rotation, 1e-3) << body << " " << e.text;
+        const TRectF b = t.getMinMaxRect();
+        EXPECT_TRUE(near(b.TopLeft(), e.left, e.top, 0.01)) << body << " " << e.text;
+        EXPECT_TRUE(near(b.BottomRight(), e.right, e.bottom, 0.01)) << body << " " << e.text;
+        TSV_Path again(0, 0, 1, TDashStyle::Solid, 0);
+        again.drawTextPath(kBoxes, t.FText, t.FStartPt, t.FFontSize, t.FRotation, t.FFontFamily, 0,
+                           1);
+        EXPECT_LE(farthest(again.FData, t.FData), 0.01) << body << " " << e.text;
+        for (const TPathPoint& p : t.FData)
+            letters.append(p.Kind, p.Point);
+    }
+    const TShapes outline = textShapesOf(text, TSvgImportMode::Outline);
+    ASSERT_EQ(types(outline), "OTHER") << body;
+    EXPECT_LE(farthest(letters, outline[0]->FData), 0.01) << body;
+    EXPECT_TRUE(textImport(text).warnings().empty()) << body;
+}
+
+} // namespace
+
+// Lists in x, y, dx, dy and rotate place single letters: each letter given a place of its
+// own starts a text shape, the letters after it follow on.
+TEST(SvgImportTexts, LettersPlacedOneByOne) {
+    struct Case {
+        const char* body;
+        std::vector<TPlaced> shapes;
+    } cases[] = {
+        {"<text x='10 20 30' y='20' font-size='10'>ABC</text>",
+         {{"A", 0, 10.5, 12, 14.5, 20},
+          {"B", 0, 20.5, 12, 24.5, 20},
+          {"C", 0, 30.5, 12, 34.5, 20}}},
+        // Letters beyond the list follow the last placed one.
+        {"<text x='10 20' y='20 30' font-size='10'>ABC</text>",
+         {{"A", 0, 10.5, 12, 14.5, 20}, {"BC", 0, 20.5, 22, 29.5, 30}}},
+        {"<text x='10' y='20' dx='0 0 5' font-size='10'>ABC</text>",
+         {{"AB", 0, 10.5, 12, 19.5, 20}, {"C", 0, 25.5, 12, 29.5, 20}}},
+        {"<text x='10' y='20' dy='0 2 2' font-size='10'>ABC</text>",
+         {{"A", 0, 10.5, 12, 14.5, 20},
+          {"B", 0, 15.5, 14, 19.5, 22},
+          {"C", 0, 20.5, 16, 24.5, 24}}},
+        // A tspan's lists count its own letters; the text's count all of them.
+        {"<text x='10' y='20' font-size='10'>A<tspan x='30 40'>BC</tspan>D</text>",
+         {{"A", 0, 10.5, 12, 14.5, 20},
+          {"B", 0, 30.5, 12, 34.5, 20},
+          {"CD", 0, 40.5, 12, 49.5, 20}}},
+        {"<text x='10 20 30' y='20' font-size='10'>A<tspan font-size='20'>B</tspan>C</text>",
+         {{"A", 0, 10.5, 12, 14.5, 20}, {"B", 0, 21, 4, 29, 20}, {"C", 0, 30.5, 12, 34.5, 20}}},
+        // Collapsed blanks take no place of the list.
+        {"<text x='10 20 30' y='20' font-size='10'>  A\n  B</text>",
+         {{"A", 0, 10.5, 12, 14.5, 20}, {"B", 0, 30.5, 12, 34.5, 20}}},
+        // Each placed letter is aligned on its own.
+        {"<text x='10 20' y='20' text-anchor='middle' font-size='10'>AB</text>",
+         {{"A", 0, 8, 12, 12, 20}, {"B", 0, 18, 12, 22, 20}}},
+        // Turned letters, each about its own start on the baseline; the list's last value
+        // goes on for the rest of its element, a tspan's own list before it.
+        {"<text x='10' y='20' rotate='90' font-size='10'>AB</text>",
+         {{"A", 90, 10, 20.5, 18, 24.5}, {"B", 90, 15, 20.5, 23, 24.5}}},
+        {"<text x='10' y='20' rotate='0 90' font-size='10'>AB</text>",
+         {{"A", 0, 10.5, 12, 14.5, 20}, {"B", 90, 15, 20.5, 23, 24.5}}},
+        {"<text x='10' y='20' rotate='-90' font-size='10'>A</text>",
+         {{"A", -90, 2, 15.5, 10, 19.5}}},
+        {"<text x='10' y='20' rotate='90' font-size='10'>A<tspan rotate='0'>B</tspan>C</text>",
+         {{"A", 90, 10, 20.5, 18, 24.5},
+          {"B", 0, 15.5, 12, 19.5, 20},
+          {"C", 90, 20, 20.5, 28, 24.5}}},
+        // Under a transform: the letters' own turn adds to the text's.
+        {"<g transform='rotate(90 10 20)'><text x='10' y='20' rotate='-90' "
+         "font-size='10'>A</text></g>",
+         {{"A", 0, 10.5, 12, 14.5, 20}}},
+    };
+    for (const Case& c : cases)
+        expectPlaced(c.body, c.shapes);
+}
+
+// Text along a path: each letter's middle on the path, turned to the path's way there;
+// letters past the path's end are left out.
+TEST(SvgImportTexts, TextAlongAPath) {
+    const std::string paths = "<defs><path id='h' d='M 10 50 L 110 50'/>"
+                              "<path id='v' d='M 50 10 L 50 110'/>"
+                              "<path id='t' d='M 0 0 L 100 0' transform='translate(10 50)'/>"
+                              "<path id='n' d='M 0 0 L 50 0' pathLength='10'/></defs>";
+    struct Case {
+        const char* body;
+        std::vector<TPlaced> shapes;
+    } cases[] = {
+        {"<text font-size='10'><textPath href='#h'>AB</textPath></text>",
+         {{"A", 0, 10.5, 42, 14.5, 50}, {"B", 0, 15.5, 42, 19.5, 50}}},
+        {"<text font-size='10'><textPath xlink:href='#t' startOffset='20'>AB</textPath></text>",
+         {{"A", 0, 30.5, 42, 34.5, 50}, {"B", 0, 35.5, 42, 39.5, 50}}},
+        {"<text font-size='10'><textPath href='#h' startOffset='50%'>AB</textPath></text>",
+         {{"A", 0, 60.5, 42, 64.5, 50}, {"B", 0, 65.5, 42, 69.5, 50}}},
+        {"<text font-size='10' text-anchor='middle'><textPath href='#h' "
+         "startOffset='50%'>AB</textPath></text>",
+         {{"A", 0, 55.5, 42, 59.5, 50}, {"B", 0, 60.5, 42, 64.5, 50}}},
+        // The start offset in the path's own length.
+        {"<text font-size='10'><textPath href='#n' startOffset='2'>A</textPath></text>",
+         {{"A", 0, 10.5, -8, 14.5, 0}}},
+        {"<text font-size='10'><textPath href='#v'>AB</textPath></text>",
+         {{"A", 90, 50, 10.5, 58, 14.5}, {"B", 90, 50, 15.5, 58, 19.5}}},
+        // dy moves the letters off the path, dx along it.
+        {"<text font-size='10'><textPath href='#h'><tspan dx='5' dy='-2'>A</tspan></textPath>"
+         "</text>",
+         {{"A", 0, 15.5, 40, 19.5, 48}}},
+        // Two stretches on one path, each from its own start offset.
+        {"<text font-size='10'><textPath href='#h'>A</textPath><textPath href='#h' "
+         "startOffset='20'>B</textPath></text>",
+         {{"A", 0, 10.5, 42, 14.5, 50}, {"B", 0, 30.5, 42, 34.5, 50}}},
+        // B's middle lies past the end: B is left out.
+        {"<text font-size='10'><textPath href='#h' startOffset='95'>AB</textPath></text>",
+         {{"A", 0, 105.5, 42, 109.5, 50}}},
+    };
+    for (const Case& c : cases)
+        expectPlaced(paths + c.body, c.shapes);
+
+    // Along a half circle of radius 40 about (50, 50): the letters' middles 2.5 and 7.5 mm
+    // along it, turned to its way there (within 0.1 degree: the arc is read as cubic
+    // curves, whose direction strays up to 0.06 degree from the circle's).
+    const TShapes s =
+        textShapesOf(svg("<defs><path id='c' d='M 10 50 A 40 40 0 0 1 90 50'/></defs><text "
+                         "font-size='10'><textPath href='#c'>AB</textPath></text>"));
+    ASSERT_EQ(types(s), "TEXT TEXT");
+    struct Expected {
+        double x, y;
+        float rotation;
+    } expected[] = {{10.0781, 47.5016, -86.419f}, {10.7011, 42.5439, -79.257f}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(s[i]->FRotation, expected[i].rotation, 0.1) << i;
+        // The box letter's bottom corners: their middle is the letter's baseline middle.
+        const TPathData& d = s[i]->FData;
+        ASSERT_EQ(d.count(), 5u);
+        const TPointF mid = TPointF::fromDouble((double(d[2].Point.X) + d[3].Point.X) / 2,
+                                                (double(d[2].Point.Y) + d[3].Point.Y) / 2);
+        EXPECT_TRUE(near(mid, expected[i].x, expected[i].y, 0.01)) << i;
+    }
+}
+
 // --- nested drawings ----------------------------------------------------------------------
 
 TEST(SvgImport, ANestedDrawingMapsItsViewBoxIntoItsViewport) {
@@ -756,7 +916,7 @@ TEST(SvgImport, ANestedDrawingMapsItsViewBoxIntoItsViewport) {
          "x2='10' y2='10'/></svg>",
          0, 20, 20, 40},
         {"<svg width='40' height='20' viewBox='0 0 10 10' preserveAspectRatio='defer xMidYMid "
-         "slice'><line x2='10' y2='10'/></svg>",
+         "slice' overflow='visible'><line x2='10' y2='10'/></svg>",
          0, -10, 40, 30},
         {"<svg width='40' height='20' viewBox='0 0 10 10' preserveAspectRatio='none'><line x2='10' "
          "y2='10'/></svg>",
@@ -809,6 +969,95 @@ TEST(SvgImport, ANestedDrawingOfNoSizeIsLeftOutAndNamed) {
 }
 
 // --- conditions ---------------------------------------------------------------------------
+
+// A nested drawing clips what it draws to its viewport unless its overflow is visible:
+// lines and curves crossing an edge are cut where they cross it.
+TEST(SvgImport, ANestedDrawingClipsToItsViewport) {
+    struct Piece {
+        const char* type;
+        double x1, y1, x2, y2; // ends; an ellipse's bounds
+    };
+    struct Case {
+        const char* body; // in a viewport from (10, 10) to (30, 30) of the root
+        const char* overflow;
+        std::vector<Piece> pieces;
+    } cases[] = {
+        {"<line x1='1' y1='1' x2='5' y2='5'/>", "", {{"LINE", 11, 11, 15, 15}}},
+        {"<line x1='10' y1='5' x2='30' y2='5'/>", "", {{"LINE", 20, 15, 30, 15}}},
+        {"<line x1='25' y1='5' x2='30' y2='5'/>", "", {}},
+        {"<line x1='-10' y1='10' x2='30' y2='10'/>", "hidden", {{"LINE", 10, 20, 30, 20}}},
+        {"<line x1='-10' y1='10' x2='30' y2='10'/>", "visible", {{"LINE", 0, 20, 40, 20}}},
+        {"<line x1='-10' y1='10' x2='30' y2='10'/>", "auto", {{"LINE", 0, 20, 40, 20}}},
+        // y = 10 + 60 t (1 - t) leaves through the bottom edge at t = (1 -+ 1/sqrt 3) / 2.
+        {"<path d='M 5 10 C 5 30 15 30 15 10'/>",
+         "",
+         {{"BEZIER", 15, 20, 16.1603, 30}, {"BEZIER", 23.8397, 30, 25, 20}}},
+        // A closed outline loses its close where it is cut; its closing line is clipped too.
+        {"<path d='M 5 5 L 25 5 L 25 15 Z'/>",
+         "",
+         {{"LINE", 15, 15, 30, 15}, {"LINE", 30, 22.5, 15, 15}}},
+        // A circle wholly inside stays one; one across the edge keeps its inner arcs.
+        {"<circle cx='10' cy='10' r='5'/>", "", {{"ELLIPSE", 15, 15, 25, 25}}},
+        {"<circle cx='20' cy='10' r='5'/>",
+         "",
+         {{"BEZIER", 25, 20, 30, 15}, {"BEZIER", 30, 25, 25, 20}}},
+        // A drawing within a drawing: both clip.
+        {"<svg x='10' width='20' height='20'><line x1='-5' y1='5' x2='30' y2='5'/></svg>",
+         "",
+         {{"LINE", 20, 15, 30, 15}}},
+    };
+    for (const Case& c : cases) {
+        const std::string overflow =
+            *c.overflow ? std::string(" overflow='") + c.overflow + "'" : std::string();
+        const std::string text = svg("<line x1='0' y1='0' x2='0.5' y2='0'/>"
+                                     "<svg x='10' y='10' width='20' height='20'" +
+                                         overflow + ">" + c.body + "</svg>",
+                                     "width='200mm' height='100mm'");
+        const TShapes s = shapesOf(text);
+        ASSERT_EQ(s.size(), c.pieces.size() + 1) << c.body << overflow;
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            const TSV_Path& p = *s[i + 1];
+            const Piece& e = c.pieces[i];
+            EXPECT_EQ(p.FShapeType, e.type) << c.body << overflow;
+            if (p.FShapeType == TSV_Path::kEllipse) {
+                EXPECT_TRUE(near(p.getMinMaxRect().TopLeft(), e.x1, e.y1, 0.01)) << c.body;
+                EXPECT_TRUE(near(p.getMinMaxRect().BottomRight(), e.x2, e.y2, 0.01)) << c.body;
+                continue;
+            }
+            EXPECT_TRUE(near(p.FStartPt, e.x1, e.y1, 0.01)) << c.body << overflow;
+            EXPECT_TRUE(near(p.FEndPt, e.x2, e.y2, 0.01)) << c.body << overflow;
+        }
+    }
+
+    // The kept part of a cut curve is that part of the curve itself: its first control
+    // point is the original's moved a fraction t = 0.2113 of the way.
+    const TShapes curve = shapesOf(
+        svg("<svg x='10' y='10' width='20' height='20'><path d='M 5 10 C 5 30 15 30 15 10'/></svg>",
+            "width='200mm' height='100mm'"));
+    ASSERT_EQ(types(curve), "BEZIER BEZIER");
+    EXPECT_TRUE(near(curve[0]->FBezierCp1, 15, 24.2265, 0.01));
+
+    // As an outline, an element comes in as the part inside.
+    const TShapes outline =
+        shapesOf(svg("<line x2='1'/><svg x='10' y='10' width='20' height='20'><rect x='10' y='5' "
+                     "width='20' height='10'/></svg>",
+                     "width='200mm' height='100mm'"),
+                 TSvgImportMode::Outline);
+    ASSERT_EQ(types(outline), "OTHER OTHER");
+    const TRectF b = outline[1]->getMinMaxRect();
+    EXPECT_TRUE(near(b.TopLeft(), 20, 15, 0.01));
+    EXPECT_TRUE(near(b.BottomRight(), 30, 25, 0.01));
+
+    // A text is kept when it starts inside, whole.
+    const TShapes texts = textShapesOf(
+        svg("<line x2='1'/><svg x='10' y='10' width='20' height='20'>"
+            "<text x='5' y='10' font-size='10'>ABCDEF</text><text x='25' y='10' "
+            "font-size='10'>GH</text><text font-size='10'><textPath href='#p'>IJ</textPath></text>"
+            "<path id='p' d='M 25 15 L 50 15' visibility='hidden'/></svg>",
+            "width='200mm' height='100mm'"));
+    ASSERT_EQ(types(texts), "LINE TEXT");
+    EXPECT_EQ(texts[1]->FText, "ABCDEF");
+}
 
 TEST(SvgImport, ASwitchDrawsItsFirstChildWhoseConditionsPass) {
     struct Case {
