@@ -8,7 +8,7 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-pdf-d
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-liberation2 fonts-noto-cjk)
 if [ "$mode" = test ]; then
-  pkgs+=(python3-ezdxf librsvg2-bin poppler-utils xvfb xauth xdotool adwaita-icon-theme
+  pkgs+=(python3-ezdxf librsvg2-bin poppler-utils qpdf xvfb xauth xdotool adwaita-icon-theme
         clang-14 libclang-rt-14-dev
         lintian desktop-file-utils appstream shared-mime-info dpkg-dev man-db)
 fi

@@ -34,6 +34,7 @@ QString commandIconFile(const std::string& actionName) {
         {"sbText", "text"},
         {"sbDimensionLine", "dimension"},
         {"sbMandala", "mandala"},
+        {"sbBackdrop", "trace"},
         {"sbLeatherSimulator", "leather"},
         {"actNewProject", "new"},
         {"actLoadProject", "open"},

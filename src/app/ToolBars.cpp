@@ -288,13 +288,16 @@ void TfrmSorvik::buildSideBar() {
     dock->setWidget(outer);
     addDockWidget(Qt::RightDockWidgetArea, dock);
 
-    // The leather catalog, beside the drawing while the leather simulator is chosen.
+    // The leather catalog, beside the drawing while the leather simulator is chosen. It is
+    // a tab of the side bar's place: stacked under the side bar, the two would need more
+    // height than an ordinary screen has, and the window would grow off the screen.
     FCatalogDock = new QDockWidget(QStringLiteral("Leather Simulator"), this);
     FCatalogDock->setObjectName("miLeatherSimulator");
     FCatalogDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
     FCatalogPanel = new TCatalogPanel(*FEd, FCatalogDock);
     FCatalogDock->setWidget(FCatalogPanel);
     addDockWidget(Qt::RightDockWidgetArea, FCatalogDock);
+    tabifyDockWidget(dock, FCatalogDock);
     FCatalogDock->hide();
 
     // The call-out that stands in for an unpinned side bar: pointing at it brings the bar.
@@ -401,8 +404,12 @@ void TfrmSorvik::toolChanged() {
         FToolOptionTabs->showTab(in.optionTab());
         FToolOptionTabs->refresh();
     }
-    if (FCatalogDock)
-        FCatalogDock->setVisible(in.currentTool() == TToolKind::LeatherSimulator);
+    if (FCatalogDock) {
+        const bool leather = in.currentTool() == TToolKind::LeatherSimulator;
+        FCatalogDock->setVisible(leather);
+        if (leather)
+            FCatalogDock->raise(); // the tab in front
+    }
     // The irons are in view while pricking.
     if (FIronDock) {
         FIronDock->setVisible(in.rightTabVisible());

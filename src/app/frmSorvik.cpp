@@ -595,7 +595,7 @@ void TfrmSorvik::resetView() {
     if (!FCanvas)
         return;
     FCanvas->syncCanvasSize();
-    FEd->FViewState.viewAll(FEd->PathList);
+    FEd->FViewState.viewAll(FEd->PathList, FEd->tracing().shownImages());
     updateCoordinateInfo();
     FCanvas->update();
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace sv::cli {
 
@@ -51,7 +52,11 @@ int runRender(const TRenderRequest& request, std::ostream& out, std::ostream& er
             << (errors.empty() ? std::string("cannot be read") : errors.back().Text) << "\n";
         return kExitFailure;
     }
-    std::optional<TRectF> extent = TViewState::documentExtent(ed.PathList);
+    // Framed as View All frames the window: the shapes and, unless printed (tracing
+    // images are not printed), the tracing images.
+    const std::vector<const TBackdrop*> tracings =
+        request.Print ? std::vector<const TBackdrop*>() : ed.tracing().shownImages();
+    std::optional<TRectF> extent = TViewState::documentExtent(ed.PathList, tracings);
     if (!extent) {
         err << "sorvik-cli: " << request.In << ": There is nothing to draw.\n";
         return kExitFailure;
@@ -77,7 +82,7 @@ int runRender(const TRenderRequest& request, std::ostream& out, std::ostream& er
 
     TViewState view;
     view.FCanvasSize = {float(width), float(height)};
-    view.viewAll(ed.PathList);
+    view.viewAll(ed.PathList, tracings);
     if (view.FScale.X != scale) {
         // The picture's size was rounded to whole pixels, so View All may pick the next
         // zoom step; the asked scale wins, framed the way View All frames.

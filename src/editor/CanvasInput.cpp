@@ -97,6 +97,7 @@ void TCanvasInput::registerCommands() {
         {TToolKind::Trimming, "Trim / Notch"},
         {TToolKind::Text, "Text"},
         {TToolKind::DimensionLine, "Dimension"},
+        {TToolKind::Backdrop, "Tracing Image"},
         {TToolKind::LeatherSimulator, "Leather Simulator"},
     };
     // Tools that make no mandala sets are off while mandala mode is on.

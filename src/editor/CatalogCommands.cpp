@@ -4,6 +4,7 @@
 #include "editor/CanvasInput.h"
 #include "editor/CommandTable.h"
 #include "editor/Edit.h"
+#include "editor/Mandala.h"
 #include "editor/SV_Editor.h"
 #include "infra/FileIO.h"
 #include "infra/Version.h"
@@ -32,6 +33,31 @@ void giveLeather(TSV_Path& s, const TGuid& guid) {
     s.FCatalogGUID = guid;
     s.FCatalogRotation = 0;
     s.FCatalogScale = TPointF(1, 1);
+}
+
+// The selection lists one member of a mandala set for the whole set: the set is deselected
+// as one.
+void deselectWithSet(const TShapeList& doc, TSV_Path& s) {
+    s.FSelected = false;
+    if (s.FMandalaID != 0)
+        for (const auto& m : doc.shapes())
+            if (m->FMandalaID == s.FMandalaID)
+                m->FSelected = false;
+}
+
+// A loop of mandala members has its copies in the other sections, and so will the template
+// made of it: a loop whose every member belongs to a set already used makes no second set.
+bool loopOfDoneSets(const std::vector<TSV_Path*>& loop, std::set<int32_t>& doneSets) {
+    for (const TSV_Path* s : loop)
+        if (s->FMandalaID <= 0)
+            return false;
+    bool allDone = true;
+    for (const TSV_Path* s : loop)
+        allDone = doneSets.count(s->FMandalaID) && allDone;
+    if (!allDone)
+        for (const TSV_Path* s : loop)
+            doneSets.insert(s->FMandalaID);
+    return allDone;
 }
 
 } // namespace
@@ -67,6 +93,18 @@ std::vector<TSV_Path*> findClosedLoop(const TShapeList& doc, TSV_Path& shape) {
 }
 
 TCatalogCommands::TCatalogCommands(TSV_Editor& ed) : FEd(ed) {}
+
+void TCatalogCommands::addTemplate(TEdit& edit, std::unique_ptr<TSV_Path> path) {
+    // In mandala mode the template is repeated in every section, like anything drawn.
+    TMandalaCommands& mandala = FEd.mandala();
+    if (mandala.isOn()) {
+        path->FMandalaID = 0;
+        mandala.makeSet(edit, std::shared_ptr<TSV_Path>(std::move(path)), true);
+        return;
+    }
+    path->FSelected = true;
+    edit.add(std::shared_ptr<TSV_Path>(std::move(path)), FEd.FActiveLayer);
+}
 
 void TCatalogCommands::changed() {
     FEd.view().catalogChanged();
@@ -213,6 +251,8 @@ bool TCatalogCommands::assignLeather(const TGuid& guid) {
     bool notClosed = false;
     // Nothing to take it off from the drawn shapes: only templates carry a leather.
     if (!anyChanged && !guid.isEmpty()) {
+        const bool mandalaOn = FEd.mandala().isOn();
+        std::set<int32_t> doneSets;
         std::set<const TSV_Path*> handled;
         for (TSV_Path* s : selected) {
             if (handled.count(s) || !isLoopType(*s))
@@ -222,6 +262,13 @@ bool TCatalogCommands::assignLeather(const TGuid& guid) {
                                               : findClosedLoop(FEd.PathList, *s);
             if (loop.empty()) {
                 notClosed = true;
+                continue;
+            }
+            if (mandalaOn && loopOfDoneSets(loop, doneSets)) {
+                for (TSV_Path* member : loop) {
+                    handled.insert(member);
+                    deselectWithSet(FEd.PathList, *member);
+                }
                 continue;
             }
             std::unique_ptr<TSV_Path> path;
@@ -238,11 +285,10 @@ bool TCatalogCommands::assignLeather(const TGuid& guid) {
             }
             for (TSV_Path* member : loop) {
                 handled.insert(member);
-                member->FSelected = false;
+                deselectWithSet(FEd.PathList, *member);
             }
             giveLeather(*path, guid);
-            path->FSelected = true;
-            edit.add(std::shared_ptr<TSV_Path>(std::move(path)), FEd.FActiveLayer);
+            addTemplate(edit, std::move(path));
             anyChanged = true;
         }
     }
@@ -261,9 +307,11 @@ bool TCatalogCommands::assignLeather(const TGuid& guid) {
 bool TCatalogCommands::simulateWithLeatherPicture() {
     const std::vector<TSV_Path*> selected = FEd.selectedShapes();
     for (TSV_Path* s : selected)
-        s->FSelected = false;
+        deselectWithSet(FEd.PathList, *s);
     TEdit edit(FEd);
     bool added = false;
+    const bool mandalaOn = FEd.mandala().isOn();
+    std::set<int32_t> doneSets;
     std::set<const TSV_Path*> handled;
     for (TSV_Path* s : selected) {
         if (s->isType(TSV_Path::kOther) || handled.count(s))
@@ -271,6 +319,10 @@ bool TCatalogCommands::simulateWithLeatherPicture() {
         std::vector<TSV_Path*> loop = findClosedLoop(FEd.PathList, *s);
         if (loop.empty())
             continue;
+        if (mandalaOn && loopOfDoneSets(loop, doneSets)) {
+            handled.insert(loop.begin(), loop.end());
+            continue;
+        }
         std::unique_ptr<TSV_Path> path;
         try {
             path = joinShapesToPath(loop, false, true, FEd.FPallet.currentLineValues(),
@@ -282,8 +334,7 @@ bool TCatalogCommands::simulateWithLeatherPicture() {
         handled.insert(loop.begin(), loop.end());
         if (!path)
             continue;
-        path->FSelected = true;
-        edit.add(std::shared_ptr<TSV_Path>(std::move(path)), FEd.FActiveLayer);
+        addTemplate(edit, std::move(path));
         added = true;
     }
     if (added)

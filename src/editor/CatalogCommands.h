@@ -11,6 +11,7 @@
 #include <vector>
 
 class TCommandTable;
+class TEdit;
 class TShapeList;
 class TSV_Editor;
 class TSV_Path;
@@ -66,7 +67,8 @@ public:
     // with "ShapesNotClosed" when a shape was not closed, when nothing changed.
     bool assignLeather(const TGuid& guid);
     // "Simulate with leather picture": the selected loops become closed templates (the
-    // drawn shapes stay), then the leather simulator tool is chosen.
+    // drawn shapes stay; in mandala mode each template is a set with a copy in every
+    // section), then the leather simulator tool is chosen.
     bool simulateWithLeatherPicture();
     // "Rotate leather image 90 degrees clockwise": every selected shape with a leather.
     bool rotateLeatherImage();
@@ -91,6 +93,9 @@ public:
 
 private:
     void changed();
+    // A template just joined from a loop, added selected on the active layer; in mandala
+    // mode as a set with a copy in every section.
+    void addTemplate(TEdit& edit, std::unique_ptr<TSV_Path> path);
 
     TSV_Editor& FEd;
     TSV_CatalogDict FDict;

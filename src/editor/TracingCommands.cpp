@@ -304,6 +304,15 @@ void TTracingCommands::changed() {
     FEd.commandStatesChanged();
 }
 
+std::vector<const TBackdrop*> TTracingCommands::shownImages() const {
+    std::vector<const TBackdrop*> out;
+    if (FShown)
+        for (const TBackdrop& b : FImages)
+            if (b.hasPicture())
+                out.push_back(&b);
+    return out;
+}
+
 void TTracingCommands::paint(TPaintContext& c) const {
     // Tracing images help the drawing; they are not part of the printed pattern.
     if (FImages.empty() || !FShown || c.Printing())

@@ -74,6 +74,9 @@ public:
     bool FShown = true;
 
     const std::vector<TBackdrop>& images() const { return FImages; }
+    // The images the canvas shows now (none while they are hidden): View All frames them
+    // with the drawing.
+    std::vector<const TBackdrop*> shownImages() const;
     // The chooser's entry of image i: its file name, or a PDF page's name.
     std::string displayName(size_t i) const;
     // The image the tab edits, -1 for none.

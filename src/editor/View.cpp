@@ -226,7 +226,8 @@ void TViewState::dragTo(TPointF mouse) {
         FOffset = FOriginalOffset + (mouse - FFirstMousePos);
 }
 
-std::optional<TRectF> TViewState::documentExtent(const TShapeList& doc) {
+std::optional<TRectF> TViewState::documentExtent(const TShapeList& doc,
+                                                 const std::vector<const TBackdrop*>& pictures) {
     TBoundsAccumulator acc;
     auto take = [&](TPointF p) { acc.add(p); };
     for (const auto& s : doc.shapes()) {
@@ -238,13 +239,17 @@ std::optional<TRectF> TViewState::documentExtent(const TShapeList& doc) {
             if (e.Kind != TPathPointKind::Close)
                 take(e.Point);
     }
+    // A tracing image far from the drawing is still something the user placed to see.
+    for (const TBackdrop* b : pictures)
+        for (TPointF p : b->corners())
+            take(p);
     if (!acc.Any)
         return std::nullopt;
     return acc.Rect;
 }
 
-void TViewState::viewAll(const TShapeList& doc) {
-    std::optional<TRectF> ext = documentExtent(doc);
+void TViewState::viewAll(const TShapeList& doc, const std::vector<const TBackdrop*>& pictures) {
+    std::optional<TRectF> ext = documentExtent(doc, pictures);
     if (!ext) {
         resetView();
         return;

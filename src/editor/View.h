@@ -2,6 +2,7 @@
 
 #include "document/ShapeList.h"
 #include "files/OptionsFile.h"
+#include "library/Backdrop.h"
 #include "model/Geometry.h"
 
 #include <functional>
@@ -227,11 +228,14 @@ public:
     void beginDrag(TPointF mouse);
     void dragTo(TPointF mouse);
     void endDrag() { FIsScreenDragging = false; }
-    // "View All": the whole drawing in the canvas. An empty document resets the view.
-    void viewAll(const TShapeList& doc);
+    // "View All": the whole drawing in the canvas, with the tracing images `pictures`
+    // (those shown). Without shapes or pictures the view is reset.
+    void viewAll(const TShapeList& doc, const std::vector<const TBackdrop*>& pictures = {});
     // The rectangle View All frames, before the margin: control points and outline
-    // points of every shape. Empty optional for an empty document.
-    static std::optional<TRectF> documentExtent(const TShapeList& doc);
+    // points of every shape, and the turned corners of every picture in `pictures`.
+    // Empty optional when there is neither.
+    static std::optional<TRectF> documentExtent(const TShapeList& doc,
+                                                const std::vector<const TBackdrop*>& pictures = {});
 
     // --- ticks ---
     // The grid's choice: chosen again only when the scale or the unit changed since.

@@ -63,3 +63,33 @@ TEST(CatalogPanel, ShowsTheLeathersOfTheChosenBrandAndGivesOneToTheSelection) {
     for (const auto& s : ed.PathList.shapes())
         EXPECT_TRUE(s->FCatalogGUID.isEmpty());
 }
+
+// On a screen of ordinary height the panel shares the side bar's place as a tab instead
+// of stacking under it: the window does not grow past its size (and off the screen), and
+// the side bar comes back when another tool is chosen.
+TEST(CatalogPanel, SharesTheSideBarsPlaceWithoutGrowingTheWindow) {
+    testApp();
+    QTemporaryDir dir;
+    TScriptedPrompts prompts;
+    TfrmSorvik w(privateStartup(dir, prompts));
+    w.resize(1200, 800);
+    w.show();
+    QApplication::processEvents();
+    const QSize before = w.size();
+    auto* catalog = w.findChild<QDockWidget*>("miLeatherSimulator");
+    auto* side = w.findChild<QDockWidget*>("pnlRight2");
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_NE(side, nullptr);
+
+    runActionScript(w.editor(), prompts, "tool:sbLeatherSimulator");
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), before);
+    EXPECT_TRUE(catalog->isVisible());
+    EXPECT_FALSE(catalog->visibleRegion().isEmpty()) << "the leather tab is the one in front";
+
+    runActionScript(w.editor(), prompts, "tool:sbSelect");
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), before);
+    EXPECT_FALSE(catalog->isVisible());
+    EXPECT_FALSE(side->visibleRegion().isEmpty());
+}

@@ -90,7 +90,7 @@ TEST(Icons, EveryToolAndMainBarCommandHasItsOwnIconAndItsCaptionAsToolTip) {
     TfrmSorvik w(f.startup());
     std::vector<QAction*> tools = toolActions(w);
     std::vector<QAction*> main = mainBarActions(w);
-    ASSERT_EQ(tools.size(), 17u);
+    ASSERT_EQ(tools.size(), 18u); // the tracing-image tool (W) among them
     ASSERT_EQ(main.size(), 13u);
     std::vector<std::pair<std::string, QImage>> drawn;
     for (QAction* a : tools)

@@ -3,16 +3,21 @@
 #include "app/frmPDFViewer.h"
 
 #include "AppFixture.h"
+#include "editor/Prompts.h"
+#include "editor/SV_Editor.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +149,134 @@ TEST(TracingPdf, TheCanvasDrawsAndTilesPictures) {
     EXPECT_LT(qGray(out.pixel(10, 10)), 60) << "the first tile's black quarter";
     EXPECT_GT(qGray(out.pixel(30, 10)), 200);
     EXPECT_LT(qGray(out.pixel(50, 50)), 60) << "the next tile begins 40 pixels on";
+}
+
+// `plain` encrypted with the user password "open-sesame". Qt writes no encrypted PDF, so
+// Debian's qpdf (scripts/install-deps.sh installs it for the tests) does it.
+QString lockedCopy(const QTemporaryDir& dir, const QString& plain) {
+    const QString out = dir.filePath(QStringLiteral("locked.pdf"));
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("open-sesame"),
+                                        QStringLiteral("owner-secret"), QStringLiteral("256"),
+                                        QStringLiteral("--"), plain, out});
+    const bool ran = qpdf.waitForFinished(-1) && qpdf.exitStatus() == QProcess::NormalExit &&
+                     qpdf.exitCode() == 0;
+    if (!ran) {
+        ADD_FAILURE() << "qpdf could not encrypt the test PDF (install Debian's qpdf): "
+                      << qpdf.errorString().toStdString() << " "
+                      << qpdf.readAllStandardError().toStdString();
+        return {};
+    }
+    return out;
+}
+
+// Answers the window's modal dialogs in turn as they open: each step gets the next one.
+class ModalAnswers {
+public:
+    explicit ModalAnswers(std::vector<std::function<void(QWidget&)>> steps)
+        : FSteps(std::move(steps)) {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == FLast || FNext >= FSteps.size())
+                return;
+            FLast = modal;
+            FSteps[FNext++](*modal);
+        });
+        FTimer.start(0);
+    }
+    size_t answered() const { return FNext; }
+
+private:
+    std::vector<std::function<void(QWidget&)>> FSteps;
+    size_t FNext = 0;
+    QWidget* FLast = nullptr;
+    QTimer FTimer;
+};
+
+// A protected PDF asks for its password in the window: the right one brings the page
+// chooser and the page; a wrong one is refused with the PDF library's words; cancelling
+// the question adds nothing. Neither failure leaves an undo step or a changed project.
+TEST(TracingPdf, AProtectedPdfAsksForItsPassword) {
+    testApp();
+    QTemporaryDir dir;
+    const QString locked = lockedCopy(dir, writePdf(dir, "plain.pdf", 1));
+    ASSERT_FALSE(locked.isEmpty());
+    {
+        QPdfDocument doc; // really locked: Qt cannot open it without the password
+        EXPECT_EQ(doc.load(locked), QPdfDocument::Error::IncorrectPassword);
+    }
+
+    TScriptedPrompts prompts;
+    TfrmSorvik w(privateStartup(dir, prompts));
+    TSV_Editor& ed = w.editor();
+
+    auto password = [](const char* text) {
+        return [text](QWidget& modal) {
+            auto* ask = qobject_cast<QInputDialog*>(&modal);
+            if (!ask) {
+                ADD_FAILURE() << "no password question";
+                if (auto* d = qobject_cast<QDialog*>(&modal))
+                    d->reject();
+                return;
+            }
+            EXPECT_EQ(ask->windowTitle(), QStringLiteral("Enter Password"));
+            EXPECT_EQ(ask->labelText(), QStringLiteral("Password: "));
+            EXPECT_EQ(ask->textEchoMode(), QLineEdit::Password);
+            if (text) {
+                ask->setTextValue(QString::fromUtf8(text));
+                ask->accept();
+            } else {
+                ask->reject();
+            }
+        };
+    };
+    auto importPages = [](QWidget& modal) {
+        auto* viewer = qobject_cast<TfrmPDFViewer*>(&modal);
+        if (!viewer) {
+            ADD_FAILURE() << "no page chooser";
+            if (auto* d = qobject_cast<QDialog*>(&modal))
+                d->reject();
+            return;
+        }
+        EXPECT_EQ(viewer->checkedPages(), std::vector<int>{1});
+        viewer->accept();
+    };
+
+    struct Case {
+        const char* What;
+        std::vector<std::function<void(QWidget&)>> Steps;
+        const char* Error; // nullptr: none shown
+        size_t Images;
+    };
+    const Case cases[] = {
+        {"a wrong password", {password("guess")}, "Password required or incorrect password", 0},
+        {"the question cancelled", {password(nullptr)}, nullptr, 0},
+        {"the right password", {password("open-sesame"), importPages}, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        const size_t steps = ed.FHistory.undoCount();
+        const size_t errors = prompts.shownOf("error").size();
+        ModalAnswers answers(c.Steps);
+        const TBackdrop* added = ed.tracing().addTracingImage(locked.toStdString());
+        EXPECT_EQ(answers.answered(), c.Steps.size()) << c.What;
+        const auto shown = prompts.shownOf("error");
+        if (c.Error) {
+            ASSERT_EQ(shown.size(), errors + 1) << c.What;
+            EXPECT_EQ(shown.back().Text, c.Error) << c.What;
+        } else {
+            EXPECT_EQ(shown.size(), errors) << c.What;
+        }
+        EXPECT_EQ(ed.tracing().images().size(), c.Images) << c.What;
+        if (c.Images == 0) {
+            EXPECT_EQ(added, nullptr) << c.What;
+            EXPECT_EQ(ed.FHistory.undoCount(), steps) << c.What;
+            EXPECT_FALSE(ed.PathList.FIsChanged) << c.What;
+        } else {
+            ASSERT_NE(added, nullptr) << c.What;
+            EXPECT_EQ(added->FFullPath, "locked.");
+            EXPECT_NEAR(added->FWidth, 210, 1) << "an A4 page at its true size";
+        }
+    }
 }
 
 } // namespace

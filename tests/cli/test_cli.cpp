@@ -403,7 +403,10 @@ TEST(Cli, PrickRefusesAPitchOrBladeCountTheWindowDoesNotOffer) {
     }
 }
 
+#include <QBuffer>
 #include <QImage>
+
+#include <cmath>
 
 #include <fstream>
 
@@ -435,6 +438,89 @@ TEST(Cli, RenderPaintsTheDrawingIntoAPictureFramedByViewAll) {
     QImage white(QString::fromStdString(dir.file("w.png")));
     ASSERT_EQ(white.size(), QSize(200, 200));
     EXPECT_GT(qGray(white.pixel(100, 195)), 200);
+}
+
+// A red picture 300 x 150 pixels at 300 DPI (25.4 x 12.7 mm) with its top-left corner at
+// (200, 100) mm, turned by `angle` about that corner, with or without a 20 mm line at the
+// origin.
+static std::string projectWithPicture(const TempDir& dir, const std::string& name, float angle,
+                                      bool withLine) {
+    QImage red(300, 150, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    TBackdropRecord picture;
+    picture.FullPath = "red.png";
+    picture.TopLeft = {200, 100};
+    picture.Angle = angle;
+    picture.Dpi = 300;
+    picture.Width = 25.4f;
+    picture.Height = 12.7f;
+    picture.setPicture(png.toStdString());
+    TShapeList doc;
+    if (withLine) {
+        auto line =
+            std::make_shared<TSV_Path>(0, 0xFFFFFFFF, 1.0f, TDashStyle::Solid, doc.nextId());
+        line->drawLinePath({0, 0}, {20, 0});
+        doc.add(line, doc.Layers().front());
+    }
+    const std::string file = dir.file(name);
+    writeProjectFile(file, doc, {picture});
+    return file;
+}
+
+// The picture frames the drawing as View All frames the window: shapes and the tracing
+// images' turned rectangles, 5 mm all round; at 2 px/mm the real origin lies at pixel
+// (5, 5) (the margin less View All's inset).
+TEST(Cli, RenderFramesTheTracingImagesToo) {
+    TempDir dir;
+    struct Case {
+        const char* What;
+        float Angle;
+        bool WithLine;
+        QSize Size;
+        TPointF PictureMiddle; // mm
+    } cases[] = {
+        // 0..225.4 by 0..112.7 mm
+        {"a picture away from a line", 0, true, {471, 245}, {212.7f, 106.35f}},
+        // 200..225.4 by 100..112.7 mm
+        {"a picture alone", 0, false, {71, 45}, {212.7f, 106.35f}},
+        // turned clockwise about (200, 100): 187.3..200 by 100..125.4 mm, with the line
+        // 0..200 by 0..125.4 mm
+        {"a turned picture", 90, true, {420, 271}, {193.65f, 112.7f}},
+    };
+    for (const Case& c : cases) {
+        const std::string project = projectWithPicture(dir, "p.svk", c.Angle, c.WithLine);
+        const std::string png = dir.file("p.png");
+        CliRun r = run({"render", project, png, "--scale", "2"});
+        ASSERT_EQ(r.code, 0) << c.What << ": " << r.err;
+        QImage img(QString::fromStdString(png));
+        ASSERT_FALSE(img.isNull()) << c.What;
+        EXPECT_EQ(img.size(), c.Size) << c.What;
+        // The extent's top-left corner lies at pixel (5, 5).
+        const double left = c.WithLine ? 0 : (c.Angle == 0 ? 200 : 187.3);
+        const double top = c.WithLine ? 0 : 100;
+        const QPoint middle(int(std::lround((c.PictureMiddle.X - left) * 2 + 5)),
+                            int(std::lround((c.PictureMiddle.Y - top) * 2 + 5)));
+        const QRgb p = img.pixel(middle);
+        EXPECT_GT(qRed(p), 150) << c.What; // the red picture at 0.8 over black
+        EXPECT_LT(qGreen(p), 60) << c.What;
+        EXPECT_LT(qBlue(p), 60) << c.What;
+        if (c.WithLine) { // far from the picture: the black background
+            const QRgb bg = img.pixel(60, img.height() - 10);
+            EXPECT_LT(qRed(bg), 80) << c.What;
+        }
+        std::filesystem::remove(png);
+    }
+
+    // Printed, tracing images are left out: a project of only a picture prints nothing.
+    const std::string alone = projectWithPicture(dir, "alone.svk", 0, false);
+    CliRun r = run({"render", alone, dir.file("print.png"), "--print"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("There is nothing to draw."), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("print.png")));
 }
 
 TEST(Cli, RenderErrorsWriteNothing) {

@@ -3,9 +3,12 @@
 
 #include "editor/ActionScript.h"
 #include "editor/CatalogCommands.h"
+#include "editor/Mandala.h"
 #include "infra/FileIO.h"
 
 #include <fstream>
+#include <functional>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -167,6 +170,90 @@ TEST_F(CatalogCommandsTest, SimulateMakesTemplatesOfLoopsAndChoosesTheSimulator)
     EXPECT_TRUE(templates[0]->FSelected && templates[0]->fillPath());
     EXPECT_EQ(ed.selectedShapes().size(), 1u);
     EXPECT_TRUE(ed.actions().execute("sbLeatherSimulator"));
+}
+
+// In mandala mode the template made of a loop is repeated in every section as one set,
+// once however many sections' copies of the loop are selected, and a leather given to one
+// member reaches them all.
+TEST_F(CatalogCommandsTest, SimulateInMandalaModeMakesOneTemplateSet) {
+    const TGuid guid = addLeather();
+    TMandalaCommands& mandala = ed.mandala();
+    mandala.FSettings.Sections = 6;
+    mandala.FSettings.Center = {0, 0};
+    mandala.setMode(true);
+    ed.FViewState.FShowGrid = false; // the clicks land exactly where asked
+    // Section 1 of 6 lies between 60 and 120 degrees.
+    const TPointF corner = turnPointAboutCenter({30, 0}, {0, 0}, 80);
+    clickAll(TToolKind::Rect, {corner, corner + TPointF(10, 10)});
+    ASSERT_EQ(shapesOfType(TSV_Path::kLine).size(), 24u);
+    // The members of the rectangle's sides in section `k`, one per side, in drawing order.
+    auto sidesIn = [this](int k) {
+        std::vector<TSV_Path*> out;
+        for (TSV_Path* l : shapesOfType(TSV_Path::kLine))
+            if (l->FMandalaSectionID == k)
+                out.push_back(l);
+        return out;
+    };
+    ASSERT_EQ(sidesIn(1).size(), 4u);
+    const std::string before = state();
+
+    struct Case {
+        const char* What;
+        std::function<std::vector<TSV_Path*>()> Pick;
+        int SelectedSection; // of the template selected afterwards: the first loop's
+    };
+    const Case cases[] = {
+        {"the loop of one section", [&] { return sidesIn(1); }, 1},
+        {"the loops of all sections", [&] { return shapesOfType(TSV_Path::kLine); }, 0},
+        // one side in section 1, the next side in section 3: two copies of one loop
+        {"sides of the loop in two sections",
+         [&] {
+             return std::vector<TSV_Path*>{sidesIn(1)[0], sidesIn(3)[1]};
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        select(c.Pick());
+        const size_t steps = ed.FHistory.undoCount();
+        ASSERT_TRUE(ed.actions().execute("actSimulateWithLeatherPicture")) << c.What;
+        EXPECT_EQ(ed.FHistory.undoCount(), steps + 1) << c.What;
+        const std::vector<TSV_Path*> templates = shapesOfType(TSV_Path::kOther);
+        ASSERT_EQ(templates.size(), 6u) << c.What;
+        std::set<int> sections;
+        TSV_Path* inDrawnSection = nullptr;
+        for (TSV_Path* t : templates) {
+            EXPECT_EQ(t->FMandalaID, templates[0]->FMandalaID) << c.What;
+            EXPECT_GT(t->FMandalaID, 0) << c.What;
+            EXPECT_TRUE(t->fillPath()) << c.What;
+            sections.insert(t->FMandalaSectionID);
+            if (t->FMandalaSectionID == 1)
+                inDrawnSection = t;
+        }
+        EXPECT_EQ(sections.size(), 6u) << c.What;
+        ASSERT_NE(inDrawnSection, nullptr) << c.What;
+        const TPointF middle = corner + TPointF(5, 5);
+        EXPECT_LT(distance(inDrawnSection->getMinMaxRect().CenterPoint(), middle), 0.01f) << c.What;
+        for (TSV_Path* t : templates) {
+            const TPointF expected =
+                turnPointAboutCenter(middle, {0, 0}, 60.0 * (t->FMandalaSectionID - 1));
+            EXPECT_LT(distance(t->getMinMaxRect().CenterPoint(), expected), 0.01f)
+                << c.What << ", section " << t->FMandalaSectionID;
+        }
+        // Only the new template stays selected, no copy of the loop.
+        const std::vector<TSV_Path*> selected = ed.selectedShapes();
+        ASSERT_EQ(selected.size(), 1u) << c.What;
+        EXPECT_EQ(selected[0]->FMandalaSectionID, c.SelectedSection) << c.What;
+        for (const auto& sh : ed.PathList.shapes())
+            EXPECT_TRUE(!sh->FSelected || sh.get() == selected[0]) << c.What;
+
+        ASSERT_TRUE(cat().assignLeather(guid)) << c.What << ": " << lastError();
+        for (TSV_Path* t : shapesOfType(TSV_Path::kOther))
+            EXPECT_EQ(t->FCatalogGUID, guid) << c.What << ", section " << t->FMandalaSectionID;
+
+        ed.undo();
+        ed.undo();
+        EXPECT_EQ(state(), before) << c.What;
+    }
 }
 
 TEST_F(CatalogCommandsTest, ImportAndExportThroughThePrompts) {

@@ -4,6 +4,7 @@
 #include "editor/CanvasInput.h"
 #include "editor/StitchOrderCommands.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -31,6 +32,16 @@ TEST_F(KeyHandlerTest, LettersChooseToolsInEitherCase) {
     // With Ctrl a letter is a shortcut of the menus, not a tool key.
     EXPECT_FALSE(type('L', TModifiers{false, true, false}));
     EXPECT_EQ(in.currentTool(), TToolKind::Select);
+
+    // Every tool of the tool table has its key, from the select tool.
+    for (const TToolInfo& t : toolTable()) {
+        const char c = char(std::tolower(t.HotKey));
+        EXPECT_TRUE(type(c)) << t.Button;
+        EXPECT_EQ(in.currentTool(), t.Kind) << t.Button;
+        if (t.Kind == TToolKind::Mandala)
+            type('q'); // the mode off again
+        in.selectTool(TToolKind::Select);
+    }
 }
 
 TEST_F(KeyHandlerTest, DisplayKeysToggle) {
