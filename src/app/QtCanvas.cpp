@@ -3,12 +3,14 @@
 #include <QCache>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -142,6 +144,7 @@ void TQtCanvas::setStroke(TAlphaColor color, float thickness, TDashStyle dash) {
     FState.Thickness = thickness;
     FState.Dash = dash;
     FPen = makePen(color, thickness, dash);
+    FHairlineValid = false;
 }
 
 void TQtCanvas::setFill(TAlphaColor color) {
@@ -167,6 +170,7 @@ void TQtCanvas::restore() {
     FState = FSaved.back();
     FSaved.pop_back();
     FPen = makePen(FState.StrokeColor, FState.Thickness, FState.Dash);
+    FHairlineValid = false;
     FPainter.restore();
 }
 
@@ -202,7 +206,113 @@ void TQtCanvas::fillPath(const TPathData& path, float opacity) {
 void TQtCanvas::drawLine(TPointF a, TPointF b, float opacity) {
     if (!beginStroke(opacity))
         return;
+    // A level or upright line at most a pixel wide (the grid's lines, across the whole
+    // canvas, hundreds of them) is drawn as a one-pixel line whose colour carries the
+    // width: it covers the same pixels as much, and the rasteriser draws it, dashes and
+    // all, without making an outline of every dash first.
+    if (FState.Thickness <= 1 && (a.X == b.X || a.Y == b.Y) && onPlainRaster())
+        FPainter.setPen(hairlinePen());
     FPainter.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
+}
+
+bool TQtCanvas::onPlainRaster() const {
+    const QPaintEngine* engine = FPainter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster &&
+           FPainter.transform().type() <= QTransform::TxTranslate;
+}
+
+QPen TQtCanvas::hairlineOf(const QPen& pen, float thickness) {
+    QPen hairline = pen;
+    hairline.setWidthF(0); // one device pixel whatever the scale
+    QColor c = hairline.color();
+    c.setAlphaF(c.alphaF() * thickness);
+    hairline.setColor(c);
+    // The pattern was given in widths of the thin line; in widths of one pixel it is the
+    // same length on the screen.
+    if (hairline.style() == Qt::CustomDashLine) {
+        QList<qreal> pattern = pen.dashPattern();
+        for (qreal& v : pattern)
+            v *= qreal(thickness);
+        hairline.setDashPattern(pattern);
+    }
+    return hairline;
+}
+
+const QPen& TQtCanvas::hairlinePen() {
+    if (!FHairlineValid) {
+        FHairline = hairlineOf(FPen, FState.Thickness);
+        FHairlineValid = true;
+    }
+    return FHairline;
+}
+
+void TQtCanvas::drawRules(const std::vector<TCanvasRule>& rules, bool vertical, float opacity) {
+    if (rules.empty())
+        return;
+    if (!drawRulesAsStrip(rules, vertical, opacity)) {
+        TSV_Canvas::drawRules(rules, vertical, opacity);
+        return;
+    }
+    const TCanvasRule& last = rules.back();
+    setStroke(last.Color, last.Thickness, last.Dash);
+}
+
+bool TQtCanvas::drawRulesAsStrip(const std::vector<TCanvasRule>& rules, bool vertical,
+                                 float opacity) {
+    // Every rule runs the whole canvas from the same edge, so along the rules the picture
+    // repeats with the dashes' period. Drawn one by one, each long thin line keeps the
+    // rasteriser busy handing its rows to helper threads; drawn once into a strip one
+    // period long and laid over the canvas as a tiled brush, the grid costs about as much
+    // as one fill.
+    const QTransform& t = FPainter.transform();
+    if (!onPlainRaster() || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+        return false;
+    constexpr int kMaxPeriod = 64;
+    int period = 1;
+    std::vector<QPen> pens;
+    pens.reserve(rules.size());
+    for (const TCanvasRule& r : rules) {
+        if (r.Thickness <= 0 || r.Thickness > 1)
+            return false;
+        pens.push_back(hairlineOf(makePen(r.Color, r.Thickness, r.Dash), r.Thickness));
+        if (pens.back().style() != Qt::CustomDashLine)
+            continue;
+        qreal length = 0;
+        for (qreal v : pens.back().dashPattern())
+            length += v;
+        const int whole = int(std::lround(length));
+        if (whole <= 0 || std::abs(length - whole) > 1e-6)
+            return false;
+        period = std::lcm(period, whole);
+        if (period > kMaxPeriod)
+            return false;
+    }
+    // The strip: the canvas' width by one period (or the other way round). Each rule is
+    // drawn from a period before the strip to a period after it, so that its ends, which
+    // antialiasing softens, fall outside.
+    const int across = vertical ? FWidth : FHeight;
+    QImage strip(vertical ? across : period, vertical ? period : across,
+                 QImage::Format_ARGB32_Premultiplied);
+    if (strip.isNull())
+        return false;
+    strip.fill(Qt::transparent);
+    {
+        QPainter p(&strip);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const qreal from = -period, to = 2 * period;
+        for (size_t i = 0; i < rules.size(); ++i) {
+            p.setPen(pens[i]);
+            const qreal pos = rules[i].Pos;
+            p.drawLine(vertical ? QLineF(pos, from, pos, to) : QLineF(from, pos, to, pos));
+        }
+    }
+    FPainter.save();
+    FPainter.setOpacity(std::clamp(opacity, 0.0f, 1.0f));
+    FPainter.setPen(Qt::NoPen);
+    FPainter.setBrushOrigin(0, 0);
+    FPainter.fillRect(QRectF(0, 0, FWidth, FHeight), QBrush(strip));
+    FPainter.restore();
+    return true;
 }
 
 void TQtCanvas::strokeEllipse(const TRectF& r, float opacity) {
@@ -213,7 +323,51 @@ void TQtCanvas::strokeEllipse(const TRectF& r, float opacity) {
 
 void TQtCanvas::fillEllipse(const TRectF& r, float opacity) {
     beginFill(opacity);
-    FPainter.drawEllipse(toQRect(r));
+    const QRectF q = toQRect(r);
+    if (!fillSmallCircle(q))
+        FPainter.drawEllipse(q);
+}
+
+bool TQtCanvas::fillSmallCircle(const QRectF& r) {
+    // Larger circles are few; the pictures stay a few pixels wide.
+    constexpr double kMaxDiameterPx = 12;
+    // Where a circle starts within a pixel is kept to a quarter pixel, its size to a
+    // sixteenth: closer than antialiasing shows.
+    constexpr double kPhases = 4, kSizeSteps = 16;
+    const double d = r.width();
+    if (d <= 0 || d > kMaxDiameterPx || std::abs(r.height() - d) > 1e-3)
+        return false;
+    const QPaintEngine* engine = FPainter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster ||
+        FPainter.transform().type() > QTransform::TxTranslate ||
+        FPainter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !FPainter.testRenderHint(QPainter::Antialiasing))
+        return false;
+
+    const QPointF device = FPainter.transform().map(r.topLeft());
+    const double fx = std::floor(device.x()), fy = std::floor(device.y());
+    const int phaseX = int(std::lround((device.x() - fx) * kPhases));
+    const int phaseY = int(std::lround((device.y() - fy) * kPhases));
+    const int size = int(std::lround(d * kSizeSteps));
+    const QRgb color = FPainter.brush().color().rgba();
+    const uint64_t key = (uint64_t(color) << 32) | (uint64_t(size) << 8) | (uint64_t(phaseX) << 4) |
+                         uint64_t(phaseY);
+    QImage& sprite = FCircleSprites[key];
+    if (sprite.isNull()) {
+        const double ox = phaseX / kPhases, oy = phaseY / kPhases, dd = size / kSizeSteps;
+        const int side = int(std::ceil(std::max(ox, oy) + dd)) + 1;
+        sprite = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        QPainter p(&sprite);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(color));
+        p.drawEllipse(QRectF(ox, oy, dd, dd));
+    }
+    // At a whole device pixel the picture is copied, not resampled; the painter's opacity
+    // applies to it as to the ellipse.
+    FPainter.drawImage(FPainter.transform().inverted().map(QPointF(fx, fy)), sprite);
+    return true;
 }
 
 void TQtCanvas::strokeRect(const TRectF& r, float opacity) {

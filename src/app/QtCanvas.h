@@ -4,8 +4,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPen>
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -42,6 +45,7 @@ public:
                      TPointF pivot, float opacity) override;
     void fillPathWithPicture(const TPathData& path, const TCanvasPicture& picture, TPointF tileSize,
                              TPointF anchor, int quarterTurns, float opacity) override;
+    void drawRules(const std::vector<TCanvasRule>& rules, bool vertical, float opacity) override;
 
     // The pen a stroke of this colour, thickness and dash is drawn with; public so the
     // dash patterns can be checked without looking at pixels.
@@ -61,10 +65,30 @@ private:
     bool beginStroke(float opacity);
     void beginFill(float opacity);
 
+    // A small filled circle drawn as a picture of it made once per frame: a large
+    // drawing has a centre dot on every hole, and the rasteriser's set-up for each tiny
+    // ellipse costs far more than copying its few pixels. False when the circle cannot be
+    // drawn so (too large, not on a plain raster picture, turned or scaled painter).
+    bool fillSmallCircle(const QRectF& r);
+    // Whether the painter draws on a raster picture without turning or scaling.
+    bool onPlainRaster() const;
+    // The pen of a thin level or upright line: one pixel wide, the colour's strength
+    // times the thickness, the same dashes on the screen.
+    const QPen& hairlinePen();
+    static QPen hairlineOf(const QPen& pen, float thickness);
+    // drawRules on a raster picture: the rules drawn once into a strip one dash period
+    // long, and the strip repeated over the canvas. False when they cannot be drawn so.
+    bool drawRulesAsStrip(const std::vector<TCanvasRule>& rules, bool vertical, float opacity);
+
     QPainter& FPainter;
     int FWidth;
     int FHeight;
     TState FState;
     QPen FPen;
+    QPen FHairline;
+    bool FHairlineValid = false;
     std::vector<TState> FSaved;
+    // The circles' pictures by colour, diameter and where the circle starts within its
+    // first pixel.
+    std::unordered_map<uint64_t, QImage> FCircleSprites;
 };

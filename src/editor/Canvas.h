@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The drawing surface the painter talks to, in canvas pixels (x right, y down). The
 // window implements it over its paint device; tests record the calls. Keeping the painter
@@ -17,6 +18,14 @@
 // drawing call, because almost every call of the painter has its own (layer highlight,
 // handles, grid), and a stateful opacity would need a save/restore around each of them.
 using TCanvasPicture = TEncodedPicture;
+
+// A line across the whole canvas at `Pos` pixels, with its own stroke (a grid line).
+struct TCanvasRule {
+    float Pos = 0;
+    TAlphaColor Color = 0xFF000000;
+    float Thickness = 1;
+    TDashStyle Dash = TDashStyle::Solid;
+};
 
 class TSV_Canvas {
 public:
@@ -62,4 +71,17 @@ public:
     virtual void fillPathWithPicture(const TPathData& path, const TCanvasPicture& picture,
                                      TPointF tileSize, TPointF anchor, int quarterTurns,
                                      float opacity) = 0;
+
+    // Upright (or level) lines from edge to edge, in order, each with its stroke, which
+    // stays set as after setStroke. The grid is hundreds of them; a canvas may draw them
+    // in one go.
+    virtual void drawRules(const std::vector<TCanvasRule>& rules, bool vertical, float opacity) {
+        for (const TCanvasRule& r : rules) {
+            setStroke(r.Color, r.Thickness, r.Dash);
+            if (vertical)
+                drawLine({r.Pos, 0}, {r.Pos, height()}, opacity);
+            else
+                drawLine({0, r.Pos}, {width(), r.Pos}, opacity);
+        }
+    }
 };

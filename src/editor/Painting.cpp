@@ -114,24 +114,19 @@ void TPainter::background() {
 void TPainter::grid() {
     if (!C.View.FShowGrid || C.Printing())
         return;
-    const float h = C.Canvas.height(), w = C.Canvas.width();
+    std::vector<TCanvasRule> upright, level;
     for (const TGridLine& g : C.View.gridLines()) {
-        switch (g.Style) {
-        case TGridLineStyle::Major:
-            C.Canvas.setStroke(C.Colors.GridColor, 1.0f, TDashStyle::Solid);
-            break;
-        case TGridLineStyle::Middle:
-            C.Canvas.setStroke(C.Colors.GridColor, 0.75f, TDashStyle::Solid);
-            break;
-        case TGridLineStyle::Minor:
-            C.Canvas.setStroke(C.Colors.GridColor, 0.5f, TDashStyle::Dash);
-            break;
+        TCanvasRule r{g.Pos, C.Colors.GridColor, 1.0f, TDashStyle::Solid};
+        if (g.Style == TGridLineStyle::Middle) {
+            r.Thickness = 0.75f;
+        } else if (g.Style == TGridLineStyle::Minor) {
+            r.Thickness = 0.5f;
+            r.Dash = TDashStyle::Dash;
         }
-        if (g.Vertical)
-            C.Canvas.drawLine({g.Pos, 0}, {g.Pos, h}, kGridOpacity);
-        else
-            C.Canvas.drawLine({0, g.Pos}, {w, g.Pos}, kGridOpacity);
+        (g.Vertical ? upright : level).push_back(r);
     }
+    C.Canvas.drawRules(upright, true, kGridOpacity);
+    C.Canvas.drawRules(level, false, kGridOpacity);
 }
 
 void TPainter::printAreas() {
