@@ -5,6 +5,8 @@
 #include "app/QtPictureReader.h"
 #include "cli/OffscreenApp.h"
 #include "cli/SorvikCli.h"
+#include "cli/TemplatesCommand.h"
+#include "editor/CatalogCommands.h"
 #include "editor/Painting.h"
 #include "editor/Prompts.h"
 #include "editor/SV_Editor.h"
@@ -15,6 +17,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -97,8 +100,19 @@ int runRender(const TRenderRequest& request, std::ostream& out, std::ostream& er
     TPaintOptions options = request.Print ? TPaintOptions::printLook() : TPaintOptions();
     if (request.White)
         options.BlackBackground = false;
-    // A picture of the drawing, not of a session: every layer at full strength.
+    // A picture of the drawing, not of a session: every layer at full strength, and the
+    // display switches as a new window has them (closed templates filled, leathers shown).
     ed.FLayerHighlightOff = true;
+    options.SimulatorOn = ed.FPaintOptions.SimulatorOn;
+    options.FillOn = ed.FPaintOptions.FillOn;
+    // Shapes given a leather show its photograph, as in the window, when the catalog that
+    // has it is at hand; the catalog is only read.
+    const auto& shapes = ed.PathList.shapes();
+    if (std::any_of(shapes.begin(), shapes.end(),
+                    [](const auto& s) { return !s->FCatalogGUID.isEmpty(); })) {
+        ed.catalog().open(request.DataFolder.empty() ? windowDataFolder() : request.DataFolder);
+        options.LeatherTexture = ed.FPaintOptions.LeatherTexture;
+    }
 
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {

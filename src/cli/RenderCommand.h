@@ -11,6 +11,9 @@ struct TRenderRequest {
     double Scale = 10; // pixels per millimetre
     bool White = false;
     bool Print = false;
+    // Where the leather catalog is read from for shapes given a leather; empty: the
+    // window's data folder.
+    std::string DataFolder;
 };
 
 // The largest picture side render makes, in pixels.

@@ -324,6 +324,9 @@ int runSorvikCli(const std::vector<std::string>& args, std::ostream& out, std::o
     renderCmd->add_option("--scale", render.Scale, "Pixels per mm (default 10)");
     renderCmd->add_flag("--white", render.White, "White background instead of black");
     renderCmd->add_flag("--print", render.Print, "The printed look: white paper, no grid");
+    renderCmd->add_option("--data-folder", render.DataFolder,
+                          "Data folder whose leather catalog fills shapes given a leather "
+                          "(default: the window's)");
 
     TPrintRequest print;
     CLI::App* printCmd = app.add_subcommand(

@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QBuffer>
+#include <QImage>
+
 namespace {
 
 std::string be32(uint32_t v) {
@@ -12,7 +15,7 @@ std::string be32(uint32_t v) {
 }
 
 // A published shop with one leather whose texture declares 3000 x 1500 pixels.
-std::string exportText(int version) {
+std::string exportText(int version, std::string texture = {}) {
     TSV_CatalogShop shop;
     shop.FName = "Tannery";
     shop.FGUID = *TGuid::fromString("{11111111-2222-3333-4444-555555555555}");
@@ -23,8 +26,10 @@ std::string exportText(int version) {
     auto item = std::make_unique<TSV_Catalog>();
     item->FName = "Buttero";
     item->FGUID = *TGuid::fromString("{00000000-0000-0000-0000-0000000000A1}");
-    item->setTexture(std::string("\x89PNG\r\n\x1A\n", 8) + be32(13) + "IHDR" + be32(3000) +
-                     be32(1500) + std::string("\x08\x06\x00\x00\x00", 5) + be32(0));
+    item->setTexture(!texture.empty()
+                         ? texture
+                         : std::string("\x89PNG\r\n\x1A\n", 8) + be32(13) + "IHDR" + be32(3000) +
+                               be32(1500) + std::string("\x08\x06\x00\x00\x00", 5) + be32(0));
     brand->FItems.push_back(std::move(item));
     shop.FItems.push_back(std::move(brand));
     return exportFileText(shop, "3.0.2");
@@ -116,4 +121,35 @@ TEST(CliCatalog, RefusalsExitOneAndWriteNothing) {
         EXPECT_EQ(folderSnapshot(catalogs), before) << c.Args[1];
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("x.ctlg")));
+}
+
+// A picture of a drawing shows the leathers given to its shapes, read from the catalog of
+// the data folder asked for; without that leather the shape is drawn as before.
+TEST(CliCatalog, RenderFillsShapesWithTheirLeather) {
+    TempDir dir;
+    const std::string data = dir.file("data");
+    QImage red(30, 30, QImage::Format_RGB32);
+    red.fill(QColor(200, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    sv::writeFileAtomically(dir.file("red.ctlg"), exportText(2, png.toStdString()));
+    ASSERT_EQ(run({"catalog", "import", dir.file("red.ctlg"), "--data-folder", data}).code, 0);
+    const std::string bag = dir.file("bag.svk");
+    CliRun given = run({"run", "new", "--data-folder", data, "--actions",
+                        "tool:sbRect; click:0,0; click:40,20; select:all; "
+                        "leather:{00000000-0000-0000-0000-0000000000A1}",
+                        "-o", bag});
+    ASSERT_EQ(given.code, 0) << given.err;
+
+    const std::string withLeather = dir.file("leather.png"), without = dir.file("plain.png");
+    CliRun r = run({"render", bag, withLeather, "--scale", "2", "--data-folder", data});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(run({"render", bag, without, "--scale", "2", "--data-folder", dir.file("none")}).code,
+              0);
+    // The middle of the 40 x 20 mm rectangle, 5 mm of margin around it, at 2 px/mm.
+    const QColor inside = QImage(QString::fromStdString(withLeather)).pixelColor(50, 30);
+    EXPECT_EQ(inside, QColor(200, 0, 0));
+    EXPECT_NE(QImage(QString::fromStdString(without)).pixelColor(50, 30), QColor(200, 0, 0));
 }
