@@ -17,7 +17,9 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -717,15 +719,65 @@ void TBackdropRecord::setPicture(std::string png) {
 
 namespace {
 
+// The text of a shape is well under this; reserving it once keeps a drawing of tens of
+// megabytes from being copied again and again while it grows.
+constexpr size_t kBytesPerShape = 1280;
+
+// The objects of the shapes at [from, to), separated by commas.
+template <class ShapeAt>
+void writeShapes(TJsonWriter& w, size_t from, size_t to, const ShapeAt& shapeAt,
+                 const TIronTexts* irons) {
+    for (size_t i = from; i < to; ++i) {
+        try {
+            toJson(shapeAt(i), w, irons);
+        } catch (const TKeyError& e) {
+            failAt("Shape", i, e.what());
+        }
+    }
+}
+
+// The elements of "shapes". Each shape's text depends on that shape alone, so a large
+// drawing is written in parts on the processor's cores and the parts joined in order;
+// the first shape that cannot be written is reported, as when written one by one.
+template <class ShapeAt>
+void writeShapesArray(TJsonWriter& w, size_t count, const ShapeAt& shapeAt,
+                      const TIronTexts* irons) {
+    // Below this a part is not worth a thread.
+    constexpr size_t kShapesPerPart = 4096;
+    constexpr size_t kMaxParts = 8;
+    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
+    const size_t parts = std::min({cores, kMaxParts, count / kShapesPerPart});
+    w.beginArray();
+    if (parts < 2) {
+        writeShapes(w, 0, count, shapeAt, irons);
+        w.endArray();
+        return;
+    }
+    auto partText = [&](size_t p) {
+        const size_t from = count * p / parts, to = count * (p + 1) / parts;
+        TJsonWriter part;
+        part.reserve((to - from) * kBytesPerShape);
+        part.beginArray();
+        writeShapes(part, from, to, shapeAt, irons);
+        return part.take();
+    };
+    // Each part is written as an array of its own, joined without its opening bracket.
+    auto join = [&w](const std::string& text) { w.raw(std::string_view(text).substr(1)); };
+    std::vector<std::future<std::string>> rest;
+    for (size_t p = 1; p < parts; ++p)
+        rest.push_back(std::async(std::launch::async, partText, p));
+    join(partText(0));
+    for (auto& f : rest)
+        join(f.get());
+    w.endArray();
+}
+
 // The file's text from `frame` (layers, memo, print areas) and `count` shapes, the i-th
 // given by shapeAt(i).
 template <class ShapeAt>
 std::string writeProjectText(const TShapeList& frame, size_t count, ShapeAt shapeAt,
                              const std::vector<TBackdropRecord>& backdrops,
                              const TIronTexts* irons) {
-    // The text of a shape is well under this; reserving it once keeps a drawing of tens
-    // of megabytes from being copied again and again while it grows.
-    constexpr size_t kBytesPerShape = 1280;
     TJsonWriter w(kUtf8Bom);
     size_t pictures = 0;
     for (const TBackdropRecord& b : backdrops)
@@ -738,15 +790,8 @@ std::string writeProjectText(const TShapeList& frame, size_t count, ShapeAt shap
     w.key("memo").string(frame.FMemo);
     w.endObject();
     writeLayers(w, frame);
-    w.key("shapes").beginArray();
-    for (size_t i = 0; i < count; ++i) {
-        try {
-            toJson(shapeAt(i), w, irons);
-        } catch (const TKeyError& e) {
-            failAt("Shape", i, e.what());
-        }
-    }
-    w.endArray();
+    w.key("shapes");
+    writeShapesArray(w, count, shapeAt, irons);
     w.key("backdrops").beginArray();
     for (size_t i = 0; i < backdrops.size(); ++i) {
         try {

@@ -999,3 +999,29 @@ TEST(ProjectFile, SavingIsAtomicAndRefusesValuesItCouldNotReadBack) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
         << "no temporary file left behind";
 }
+
+// A large drawing is written in parts at once; the parts join in the drawing's order, and
+// of two shapes that cannot be stored the first is named.
+TEST(ProjectFile, ALargeDrawingWrittenInPartsKeepsItsOrder) {
+    constexpr int kShapes = 10000;
+    TShapeList doc;
+    for (int i = 0; i < kShapes; ++i) {
+        auto s = std::make_unique<TSV_Path>(0, 0xFF00FFFF, 1.5f, TDashStyle::Solid, i + 1);
+        s->drawLinePath({0, float(i)}, {10, float(i)});
+        doc.add(std::move(s), doc.Layers().front());
+    }
+    const std::string text = projectFileText(doc, {});
+    const json shapes = json::parse(text.substr(3))["shapes"];
+    ASSERT_EQ(shapes.size(), size_t(kShapes));
+    for (int i : {0, 1, kShapes / 2 - 1, kShapes / 2, kShapes / 2 + 1, kShapes - 1})
+        EXPECT_EQ(shapes[size_t(i)], shapeObject(doc[size_t(i)])) << i;
+
+    doc[7000].FWidth = std::nanf("");
+    doc[4000].FHeight = std::nanf("");
+    try {
+        projectFileText(doc, {});
+        ADD_FAILURE() << "a NaN was written";
+    } catch (const TProjectFileError& e) {
+        EXPECT_STREQ(e.what(), "Shape 4000: key \"h\": cannot store NAN, not a finite number");
+    }
+}
