@@ -268,6 +268,8 @@ void TDocumentCrossings::recalcAll(const std::function<void(double)>& progress) 
 
 void TDocumentCrossings::addAllInOrder(const std::function<void(double)>& progress) {
     FIntersections.clear();
+    // Drawings have about as many meeting points as shapes (outlines meet end to end).
+    FIntersections.reserve(FDoc.count());
     rebuildIndex();
     std::vector<uint32_t> partners;
     for (size_t k = 0; k < FDoc.count(); ++k) {
@@ -388,6 +390,8 @@ void TDocumentCrossings::rebuildIndex() {
     }
     FTunedForCount = FDoc.count();
     FPointsPlaced = false;
+    FEntries.reserve(FDoc.count());
+    FSlotOf.reserve(FDoc.count());
     for (size_t i = 0; i < FDoc.count(); ++i)
         refile(FDoc[i], i);
     FIndexedCount = FDoc.count();

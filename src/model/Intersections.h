@@ -64,6 +64,14 @@ public:
     // the duplicate keys. An arriving entry whose key is already taken (which Add would
     // refuse) makes it fall back to clear() and Add().
     void assign(const std::vector<TIntersection>& target);
+    // Room for this many entries, so that filling the list anew for a large drawing
+    // does not grow its tables step by step.
+    void reserve(size_t entries) {
+        FItems.reserve(entries);
+        FKeys.reserve(entries);
+        FKeyCount.reserve(entries);
+        FShapeCount.reserve(entries);
+    }
     void clear() {
         touch();
         FItems.clear();
