@@ -1,11 +1,14 @@
 #include "files/IniFile.h"
 
 #include "infra/NumberText.h"
+#include "infra/Utf8.h"
 
 #include <cstdint>
 #include <optional>
 
 namespace {
+
+using sv::appendUtf8;
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -32,24 +35,6 @@ std::string oneLine(std::string_view s) {
 }
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 // Text saved as UTF-16 (some editors do so) read as UTF-8; a broken surrogate pair
 // becomes U+FFFD rather than stopping the read. Empty when `text` is not UTF-16.

@@ -8,6 +8,7 @@
 #include "infra/JsonEvents.h"
 #include "infra/JsonWriter.h"
 #include "infra/LengthUnits.h"
+#include "infra/Utf8.h"
 #include "infra/Version.h"
 #include "stitching/PrickingIron.h"
 
@@ -64,24 +65,6 @@ bool isExistingFile(const std::string& path) {
 }
 
 // --- text decoding ---
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     if (bytes.size() % 2 != 0)
