@@ -114,7 +114,9 @@ int runRender(const TRenderRequest& request, std::ostream& out, std::ostream& er
         options.LeatherTexture = ed.FPaintOptions.LeatherTexture;
     }
 
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    // Opaque: the canvas is cleared to its background first, and a picture without an
+    // alpha channel is written without undoing the premultiplied colours row by row.
+    QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull()) {
         err << "sorvik-cli: not enough memory for a " << width << " x " << height << " picture\n";
         return kExitFailure;
