@@ -122,7 +122,8 @@ bool TAutoSave::tick(TTime now) {
     if (FInTick)
         return false;
     if (FWrite.valid()) {
-        if (FWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        // A write made without a thread (deferred) is made now, by the collecting.
+        if (FWrite.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
             return false;
         collectWrite(true);
     }
@@ -162,14 +163,21 @@ bool TAutoSave::tick(TTime now) {
     FWriteTarget = target;
     FSavedTimeBefore = doc.FLastSavedTime;
     doc.FLastSavedTime = now;
-    FWrite = std::async(std::launch::async, [text = FWriteCopy, target]() -> std::string {
+    auto write = [text = FWriteCopy, target]() -> std::string {
         try {
             sv::writeFileAtomically(target, projectFileText(*text));
             return {};
         } catch (const std::exception& e) {
             return e.what();
         }
-    });
+    };
+    try {
+        FWrite = std::async(std::launch::async, write);
+    } catch (const std::system_error&) {
+        // No thread to be had: the copy is written on this thread at the next tick rather
+        // than not at all.
+        FWrite = std::async(std::launch::deferred, write);
+    }
     return true;
 }
 
