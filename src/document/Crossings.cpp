@@ -392,6 +392,8 @@ void TDocumentCrossings::rebuildIndex() {
     FPointsPlaced = false;
     FEntries.reserve(FDoc.count());
     FSlotOf.reserve(FDoc.count());
+    // Cells of about two typical shapes hold a few shapes each.
+    FCells.reserve(FDoc.count());
     for (size_t i = 0; i < FDoc.count(); ++i)
         refile(FDoc[i], i);
     FIndexedCount = FDoc.count();
