@@ -278,7 +278,13 @@ void TDocumentCrossings::addAllInOrder(const std::function<void(double)>& progre
         TSV_Path& x = FDoc[k];
         if (!countsForCrossings(x))
             continue;
-        candidatesOf(x, partners);
+        // The index was just built in the drawing's order, one slot per shape, and
+        // nothing moves while the points are worked out: the shape's own entry has its
+        // reach already, and no candidate needs checking again.
+        if (k < FEntries.size() && FEntries[k].Shape == &x && FEntries[k].Live)
+            filedPartnersOf(uint32_t(k), partners);
+        else
+            candidatesOf(x, partners);
         for (uint32_t s : partners) {
             if (FEntries[s].Pos >= k)
                 break; // sorted: the rest was loaded after x
@@ -591,6 +597,17 @@ void TDocumentCrossings::query(double l, double t, double r, double b, TQueryKin
         }
     for (uint32_t s : FBig)
         consider(s);
+}
+
+void TDocumentCrossings::filedPartnersOf(uint32_t slot, std::vector<uint32_t>& out) {
+    const TRectF reach = FEntries[slot].Reach;
+    out.clear();
+    query(double(reach.Left) - kCandidateMarginMm, double(reach.Top) - kCandidateMarginMm,
+          double(reach.Right) + kCandidateMarginMm, double(reach.Bottom) + kCandidateMarginMm,
+          TQueryKind::Partners, out);
+    std::erase(out, slot);
+    std::sort(out.begin(), out.end(),
+              [&](uint32_t a, uint32_t b) { return FEntries[a].Pos < FEntries[b].Pos; });
 }
 
 void TDocumentCrossings::candidatesOf(TSV_Path& shape, std::vector<uint32_t>& out) {

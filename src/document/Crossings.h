@@ -166,6 +166,9 @@ private:
     // Other shapes whose reach comes within the touch tolerance of `shape`'s, in document
     // order, positions checked.
     void candidatesOf(TSV_Path& shape, std::vector<uint32_t>& out);
+    // candidatesOf for the shape filed at `slot` of an index that is known to hold the
+    // document as it is (just built, nothing moved since).
+    void filedPartnersOf(uint32_t slot, std::vector<uint32_t>& out);
     void query(double l, double t, double r, double b, TQueryKind kind, std::vector<uint32_t>& out);
     void refileOpenShapes();
     void forgetOpen(const TSV_Path& shape);
