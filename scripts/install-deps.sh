@@ -5,7 +5,7 @@ set -euo pipefail
 mode="${1:-test}"
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev
       libqt6opengl6-dev nlohmann-json3-dev libzip-dev zlib1g-dev libpcre2-dev libcli11-dev libpugixml-dev
-      libgtest-dev libgmock-dev libbenchmark-dev
+      libgtest-dev libgmock-dev libbenchmark-dev libmimalloc-dev
       fonts-liberation2 fonts-noto-cjk)
 if [ "$mode" = test ]; then
   pkgs+=(python3-ezdxf librsvg2-bin poppler-utils qpdf xvfb xauth xdotool adwaita-icon-theme
