@@ -305,8 +305,7 @@ void TUndoHistory::stampMatch(const TShapeList& doc) {
 
 bool TUndoHistory::currentMatches(const TShapeList& doc) const {
     return current() && FMatched == &doc && FMarkStamp == markLog().end() &&
-           current()->shapeCount() == doc.count() &&
-           doc.unchangedBelow(FOrderStamp) >= doc.count();
+           current()->shapeCount() == doc.count() && doc.unchangedBelow(FOrderStamp) >= doc.count();
 }
 
 bool TUndoHistory::takeSnapshotOfChanges(TShapeList& doc, const TIntersections& crossings,
