@@ -337,14 +337,13 @@ bool TQtCanvas::fillSmallCircle(const QRectF& r) {
     const double d = r.width();
     if (d <= 0 || d > kMaxDiameterPx || std::abs(r.height() - d) > 1e-3)
         return false;
-    const QPaintEngine* engine = FPainter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster ||
-        FPainter.transform().type() > QTransform::TxTranslate ||
-        FPainter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+    if (!onPlainRaster() || FPainter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         !FPainter.testRenderHint(QPainter::Antialiasing))
         return false;
 
-    const QPointF device = FPainter.transform().map(r.topLeft());
+    // The painter only moves (checked above): device = logical + its translation.
+    const QPointF shift(FPainter.transform().dx(), FPainter.transform().dy());
+    const QPointF device = r.topLeft() + shift;
     const double fx = std::floor(device.x()), fy = std::floor(device.y());
     const int phaseX = int(std::lround((device.x() - fx) * kPhases));
     const int phaseY = int(std::lround((device.y() - fy) * kPhases));
@@ -366,7 +365,7 @@ bool TQtCanvas::fillSmallCircle(const QRectF& r) {
     }
     // At a whole device pixel the picture is copied, not resampled; the painter's opacity
     // applies to it as to the ellipse.
-    FPainter.drawImage(FPainter.transform().inverted().map(QPointF(fx, fy)), sprite);
+    FPainter.drawImage(QPointF(fx, fy) - shift, sprite);
     return true;
 }
 

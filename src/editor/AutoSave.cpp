@@ -181,10 +181,6 @@ bool TAutoSave::tick(TTime now) {
     return true;
 }
 
-bool TAutoSave::writing() const {
-    return FWrite.valid();
-}
-
 bool TAutoSave::waitForWrite() {
     if (!FWrite.valid())
         return false;

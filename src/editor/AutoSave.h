@@ -69,8 +69,6 @@ public:
     // The file name stays the user's and the project stays changed. Returns true when a
     // write was started.
     bool tick(TTime now);
-    // Whether a write started by tick has not been collected yet.
-    bool writing() const;
     // Waits for the running write and collects it; true when it wrote its file. Saving
     // waits first, so that an older automatic copy never lands after the user's save.
     bool waitForWrite();
