@@ -2,6 +2,9 @@
 
 #include "app/DialogControls.h"
 #include "generators/Parameters.h"
+#include "infra/LengthUnits.h"
+
+#include <QDialog>
 
 #include <cmath>
 #include <memory>
@@ -109,4 +112,38 @@ private:
     std::vector<TBinding> FBindings;
     TInput FModel{};
     double FUnitMm = 1;
+};
+
+// Shows `input` in a generator dialog and runs it modally; on acceptance the input becomes
+// what the dialog holds (its model()).
+template <class TDialog, class TInput>
+bool runGeneratorDialog(TDialog& dialog, TInput& input, double unitMm) {
+    dialog.setModel(input, unitMm);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    input = dialog.model();
+    return true;
+}
+
+// How a generator dialog writes lengths: the window's own format once it is given, the
+// plain format of the dialog's unit until then, or when the dialog is shown in the other
+// unit.
+class TGeneratorLengthFormat {
+public:
+    void set(const TLengthFormatSettings& format) {
+        FFormat = format;
+        FGiven = true;
+    }
+    void follow(double unitMm) {
+        const TUnitMode mode = unitMm == 1 ? TUnitMode::umMM : TUnitMode::umIN;
+        if (!FGiven || FFormat.UnitMode != mode) {
+            FFormat = defaultLengthFormat(mode);
+            FGiven = false;
+        }
+    }
+    const TLengthFormatSettings& format() const { return FFormat; }
+
+private:
+    TLengthFormatSettings FFormat = defaultLengthFormat(TUnitMode::umMM);
+    bool FGiven = false;
 };

@@ -180,22 +180,14 @@ void TfrmBoxJoint::wireBox(TDialogNumberBox& box) {
 }
 
 bool TfrmBoxJoint::run(TBoxJointInput& input, double unitMm) {
-    setModel(input, unitMm);
-    if (exec() != QDialog::Accepted)
-        return false;
-    input = FModel;
-    return true;
+    return runGeneratorDialog(*this, input, unitMm);
 }
 
 void TfrmBoxJoint::setModel(const TBoxJointInput& input, double unitMm) {
     FLoading = true;
     FModel = input;
     FUnitMm = unitMm;
-    const TUnitMode mode = unitMm == 1 ? TUnitMode::umMM : TUnitMode::umIN;
-    if (!FFormatSet || FFormat.UnitMode != mode) {
-        FFormat = defaultLengthFormat(mode);
-        FFormatSet = false;
-    }
+    FFormat.follow(unitMm);
     FBoxes.show(input, unitMm);
     for (QLabel* unit : FUnitLabels)
         unit->setText(lengthUnitLabel(unitMm));
@@ -270,7 +262,7 @@ void TfrmBoxJoint::controlsChanged() {
 }
 
 QString TfrmBoxJoint::innerDimensionText() const {
-    auto len = [this](float mm) { return formatLength(FFormat, true, true, double(mm)); };
+    auto len = [this](float mm) { return formatLength(FFormat.format(), true, true, double(mm)); };
     const std::string dims = " Width=" + len(FPattern.InnerWidth) +
                              " / Height=" + len(FPattern.InnerHeight) +
                              " / Depth=" + len(FPattern.InnerDepth);

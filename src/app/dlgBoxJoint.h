@@ -33,10 +33,7 @@ public:
     const TBoxJointInput& model() const { return FModel; }
     // How the preview writes lengths (the window's own format); by default the plain
     // format of the unit the dialog was given.
-    void setLengthFormat(const TLengthFormatSettings& format) {
-        FFormat = format;
-        FFormatSet = true;
-    }
+    void setLengthFormat(const TLengthFormatSettings& format) { FFormat.set(format); }
     // The captions in `langId`, the preview's words included.
     void translate(const TMultiLang& table, const std::string& langId);
 
@@ -62,8 +59,7 @@ private:
     TGeneratorBoxes<TBoxJointInput> FBoxes;
     TBoxJointInput FModel;
     double FUnitMm = 1;
-    TLengthFormatSettings FFormat;
-    bool FFormatSet = false;
+    TGeneratorLengthFormat FFormat;
     QString FInnerDimCaption = QStringLiteral("Inner Dimension:");
 
     std::array<TDialogNumberBox*, 6> FThickness{};

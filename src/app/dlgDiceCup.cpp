@@ -135,11 +135,7 @@ void TfrmDiceCup::addRow(QFormLayout* form, const char* box, const std::string& 
 }
 
 bool TfrmDiceCup::run(TDiceCupInput& input, double unitMm) {
-    setModel(input, unitMm);
-    if (exec() != QDialog::Accepted)
-        return false;
-    input = FModel;
-    return true;
+    return runGeneratorDialog(*this, input, unitMm);
 }
 
 void TfrmDiceCup::setModel(const TDiceCupInput& input, double unitMm) {

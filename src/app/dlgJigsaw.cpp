@@ -52,11 +52,7 @@ TfrmJigsaw::TfrmJigsaw(QWidget* parent) : QDialog(parent), FBoxes(jigsawParamete
 }
 
 bool TfrmJigsaw::run(TJigsawInput& input, double unitMm) {
-    setModel(input, unitMm);
-    if (exec() != QDialog::Accepted)
-        return false;
-    input = FModel;
-    return true;
+    return runGeneratorDialog(*this, input, unitMm);
 }
 
 void TfrmJigsaw::setModel(const TJigsawInput& input, double unitMm) {

@@ -68,20 +68,12 @@ TfrmWatchWizard::TfrmWatchWizard(QWidget* parent) : QDialog(parent), FBoxes(watc
 }
 
 bool TfrmWatchWizard::run(TWatchBandInput& input, double unitMm) {
-    setModel(input, unitMm);
-    if (exec() != QDialog::Accepted)
-        return false;
-    input = FModel;
-    return true;
+    return runGeneratorDialog(*this, input, unitMm);
 }
 
 void TfrmWatchWizard::setModel(const TWatchBandInput& input, double unitMm) {
     FModel = input;
-    const TUnitMode mode = unitMm == 1 ? TUnitMode::umMM : TUnitMode::umIN;
-    if (!FFormatSet || FFormat.UnitMode != mode) {
-        FFormat = defaultLengthFormat(mode);
-        FFormatSet = false;
-    }
+    FFormat.follow(unitMm);
     FBoxes.show(input, unitMm);
     for (QLabel* unit : FUnitLabels)
         unit->setText(lengthUnitLabel(unitMm));
@@ -98,7 +90,7 @@ bool TfrmWatchWizard::calculate() {
     const TWatchBandSizes sizes = calculateWatchBand(FBoxes.typedInput());
     FMemo->appendPlainText(
         QStringLiteral("Total len = ") +
-        QString::fromStdString(formatLength(FFormat, true, true, sizes.TotalLength)));
+        QString::fromStdString(formatLength(FFormat.format(), true, true, sizes.TotalLength)));
     FCreate->setEnabled(true);
     return true;
 }

@@ -24,10 +24,7 @@ public:
     const TWatchBandInput& model() const { return FModel; }
     // How the total length is written (the window's own format); by default the plain
     // format of the unit the dialog was given.
-    void setLengthFormat(const TLengthFormatSettings& format) {
-        FFormat = format;
-        FFormatSet = true;
-    }
+    void setLengthFormat(const TLengthFormatSettings& format) { FFormat.set(format); }
     // Reads the boxes and adds the total length to the memo; false, with the reason
     // shown, when a box gives no value.
     bool calculate();
@@ -37,8 +34,7 @@ public:
 private:
     TGeneratorBoxes<TWatchBandInput> FBoxes;
     TWatchBandInput FModel;
-    TLengthFormatSettings FFormat;
-    bool FFormatSet = false;
+    TGeneratorLengthFormat FFormat;
     std::vector<QLabel*> FUnitLabels;
     QPlainTextEdit* FMemo = nullptr;
     QPushButton* FCreate = nullptr;
