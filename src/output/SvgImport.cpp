@@ -3,6 +3,8 @@
 #include "output/SvgImport.h"
 
 #include "infra/FileIO.h"
+#include "model/Geometry.h"
+#include "model/OffsetGeometry.h"
 #include "model/TextLayout.h"
 #include "output/SvgStyleSheet.h"
 #include "output/SvgText.h"
@@ -312,32 +314,6 @@ bool insideClip(const TClip& clip, TPointF p) {
                        [p](const THalfPlane& h) { return h.at(p.X, p.Y) >= -kClipSlack; });
 }
 
-struct TDPoint {
-    double X = 0, Y = 0;
-};
-
-TDPoint lerp(TDPoint a, TDPoint b, double t) {
-    return {a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
-}
-
-// The part of the cubic p from t0 to t1 (de Casteljau), its four points.
-std::array<TDPoint, 4> cubicPart(const std::array<TDPoint, 4>& p, double t0, double t1) {
-    auto splitAfter = [](const std::array<TDPoint, 4>& q, double t) { // the part from t to 1
-        const TDPoint a = lerp(q[0], q[1], t), b = lerp(q[1], q[2], t), c = lerp(q[2], q[3], t);
-        const TDPoint d = lerp(a, b, t), e = lerp(b, c, t);
-        return std::array<TDPoint, 4>{lerp(d, e, t), e, c, q[3]};
-    };
-    auto splitBefore = [](const std::array<TDPoint, 4>& q, double t) { // the part from 0 to t
-        const TDPoint a = lerp(q[0], q[1], t), b = lerp(q[1], q[2], t), c = lerp(q[2], q[3], t);
-        const TDPoint d = lerp(a, b, t), e = lerp(b, c, t);
-        return std::array<TDPoint, 4>{q[0], a, d, lerp(d, e, t)};
-    };
-    std::array<TDPoint, 4> r = t1 < 1 ? splitBefore(p, t1) : p;
-    if (t0 > 0)
-        r = splitAfter(r, t0 / t1);
-    return r;
-}
-
 double cubicValue(const std::array<double, 4>& a, double t) {
     const double u = 1 - t;
     return u * u * u * a[0] + 3 * u * u * t * a[1] + 3 * u * t * t * a[2] + t * t * t * a[3];
@@ -394,8 +370,10 @@ TPathData clipPath(const TPathData& path, const TClip& clip) {
     TPointF cur, start, pen;
     bool penValid = false, whole = true;
     std::vector<double> cuts;
-    // One line or curve (pts: 2 or 4 points) with its original end points.
-    auto segment = [&](const std::array<TDPoint, 4>& pts, bool curve, TPointF from, TPointF to) {
+    // One line (bz.P0 to bz.P1) or curve with its original end points.
+    auto segment = [&](const TBezierPoints& bz, bool curve, TPointF from, TPointF to) {
+        const std::array<TPointF, 4> pts{bz.P0, bz.P1, bz.P2, bz.P3};
+        auto along = [&bz](double t) { return bz.P0 + (bz.P1 - bz.P0) * float(t); };
         cuts.assign({0.0, 1.0});
         for (const THalfPlane& h : clip) {
             if (curve) {
@@ -415,36 +393,27 @@ TPathData clipPath(const TPathData& path, const TClip& clip) {
             if (!(t1 > t0))
                 continue;
             const double tm = (t0 + t1) / 2;
-            TDPoint mid;
-            if (curve) {
-                mid = cubicPart(pts, tm, 1)[0];
-            } else {
-                mid = lerp(pts[0], pts[1], tm);
-            }
-            if (!insideClip(clip, TPointF::fromDouble(mid.X, mid.Y))) {
+            const TPointF mid = curve ? bezierPoint(bz.P0, bz.P1, bz.P2, bz.P3, tm) : along(tm);
+            if (!insideClip(clip, mid)) {
                 whole = false;
                 continue;
             }
             if (t0 > 0 || t1 < 1)
                 whole = false;
-            std::array<TDPoint, 4> part =
-                curve ? cubicPart(pts, t0, t1)
-                      : std::array<TDPoint, 4>{lerp(pts[0], pts[1], t0), lerp(pts[0], pts[1], t1)};
-            const TPointF a = t0 == 0 ? from : TPointF::fromDouble(part[0].X, part[0].Y);
-            const TPointF b =
-                t1 == 1 ? to : TPointF::fromDouble(part[curve ? 3 : 1].X, part[curve ? 3 : 1].Y);
+            const TBezierPoints part =
+                curve ? bezierPiece(bz, t0, t1) : TBezierPoints{along(t0), along(t1), {}, {}};
+            const TPointF a = t0 == 0 ? from : part.P0;
+            const TPointF b = t1 == 1 ? to : (curve ? part.P3 : part.P1);
             if (!penValid || !(pen == a))
                 out.moveTo(a);
             if (curve)
-                out.curveTo(TPointF::fromDouble(part[1].X, part[1].Y),
-                            TPointF::fromDouble(part[2].X, part[2].Y), b);
+                out.curveTo(part.P1, part.P2, b);
             else
                 out.lineTo(b);
             pen = b;
             penValid = true;
         }
     };
-    auto dp = [](TPointF p) { return TDPoint{p.X, p.Y}; };
     for (size_t i = 0; i < path.count(); ++i) {
         const TPathPoint& e = path[i];
         switch (e.Kind) {
@@ -454,21 +423,21 @@ TPathData clipPath(const TPathData& path, const TClip& clip) {
             penValid = false;
             break;
         case TPathPointKind::LineTo:
-            segment({dp(cur), dp(e.Point)}, false, cur, e.Point);
+            segment({cur, e.Point, {}, {}}, false, cur, e.Point);
             cur = e.Point;
             break;
         case TPathPointKind::CurveTo: {
             if (i + 2 >= path.count())
                 return out;
             const TPointF c2 = path[i + 1].Point, to = path[i + 2].Point;
-            segment({dp(cur), dp(e.Point), dp(c2), dp(to)}, true, cur, to);
+            segment({cur, e.Point, c2, to}, true, cur, to);
             cur = to;
             i += 2;
             break;
         }
         case TPathPointKind::Close:
             if (!(cur == start))
-                segment({dp(cur), dp(start)}, false, cur, start);
+                segment({cur, start, {}, {}}, false, cur, start);
             if (whole && penValid)
                 out.append(TPathPointKind::Close, start);
             cur = start;
